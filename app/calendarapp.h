@@ -1,0 +1,54 @@
+// CCalendarApp: the application object. It owns the user's settings, which every
+// other part of the program reads through AfxGetApp().
+#pragma once
+
+#include "platform/cstring.h"
+#include "platform/winapp.h"
+#include "platform/windef.h"
+
+// Where the settings live in the current user's hive.
+inline constexpr const char* KIVANTA_CONFIG_KEY = "Software\\Kivanta\\Config";
+// The class string given to every key the program creates.
+inline constexpr const char* KIVANTA_KEY_CLASS = "Application Per-User Data";
+
+class CCalendarApp : public CWinApp {
+public:
+    CCalendarApp();
+    ~CCalendarApp() override;
+
+    BOOL InitInstance() override;
+    // Commands of the application: the About box and the properties sheet.
+    BOOL OnCmdMsg(UINT nID, int nCode) override;
+
+    // Reads the Config key into the settings; absent values leave the members as
+    // they are. Stored values are used unchanged, without range checks.
+    void LoadSettings();
+    // Writes all eleven settings to the Config key; failures are silent.
+    void SaveSettings();
+    // Recomputes m_dwRegularHoliday from m_bDayOff.
+    void BuildRegularHoliday();
+    BOOL IsWindowsNT() const { return m_bWindowsNT; }
+
+    // The settings, each standing for the stored value named in its comment.
+    int m_nMemoTime = 5;                  // "MemoTime": pop-up delay in tenths of a second
+    int m_nDispToday = 0;                 // "DispToday": 1 shows today's date in the caption
+    int m_nTodaysFace = 0;                // "Today'sFace": 0 box, 1 colour
+    int m_nLanguage = 0;                  // "Language": 0 Japanese, 1 English
+    BOOL m_bDayOff[7] = {1, 0, 0, 0, 0, 0, 1};  // weekly days off, 0 Sunday to 6 Saturday
+    CString m_strTypeFace;                // "TypeFace": calendar font face
+    CString m_strPointSize;               // "PointSize": calendar font size in points, as digits
+    COLORREF m_crBackColor = 0x00FFFFFF;  // "BackColor": grid background
+    COLORREF m_crHolidayColor = 0x000000FF;  // "HolidayColor"
+    COLORREF m_crTodayColor = 0x0000FF00;    // "TodayColor"
+    COLORREF m_crOrdinaryColor = 0x00000000; // "OrdinaryColor"
+    BOOL m_bWindowsNT = FALSE;            // set at start-up, not stored
+    DWORD m_dwRegularHoliday = 0;         // "RegularHoliday": m_bDayOff as a weekday pattern
+};
+
+// The application object, as its own type.
+inline CCalendarApp* GetCalendarApp()
+{
+    return static_cast<CCalendarApp*>(AfxGetApp());
+}
+
+extern CCalendarApp theApp;

@@ -1,0 +1,7 @@
+#include "app/calendarapp.h"
+
+int main()
+{
+    theApp.InitInstance();
+    return 0;
+}

@@ -1,0 +1,133 @@
+#include "app/calendarapp.h"
+
+#include "platform/registry.h"
+
+#include <limits>
+#include <new>
+
+namespace {
+
+// A stored 32-bit value replaces *pValue; anything else (absent, longer than four
+// bytes) leaves it.
+template <typename T>
+void ReadDword(HKEY hKey, const char* pszName, T* pValue)
+{
+    DWORD dwValue = 0;
+    DWORD cbData = sizeof(dwValue);
+    if (RegQueryValueExA(hKey, pszName, nullptr, nullptr, reinterpret_cast<LPBYTE>(&dwValue), &cbData) ==
+        ERROR_SUCCESS)
+        *pValue = static_cast<T>(dwValue);
+}
+
+// Asks for the size first, then reads into a buffer of exactly that size. An
+// absent value, or one of size 0, reads as the empty string.
+void ReadString(HKEY hKey, const char* pszName, CString* pString)
+{
+    DWORD cbData = 0;
+    if (RegQueryValueExA(hKey, pszName, nullptr, nullptr, nullptr, &cbData) != ERROR_SUCCESS || cbData == 0) {
+        pString->Empty();
+        return;
+    }
+    if (cbData > static_cast<DWORD>(std::numeric_limits<int>::max())) {
+        pString->Empty();
+        return;
+    }
+    char* pBuffer = nullptr;
+    try {
+        pBuffer = pString->GetBuffer(static_cast<int>(cbData));
+    } catch (const std::bad_alloc&) {
+        pString->Empty();
+        return;
+    }
+    if (RegQueryValueExA(hKey, pszName, nullptr, nullptr, reinterpret_cast<LPBYTE>(pBuffer), &cbData) !=
+        ERROR_SUCCESS) {
+        pString->ReleaseBuffer(0);
+        return;
+    }
+    pString->ReleaseBuffer(static_cast<int>(cbData));
+    pString->ReleaseBuffer();  // the text ends at the stored zero
+}
+
+void WriteDword(HKEY hKey, const char* pszName, DWORD dwValue)
+{
+    RegSetValueExA(hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof(dwValue));
+}
+
+void WriteString(HKEY hKey, const char* pszName, const CString& str)
+{
+    RegSetValueExA(hKey, pszName, 0, REG_SZ, reinterpret_cast<const BYTE*>(static_cast<const char*>(str)),
+                   static_cast<DWORD>(str.GetLength() + 1));
+}
+
+}  // namespace
+
+CCalendarApp::CCalendarApp()
+{
+    BuildRegularHoliday();
+}
+
+CCalendarApp::~CCalendarApp() = default;
+
+void CCalendarApp::BuildRegularHoliday()
+{
+    DWORD w = 0;
+    for (int k = 0; k < 7; ++k) {
+        if (m_bDayOff[k] == 1)
+            w |= DWORD(1) << k;
+    }
+    m_dwRegularHoliday = w | (w << 7) | (w << 14) | (w << 21) | (w << 28);
+}
+
+void CCalendarApp::LoadSettings()
+{
+    CRegKeyHandle key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+        return;
+
+    ReadDword(key, "Language", &m_nLanguage);
+    ReadDword(key, "DispToday", &m_nDispToday);
+    ReadDword(key, "MemoTime", &m_nMemoTime);
+    ReadDword(key, "Today'sFace", &m_nTodaysFace);
+
+    DWORD dwPattern = 0;
+    DWORD cbData = sizeof(dwPattern);
+    if (RegQueryValueExA(key, "RegularHoliday", nullptr, nullptr, reinterpret_cast<LPBYTE>(&dwPattern), &cbData) ==
+        ERROR_SUCCESS) {
+        // Kept as stored, even when its upper copies disagree with bits 0 to 6.
+        m_dwRegularHoliday = dwPattern;
+        for (int k = 0; k < 7; ++k)
+            m_bDayOff[k] = (dwPattern >> k) & 1;
+    }
+
+    ReadString(key, "TypeFace", &m_strTypeFace);
+    ReadString(key, "PointSize", &m_strPointSize);
+
+    ReadDword(key, "BackColor", &m_crBackColor);
+    ReadDword(key, "HolidayColor", &m_crHolidayColor);
+    ReadDword(key, "TodayColor", &m_crTodayColor);
+    ReadDword(key, "OrdinaryColor", &m_crOrdinaryColor);
+}
+
+void CCalendarApp::SaveSettings()
+{
+    CRegKeyHandle key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, const_cast<LPSTR>(KIVANTA_KEY_CLASS),
+                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return;
+
+    WriteDword(key, "Language", static_cast<DWORD>(m_nLanguage));
+    WriteDword(key, "DispToday", static_cast<DWORD>(m_nDispToday));
+    WriteDword(key, "MemoTime", static_cast<DWORD>(m_nMemoTime));
+    WriteDword(key, "Today'sFace", static_cast<DWORD>(m_nTodaysFace));
+
+    BuildRegularHoliday();
+    WriteDword(key, "RegularHoliday", m_dwRegularHoliday);
+
+    WriteString(key, "TypeFace", m_strTypeFace);
+    WriteString(key, "PointSize", m_strPointSize);
+
+    WriteDword(key, "BackColor", m_crBackColor);
+    WriteDword(key, "HolidayColor", m_crHolidayColor);
+    WriteDword(key, "OrdinaryColor", m_crOrdinaryColor);
+    WriteDword(key, "TodayColor", m_crTodayColor);
+}

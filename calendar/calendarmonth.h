@@ -1,0 +1,76 @@
+// CCalendarMonth: the calendar's month model.
+//
+// Knows today, the shown month and how it lies in the week, and which of its days
+// are holidays. Every change of the shown month goes through the operations below,
+// which recompute the derived fields at once, so that painting, hit testing and the
+// memo code only read the fields.
+#pragma once
+
+#include "platform/cstring.h"
+#include "platform/windef.h"
+
+constexpr LONG MIN_YEAR = 1851;
+constexpr LONG MAX_YEAR = 2150;
+constexpr LONG BASE_YEAR = 1984;  // 1 January 1984 is a Sunday
+
+// The weekday pattern in which only Sunday is chosen.
+constexpr DWORD SUNDAY_PATTERN = 0x10204081;
+
+// Where the holiday overrides live; the year follows after a backslash.
+inline constexpr const char* KIVANTA_HOLIDAY_KEY = "Software\\Kivanta\\Holiday";
+
+// A month's list of named days.
+struct HolidayNameList {
+    WORD nCount;
+    WORD* pDays;
+    const UINT* pStringIds;
+};
+
+class CCalendarMonth {
+public:
+    // Fields, read by painting, hit testing and the memo code.
+    WORD m_nDaysInMonth = 0;
+    WORD m_nFirstWeekday = 0;
+    BOOL m_bLeapYear = 0;
+    WORD m_nJan1Weekday = 0;
+    DWORD m_dwNationalHolidays[12] = {};
+    DWORD m_dwHolidays = 0;
+    SYSTEMTIME m_stToday{};
+    SYSTEMTIME m_stShown{};
+
+    // Days from 1 January to the 1st of each month, modulo 7; row 0 ordinary years,
+    // row 1 leap years, column 0 unused so that months index from 1.
+    static const WORD s_firstDayOffset[2][13];
+    // Day masks of the fixed-date national holidays, January to December.
+    static const DWORD s_nationalHolidays[12];
+    // Named days per month (index 0 January). The equinox entries are rewritten for
+    // every computed year, so the table always describes the shown year.
+    static HolidayNameList s_holidayNames[12];
+
+    // Month model (clock, navigation).
+    void Initialize();
+    void Refresh();
+    void YearChanged();
+    void MonthChanged();
+    void CalcYear();
+    void CalcMonth();
+    void NextMonth();
+    void PrevMonth();
+    void NextYear();
+    void PrevYear();
+    BOOL SetYear(WORD nYear);
+    BOOL IsToday(WORD nDay) const;
+    BOOL CheckToday();
+    int FormatDate(LCID locale, DWORD dwFlags, LPCSTR pszFormat, LPSTR pszBuffer, int cchBuffer, int which) const;
+
+    // Holiday rules.
+    void CalcNationalHolidays();
+    void CalcHolidays();
+    static DWORD RotateWeekPattern(DWORD dwPattern, WORD nWeekday);
+    BOOL IsHoliday(WORD nDay) const;
+    BOOL GetHolidayName(CString& strName, WORD nDay) const;
+
+    // Holiday store.
+    void ToggleHoliday(WORD nDay);
+    void RebaseHolidayOverrides();
+};

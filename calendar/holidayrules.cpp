@@ -1,0 +1,117 @@
+// Holiday rules: national holidays, equinoxes, substitute holidays, weekly days
+// off and the names of days.
+#include "calendar/calendarmonth.h"
+#include "calendar/holidaykey.h"
+
+#include "app/calendarapp.h"
+#include "platform/registry.h"
+#include "res/resource.h"
+
+const DWORD CCalendarMonth::s_nationalHolidays[12] = {
+    0x00004001,  // 1, 15
+    0x00000400,  // 11
+    0x00000000,  // the vernal equinox day is added
+    0x10000000,  // 29
+    0x0000001C,  // 3, 4, 5
+    0x00000000,
+    0x00080000,  // 20
+    0x00000000,
+    0x00004000,  // 15; the autumnal equinox day is added
+    0x00000200,  // 10
+    0x00400004,  // 3, 23
+    0x00400000,  // 23
+};
+
+namespace {
+
+WORD s_daysJan[] = {1, 15};
+const UINT s_idsJan[] = {IDS_HOLIDAY_NEWYEAR, IDS_HOLIDAY_SEIJIN};
+WORD s_daysFeb[] = {11};
+const UINT s_idsFeb[] = {IDS_HOLIDAY_KENKOKU};
+WORD s_daysMar[] = {20};  // rewritten with the vernal equinox of the shown year
+const UINT s_idsMar[] = {IDS_HOLIDAY_SHUNBUN};
+WORD s_daysApr[] = {29};
+const UINT s_idsApr[] = {IDS_HOLIDAY_MIDORI};
+WORD s_daysMay[] = {3, 5};
+const UINT s_idsMay[] = {IDS_HOLIDAY_KENPOU, IDS_HOLIDAY_KODOMO};
+WORD s_daysJul[] = {20};
+const UINT s_idsJul[] = {IDS_HOLIDAY_UMI};
+WORD s_daysSep[] = {15, 23};  // the second is rewritten with the autumnal equinox
+const UINT s_idsSep[] = {IDS_HOLIDAY_KEIROU, IDS_HOLIDAY_SHUUBUN};
+WORD s_daysOct[] = {10};
+const UINT s_idsOct[] = {IDS_HOLIDAY_TAIIKU};
+WORD s_daysNov[] = {3, 23};
+const UINT s_idsNov[] = {IDS_HOLIDAY_BUNKA, IDS_HOLIDAY_KINROU};
+WORD s_daysDec[] = {23, 25};
+const UINT s_idsDec[] = {IDS_HOLIDAY_TENNOU, IDS_HOLIDAY_CHRISTMAS};
+
+}  // namespace
+
+HolidayNameList CCalendarMonth::s_holidayNames[12] = {
+    {2, s_daysJan, s_idsJan}, {1, s_daysFeb, s_idsFeb}, {1, s_daysMar, s_idsMar}, {1, s_daysApr, s_idsApr},
+    {2, s_daysMay, s_idsMay}, {0, nullptr, nullptr},    {1, s_daysJul, s_idsJul}, {0, nullptr, nullptr},
+    {2, s_daysSep, s_idsSep}, {1, s_daysOct, s_idsOct}, {2, s_daysNov, s_idsNov}, {2, s_daysDec, s_idsDec},
+};
+
+void CCalendarMonth::CalcNationalHolidays()
+{
+    for (int i = 0; i < 12; ++i)
+        m_dwNationalHolidays[i] = s_nationalHolidays[i];
+
+    const LONG y = m_stShown.wYear;
+    const LONG c = (y / 100) - (y / 4);
+    const LONG v = c + (31 * y + (y < 2000 ? 2213 : 2089)) / 128;
+    const LONG a = c + (31 * y + (y < 2000 ? 2525 : 2395)) / 128;
+
+    m_dwNationalHolidays[2] |= DWORD(1) << (v - 1);
+    m_dwNationalHolidays[8] |= DWORD(1) << (a - 1);
+    s_holidayNames[2].pDays[0] = static_cast<WORD>(v);
+    s_holidayNames[8].pDays[1] = static_cast<WORD>(a);
+}
+
+DWORD CCalendarMonth::RotateWeekPattern(DWORD dwPattern, WORD nWeekday)
+{
+    if (nWeekday == 0)
+        return dwPattern;
+    return (dwPattern << (28 - nWeekday)) | (dwPattern >> nWeekday);
+}
+
+void CCalendarMonth::CalcHolidays()
+{
+    const DWORD dwSundays = RotateWeekPattern(SUNDAY_PATTERN, m_nFirstWeekday);
+    const DWORD dwNational = m_dwNationalHolidays[m_stShown.wMonth - 1];
+    m_dwHolidays = dwNational | ((dwSundays & dwNational) << 1);
+    m_dwHolidays |= RotateWeekPattern(GetCalendarApp()->m_dwRegularHoliday, m_nFirstWeekday);
+
+    // The user's overrides of single days; viewing a year never creates its key.
+    char szKey[64];
+    FormatHolidayYearKey(szKey, m_stShown.wYear);
+    CRegKeyHandle key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, szKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+        return;
+    char szMonth[8];
+    FormatHolidayMonthValue(szMonth, m_stShown.wMonth);
+    DWORD dwMask = 0;
+    DWORD cbData = sizeof(dwMask);
+    if (RegQueryValueExA(key, szMonth, nullptr, nullptr, reinterpret_cast<LPBYTE>(&dwMask), &cbData) == ERROR_SUCCESS)
+        m_dwHolidays ^= dwMask;
+}
+
+BOOL CCalendarMonth::IsHoliday(WORD nDay) const
+{
+    if (nDay < 1 || nDay > 31)
+        return 0;
+    return (m_dwHolidays & (DWORD(1) << (nDay - 1))) ? 1 : 0;
+}
+
+BOOL CCalendarMonth::GetHolidayName(CString& strName, WORD nDay) const
+{
+    const HolidayNameList& list = s_holidayNames[m_stShown.wMonth - 1];
+    for (WORD i = 0; i < list.nCount; ++i) {
+        if (list.pDays[i] == nDay) {
+            strName.LoadString(list.pStringIds[i]);
+            return strName.IsEmpty() ? 0 : 1;
+        }
+    }
+    return 0;
+}

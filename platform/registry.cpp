@@ -1,0 +1,660 @@
+// The per-user registry hive on SQLite.
+//
+// One connection per process, opened on the first call that needs it. A key handle
+// is only the key's path, so it holds nothing open and survives HiveClose(). Every
+// call runs under one mutex on cached prepared statements; each write is its own
+// transaction, durable when the call returns.
+#include "platform/registry.h"
+
+#include "platform/hive.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+struct RegistryKey {
+    std::string path; // full path below the root, components joined by '\'
+};
+
+namespace {
+
+// Never dereferenced: the root is recognised by its address, so it works even
+// before static constructors have run.
+RegistryKey g_rootKey;
+
+} // namespace
+
+const HKEY HKEY_CURRENT_USER = &g_rootKey;
+
+namespace {
+
+enum Statement {
+    kSelectKey,
+    kInsertKey,
+    kBegin,
+    kCommit,
+    kRollback,
+    kSelectValue,
+    kSetValue,
+    kDeleteValue,
+    kStatementCount
+};
+
+constexpr const char* kStatementSql[kStatementCount] = {
+    "SELECT 1 FROM keys WHERE path = ?1",
+    "INSERT OR IGNORE INTO keys (path, class) VALUES (?1, ?2)",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
+    "SELECT type, data FROM vals WHERE path = ?1 AND name = ?2",
+    // The root has no row of its own; any other key must exist before it holds values.
+    "INSERT OR REPLACE INTO vals (path, name, type, data) SELECT ?1, ?2, ?3, ?4 "
+    "WHERE ?1 = '' OR EXISTS (SELECT 1 FROM keys WHERE path = ?1)",
+    "DELETE FROM vals WHERE path = ?1 AND name = ?2",
+};
+
+constexpr const char* kSchemaSql[] = {
+    "CREATE TABLE IF NOT EXISTS keys (path TEXT PRIMARY KEY COLLATE NOCASE, "
+    "class TEXT NOT NULL DEFAULT '')",
+    "CREATE TABLE IF NOT EXISTS vals (path TEXT NOT NULL COLLATE NOCASE REFERENCES keys(path), "
+    "name TEXT NOT NULL COLLATE NOCASE, type INTEGER NOT NULL, data BLOB NOT NULL, "
+    "PRIMARY KEY (path, name))",
+};
+
+constexpr int kBusyTimeoutMs = 5000;
+
+struct Hive {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statements[kStatementCount] = {};
+    bool readOnlyNextOpen = false;
+};
+
+std::mutex g_mutex;
+Hive g_hive;
+
+LONG ErrorFromSqlite(int rc)
+{
+    switch (rc & 0xFF) {
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return ERROR_ACCESS_DENIED;
+    case SQLITE_FULL:
+        return ERROR_CANTWRITE;
+    case SQLITE_NOMEM:
+        return ERROR_OUTOFMEMORY;
+    default:
+        return ERROR_REGISTRY_IO_FAILED;
+    }
+}
+
+LONG ErrorFromErrno(int err)
+{
+    switch (err) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return ERROR_ACCESS_DENIED;
+    case ENOSPC:
+    case EDQUOT:
+        return ERROR_CANTWRITE;
+    case ENOMEM:
+        return ERROR_OUTOFMEMORY;
+    default:
+        return ERROR_REGISTRY_IO_FAILED;
+    }
+}
+
+bool IsCorruption(int rc)
+{
+    return (rc & 0xFF) == SQLITE_NOTADB || (rc & 0xFF) == SQLITE_CORRUPT;
+}
+
+// Resets a cached statement when the call that stepped it returns.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+    ~StatementUse() { sqlite3_reset(m_stmt); }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+    sqlite3_stmt* m_stmt;
+};
+
+// Runs one statement of constant text to completion on db.
+int Execute(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        do
+            rc = sqlite3_step(stmt);
+        while (rc == SQLITE_ROW);
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+// SQLITE_OK when the database passes its quick check; SQLITE_CORRUPT when it
+// reports damage; otherwise the failure that kept the check from running.
+int QuickCheck(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            rc = text && std::strcmp(text, "ok") == 0 ? SQLITE_OK : SQLITE_CORRUPT;
+        }
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+int Configure(sqlite3* db)
+{
+    int rc = Execute(db, "PRAGMA journal_mode=WAL");
+    if (rc == SQLITE_OK)
+        rc = Execute(db, "PRAGMA synchronous=FULL");
+    if (rc != SQLITE_OK)
+        return rc;
+    rc = Execute(db, "BEGIN IMMEDIATE");
+    for (const char* sql : kSchemaSql) {
+        if (rc == SQLITE_OK)
+            rc = Execute(db, sql);
+    }
+    if (rc == SQLITE_OK)
+        rc = Execute(db, "COMMIT");
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db))
+        Execute(db, "ROLLBACK");
+    return rc;
+}
+
+// Opens and checks the hive file at path. SQLITE_OK with *out set, or the failure;
+// IsCorruption() of it when the file is no sound database.
+int OpenChecked(const std::string& path, bool readOnly, sqlite3** out)
+{
+    sqlite3* db = nullptr;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // Until the file has passed its check, closing must not checkpoint into it
+        // or drop its -wal: a damaged hive is kept exactly as found.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        rc = QuickCheck(db);
+    }
+    if (rc == SQLITE_OK && !readOnly)
+        rc = Configure(db);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return rc;
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    *out = db;
+    return SQLITE_OK;
+}
+
+// Creates each missing folder of dir with mode 0700.
+LONG MakeFolders(const std::string& dir)
+{
+    for (std::size_t pos = 1; pos <= dir.size(); ++pos) {
+        if (pos < dir.size() && dir[pos] != '/')
+            continue;
+        const std::string prefix = dir.substr(0, pos);
+        if (mkdir(prefix.c_str(), 0700) == 0) {
+            chmod(prefix.c_str(), 0700); // mode exactly, whatever the umask
+            continue;
+        }
+        struct stat st {};
+        if (errno == EEXIST && stat(prefix.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            continue;
+        return ErrorFromErrno(errno);
+    }
+    return ERROR_SUCCESS;
+}
+
+// Makes the folders and the empty file, so that the file (and the -wal and -shm
+// files SQLite derives from it) carry mode 0600.
+LONG PrepareFile(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) {
+        const LONG rc = MakeFolders(path.substr(0, slash));
+        if (rc != ERROR_SUCCESS)
+            return rc;
+    }
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        fchmod(fd, 0600);
+        close(fd);
+        return ERROR_SUCCESS;
+    }
+    return errno == EEXIST ? ERROR_SUCCESS : ErrorFromErrno(errno);
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+// Renames from to to unless to exists; errno EEXIST when it does.
+int RenameNoReplace(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // A file system without RENAME_NOREPLACE: a hard link refuses an existing name too.
+    if (link(from.c_str(), to.c_str()) != 0)
+        return -1;
+    return unlink(from.c_str());
+}
+
+// Renames the damaged hive and its -wal and -shm files aside, overwriting nothing.
+bool MoveAside(const std::string& path)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = path + ".corrupt-" + stamp;
+    for (int n = 0; n < 10000; ++n) {
+        const std::string aside = n == 0 ? base : base + "-" + std::to_string(n);
+        if (Exists(aside + "-wal") || Exists(aside + "-shm"))
+            continue;
+        if (RenameNoReplace(path, aside) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        // A -wal left behind would be read into the new hive, so its move must succeed.
+        bool moved = true;
+        for (const char* sidecar : {"-wal", "-shm"}) {
+            if (Exists(path + sidecar) && RenameNoReplace(path + sidecar, aside + sidecar) != 0)
+                moved = false;
+        }
+        return moved;
+    }
+    return false;
+}
+
+void CloseLocked()
+{
+    for (sqlite3_stmt*& stmt : g_hive.statements) {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+    }
+    sqlite3_close_v2(g_hive.db);
+    g_hive.db = nullptr;
+}
+
+LONG OpenLocked()
+{
+    const std::string path = HiveDefaultPath();
+    const bool readOnly = g_hive.readOnlyNextOpen;
+    if (!readOnly) {
+        const LONG rc = PrepareFile(path);
+        if (rc != ERROR_SUCCESS)
+            return rc;
+    }
+    sqlite3* db = nullptr;
+    int rc = OpenChecked(path, readOnly, &db);
+    if (IsCorruption(rc) && !readOnly) {
+        if (!MoveAside(path))
+            return ERROR_REGISTRY_IO_FAILED;
+        const LONG made = PrepareFile(path);
+        if (made != ERROR_SUCCESS)
+            return made;
+        rc = OpenChecked(path, readOnly, &db);
+    }
+    if (rc != SQLITE_OK)
+        return ErrorFromSqlite(rc);
+    g_hive.db = db;
+    return ERROR_SUCCESS;
+}
+
+// The cached statement id on the open hive, opening the hive first when needed.
+LONG Prepared(Statement id, sqlite3_stmt** out)
+{
+    if (!g_hive.db) {
+        const LONG rc = OpenLocked();
+        if (rc != ERROR_SUCCESS)
+            return rc;
+    }
+    sqlite3_stmt*& stmt = g_hive.statements[id];
+    if (!stmt) {
+        const int rc = sqlite3_prepare_v3(g_hive.db, kStatementSql[id], -1, SQLITE_PREPARE_PERSISTENT, &stmt,
+                                          nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            stmt = nullptr;
+            return ErrorFromSqlite(rc);
+        }
+    }
+    *out = stmt;
+    return ERROR_SUCCESS;
+}
+
+// Runs a cached statement that returns no rows.
+int StepOnce(sqlite3_stmt* stmt)
+{
+    StatementUse use(stmt);
+    return sqlite3_step(stmt);
+}
+
+std::string_view KeyPath(HKEY hKey)
+{
+    return hKey == HKEY_CURRENT_USER ? std::string_view() : std::string_view(hKey->path);
+}
+
+// parent\sub with empty components (doubled, leading or trailing backslashes) dropped.
+std::string JoinPath(std::string_view parent, LPCSTR sub)
+{
+    std::string path(parent);
+    std::string_view rest = sub ? std::string_view(sub) : std::string_view();
+    while (!rest.empty()) {
+        const std::size_t cut = rest.find('\\');
+        const std::string_view part = rest.substr(0, cut);
+        if (!part.empty()) {
+            if (!path.empty())
+                path += '\\';
+            path += part;
+        }
+        if (cut == std::string_view::npos)
+            break;
+        rest.remove_prefix(cut + 1);
+    }
+    return path;
+}
+
+void BindText(sqlite3_stmt* stmt, int index, std::string_view text)
+{
+    sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+const char* ValueName(LPCSTR name)
+{
+    return name ? name : "";
+}
+
+LONG CreateKeyLocked(const std::string& path, const char* keyClass, bool* created)
+{
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
+    LONG err = Prepared(kBegin, &begin);
+    if (err == ERROR_SUCCESS)
+        err = Prepared(kInsertKey, &insert);
+    if (err == ERROR_SUCCESS)
+        err = Prepared(kCommit, &commit);
+    if (err == ERROR_SUCCESS)
+        err = Prepared(kRollback, &rollback);
+    if (err != ERROR_SUCCESS)
+        return err;
+
+    int rc = StepOnce(begin);
+    if (rc != SQLITE_DONE)
+        return ErrorFromSqlite(rc);
+    // Each parent first, then the key itself; only the key's own row decides the
+    // disposition.
+    std::size_t end = 0;
+    while (rc == SQLITE_DONE) {
+        end = path.find('\\', end + 1);
+        const bool last = end == std::string::npos;
+        sqlite3_bind_text(insert, 1, path.data(), static_cast<int>(last ? path.size() : end), SQLITE_STATIC);
+        sqlite3_bind_text(insert, 2, keyClass, -1, SQLITE_STATIC);
+        rc = StepOnce(insert);
+        if (last) {
+            if (rc == SQLITE_DONE)
+                *created = sqlite3_changes(g_hive.db) > 0;
+            break;
+        }
+    }
+    if (rc == SQLITE_DONE)
+        rc = StepOnce(commit);
+    if (rc != SQLITE_DONE) {
+        if (!sqlite3_get_autocommit(g_hive.db))
+            StepOnce(rollback);
+        return ErrorFromSqlite(rc);
+    }
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+std::string HiveDefaultPath()
+{
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+        base = xdg;
+    } else {
+        if (const char* home = std::getenv("HOME"); home && *home) {
+            base = home;
+        } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
+            base = pw->pw_dir;
+        }
+        base += "/.config";
+    }
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    return base + "/Kivanta/registry.db";
+}
+
+void HiveClose()
+{
+    try {
+        std::lock_guard lock(g_mutex);
+        CloseLocked();
+    } catch (...) {
+    }
+}
+
+void HiveSetReadOnlyForTesting(bool readOnly)
+{
+    try {
+        std::lock_guard lock(g_mutex);
+        g_hive.readOnlyNextOpen = readOnly;
+    } catch (...) {
+    }
+}
+
+bool HiveCapSizeForTesting()
+{
+    try {
+        std::lock_guard lock(g_mutex);
+        if (!g_hive.db && OpenLocked() != ERROR_SUCCESS)
+            return false;
+        // The cap cannot go below the present size, so 1 means "as it is now".
+        return Execute(g_hive.db, "PRAGMA max_page_count = 1") == SQLITE_OK;
+    } catch (...) {
+        return false;
+    }
+}
+
+LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult)
+{
+    if (!hKey || !phkResult)
+        return hKey ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE;
+    try {
+        std::string path = JoinPath(KeyPath(hKey), lpSubKey);
+        if (path.empty()) {
+            *phkResult = HKEY_CURRENT_USER;
+            return ERROR_SUCCESS;
+        }
+        auto key = std::make_unique<RegistryKey>();
+        std::lock_guard lock(g_mutex);
+        sqlite3_stmt* stmt = nullptr;
+        if (const LONG err = Prepared(kSelectKey, &stmt); err != ERROR_SUCCESS)
+            return err;
+        StatementUse use(stmt);
+        BindText(stmt, 1, path);
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            return ERROR_FILE_NOT_FOUND;
+        if (rc != SQLITE_ROW)
+            return ErrorFromSqlite(rc);
+        key->path = std::move(path);
+        *phkResult = key.release();
+        return ERROR_SUCCESS;
+    } catch (...) {
+        return ERROR_OUTOFMEMORY;
+    }
+}
+
+LONG RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, DWORD dwOptions,
+                     REGSAM samDesired, LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
+                     LPDWORD lpdwDisposition)
+{
+    if (!hKey || !phkResult)
+        return hKey ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE;
+    try {
+        std::string path = JoinPath(KeyPath(hKey), lpSubKey);
+        if (path.empty()) {
+            *phkResult = HKEY_CURRENT_USER;
+            if (lpdwDisposition)
+                *lpdwDisposition = REG_OPENED_EXISTING_KEY;
+            return ERROR_SUCCESS;
+        }
+        auto key = std::make_unique<RegistryKey>();
+        bool created = false;
+        {
+            std::lock_guard lock(g_mutex);
+            if (const LONG err = CreateKeyLocked(path, lpClass ? lpClass : "", &created); err != ERROR_SUCCESS)
+                return err;
+        }
+        key->path = std::move(path);
+        *phkResult = key.release();
+        if (lpdwDisposition)
+            *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+        return ERROR_SUCCESS;
+    } catch (...) {
+        return ERROR_OUTOFMEMORY;
+    }
+}
+
+LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
+                      LPDWORD lpcbData)
+{
+    if (!hKey)
+        return ERROR_INVALID_HANDLE;
+    if (lpData && !lpcbData)
+        return ERROR_INVALID_PARAMETER;
+    try {
+        std::lock_guard lock(g_mutex);
+        sqlite3_stmt* stmt = nullptr;
+        if (const LONG err = Prepared(kSelectValue, &stmt); err != ERROR_SUCCESS)
+            return err;
+        StatementUse use(stmt);
+        BindText(stmt, 1, KeyPath(hKey));
+        sqlite3_bind_text(stmt, 2, ValueName(lpValueName), -1, SQLITE_STATIC);
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            return ERROR_FILE_NOT_FOUND;
+        if (rc != SQLITE_ROW)
+            return ErrorFromSqlite(rc);
+        const auto type = static_cast<DWORD>(sqlite3_column_int64(stmt, 0));
+        const void* data = sqlite3_column_blob(stmt, 1);
+        const auto size = static_cast<DWORD>(sqlite3_column_bytes(stmt, 1));
+        if (lpType)
+            *lpType = type;
+        if (!lpData) {
+            if (lpcbData)
+                *lpcbData = size;
+            return ERROR_SUCCESS;
+        }
+        if (*lpcbData < size) {
+            *lpcbData = size;
+            return ERROR_MORE_DATA;
+        }
+        if (size)
+            std::memcpy(lpData, data, size);
+        *lpcbData = size;
+        return ERROR_SUCCESS;
+    } catch (...) {
+        return ERROR_OUTOFMEMORY;
+    }
+}
+
+LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
+                    DWORD cbData)
+{
+    if (!hKey)
+        return ERROR_INVALID_HANDLE;
+    if (!lpData && cbData)
+        return ERROR_INVALID_PARAMETER;
+    try {
+        std::lock_guard lock(g_mutex);
+        sqlite3_stmt* stmt = nullptr;
+        if (const LONG err = Prepared(kSetValue, &stmt); err != ERROR_SUCCESS)
+            return err;
+        StatementUse use(stmt);
+        BindText(stmt, 1, KeyPath(hKey));
+        sqlite3_bind_text(stmt, 2, ValueName(lpValueName), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(stmt, 3, dwType);
+        // data is NOT NULL: an empty value is an empty blob, not a null pointer.
+        if (cbData)
+            sqlite3_bind_blob64(stmt, 4, lpData, cbData, SQLITE_STATIC);
+        else
+            sqlite3_bind_zeroblob(stmt, 4, 0);
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE)
+            return ErrorFromSqlite(rc);
+        return sqlite3_changes(g_hive.db) > 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    } catch (...) {
+        return ERROR_OUTOFMEMORY;
+    }
+}
+
+LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName)
+{
+    if (!hKey)
+        return ERROR_INVALID_HANDLE;
+    try {
+        std::lock_guard lock(g_mutex);
+        sqlite3_stmt* stmt = nullptr;
+        if (const LONG err = Prepared(kDeleteValue, &stmt); err != ERROR_SUCCESS)
+            return err;
+        StatementUse use(stmt);
+        BindText(stmt, 1, KeyPath(hKey));
+        sqlite3_bind_text(stmt, 2, ValueName(lpValueName), -1, SQLITE_STATIC);
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE)
+            return ErrorFromSqlite(rc);
+        return sqlite3_changes(g_hive.db) > 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    } catch (...) {
+        return ERROR_OUTOFMEMORY;
+    }
+}
+
+LONG RegCloseKey(HKEY hKey)
+{
+    if (!hKey)
+        return ERROR_INVALID_HANDLE;
+    if (hKey != HKEY_CURRENT_USER)
+        delete hKey;
+    return ERROR_SUCCESS;
+}

@@ -1,0 +1,11 @@
+// Counting text as the program's limits count it.
+#pragma once
+
+#include <QString>
+
+// The length of a text in the Japanese ANSI code page: 1 for each ASCII character
+// and each half-width katakana, 2 for every other character. The program's byte
+// limits (the memo's 64 bytes, the year field's 4 characters, the font fields)
+// count this way, so they behave as they would on a Japanese system.
+int AfxAnsiLength(const QString& text);
+int AfxAnsiLength(const char* pszUtf8);

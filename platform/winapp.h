@@ -1,0 +1,55 @@
+// The application object and the system version.
+#pragma once
+
+#include "platform/cstring.h"
+#include "platform/windef.h"
+
+class CWnd;
+
+// The one application object of a program; AfxGetApp() returns it. The message
+// loop that drives it belongs to the window layer.
+class CWinApp {
+public:
+    CWinApp();
+    virtual ~CWinApp();
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    // Starts the program; FALSE ends it without entering the message loop.
+    virtual BOOL InitInstance() = 0;
+    // The application's command table, offered the commands its main window did not
+    // handle; TRUE when the id was handled.
+    virtual BOOL OnCmdMsg(UINT nID, int nCode);
+
+    // The application title, string resource 57344.
+    const char* m_pszAppName = nullptr;
+    // The main window; the message loop ends when it is destroyed.
+    CWnd* m_pMainWnd = nullptr;
+    // How the main window is first shown (SW_SHOWNORMAL unless the desktop says otherwise).
+    int m_nCmdShow = 1;
+
+private:
+    CString m_strAppName;
+};
+
+// The application object, or nullptr before it is constructed.
+CWinApp* AfxGetApp();
+
+constexpr UINT AFX_IDS_APP_TITLE = 57344;
+
+struct OSVERSIONINFOA {
+    DWORD dwOSVersionInfoSize = 0;
+    DWORD dwMajorVersion = 0;
+    DWORD dwMinorVersion = 0;
+    DWORD dwBuildNumber = 0;
+    DWORD dwPlatformId = 0;
+    char szCSDVersion[128] = {};
+};
+
+constexpr DWORD VER_PLATFORM_WIN32s = 0;
+constexpr DWORD VER_PLATFORM_WIN32_WINDOWS = 1;
+constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
+
+// Describes the system. This system always reports itself as NT class (platform id
+// 2). Fails with FALSE when dwOSVersionInfoSize is not the structure's size, 148.
+BOOL GetVersionExA(OSVERSIONINFOA* lpVersionInformation);

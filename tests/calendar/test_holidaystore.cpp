@@ -1,0 +1,160 @@
+// The holiday store: switched days kept per year and month in the hive, and their
+// re-basing when the weekly days off change.
+#include "tests/calendar/calendar_testing.h"
+#include "tests/support/testenv.h"
+
+#include "app/calendarapp.h"
+#include "platform/registry.h"
+
+#include <optional>
+#include <string>
+
+namespace {
+
+std::string YearKey(int year)
+{
+    return "Software\\Kivanta\\Holiday\\" + std::to_string(year);
+}
+
+bool KeyExists(const std::string& path)
+{
+    CRegKeyHandle key;
+    return RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS;
+}
+
+std::optional<DWORD> StoredDword(const std::string& path, const char* name)
+{
+    CRegKeyHandle key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    DWORD value = 0;
+    DWORD size = sizeof(value);
+    if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return value;
+}
+
+void StoreDword(const std::string& path, const char* name, DWORD value)
+{
+    CRegKeyHandle key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4), ERROR_SUCCESS);
+}
+
+// The weekly days off changed as the properties sheet changes them: the flags,
+// then the pattern rebuilt from them.
+void SetDaysOff(std::initializer_list<int> weekdays)
+{
+    CCalendarApp& app = *GetCalendarApp();
+    for (BOOL& flag : app.m_bDayOff)
+        flag = 0;
+    for (int w : weekdays)
+        app.m_bDayOff[w] = 1;
+    app.BuildRegularHoliday();
+}
+
+constexpr DWORD SUNDAY_AND_SATURDAY = 0x183060C1;
+
+class HolidayStoreTest : public HiveTest {};
+
+TEST_F(HolidayStoreTest, FirstToggleCreatesTheYearKeyAndTogglingBackKeepsIt)
+{
+    CCalendarMonth m = MonthShowing(1996, 6);  // 12 June 1996 is a Wednesday
+    EXPECT_FALSE(KeyExists(YearKey(1996)));
+
+    m.ToggleHoliday(12);
+    EXPECT_EQ(m.IsHoliday(12), 1);
+    EXPECT_EQ(StoredDword(YearKey(1996), "RegularHoliday"), SUNDAY_AND_SATURDAY);
+    EXPECT_EQ(StoredDword(YearKey(1996), "6"), DayMask({12}));
+
+    m.ToggleHoliday(12);
+    EXPECT_EQ(m.IsHoliday(12), 0);
+    EXPECT_TRUE(KeyExists(YearKey(1996)));
+    EXPECT_EQ(StoredDword(YearKey(1996), "6"), std::nullopt);
+    EXPECT_EQ(StoredDword(YearKey(1996), "RegularHoliday"), SUNDAY_AND_SATURDAY);
+}
+
+TEST_F(HolidayStoreTest, TogglesFlipTheComputedMarkAndSurviveARecomputation)
+{
+    CCalendarMonth m = MonthShowing(1996, 6);
+    m.ToggleHoliday(15);  // a Saturday becomes a working day
+    m.ToggleHoliday(19);  // a Wednesday becomes a holiday
+    EXPECT_EQ(StoredDword(YearKey(1996), "6"), DayMask({15, 19}));
+
+    const CCalendarMonth again = MonthShowing(1996, 6);
+    EXPECT_EQ(again.IsHoliday(15), 0);
+    EXPECT_EQ(again.IsHoliday(19), 1);
+    EXPECT_EQ(again.IsHoliday(16), 1);  // Sunday untouched
+}
+
+TEST_F(HolidayStoreTest, ChangedWeeklyDaysOffRebaseTheShownYear)
+{
+    // 1997 shown with Sunday and Saturday off: 10 May 1997 (a Saturday) made a
+    // working day, 3 May (a national holiday on a Saturday) made a working day
+    // too, and 14 May (a Wednesday) made a holiday.
+    CCalendarMonth m = MonthShowing(1997, 5);
+    m.ToggleHoliday(10);
+    m.ToggleHoliday(3);
+    m.ToggleHoliday(14);
+    m.PrevMonth();
+    m.ToggleHoliday(5);  // Saturday 5 April 1997
+    m.NextMonth();
+
+    // Sunday only, then what applying the settings does: re-base and recompute.
+    SetDaysOff({0});
+    m.RebaseHolidayOverrides();
+    m.CalcHolidays();
+
+    EXPECT_EQ(StoredDword(YearKey(1997), "RegularHoliday"), SUNDAY_PATTERN);
+    EXPECT_EQ(StoredDword(YearKey(1997), "5"), DayMask({14}));  // every Saturday bit cleared
+    EXPECT_EQ(StoredDword(YearKey(1997), "4"), std::nullopt);    // nothing left: deleted
+    EXPECT_EQ(m.IsHoliday(10), 0);  // still a working day, now by the weekly rule
+    EXPECT_EQ(m.IsHoliday(17), 0);  // other Saturdays follow the new rule
+    EXPECT_EQ(m.IsHoliday(3), 1);   // the national holiday shows as a holiday again
+    EXPECT_EQ(m.IsHoliday(14), 1);  // an override on an unchanged weekday stays
+    EXPECT_EQ(m.IsHoliday(11), 1);
+}
+
+TEST_F(HolidayStoreTest, OtherYearsAreRebasedWhenNextShown)
+{
+    CCalendarMonth m = MonthShowing(1998, 1);
+    m.ToggleHoliday(10);  // Saturday 10 January 1998
+    m.SetYear(1997);
+
+    SetDaysOff({0});
+    m.RebaseHolidayOverrides();
+    m.CalcHolidays();
+    EXPECT_EQ(StoredDword(YearKey(1998), "RegularHoliday"), SUNDAY_AND_SATURDAY);  // not shown: not yet
+
+    SetDaysOff({0, 3});  // a second change before 1998 is shown again
+    m.SetYear(1998);
+    EXPECT_EQ(StoredDword(YearKey(1998), "RegularHoliday"), GetCalendarApp()->m_dwRegularHoliday);
+    EXPECT_EQ(StoredDword(YearKey(1998), "1"), std::nullopt);
+    EXPECT_EQ(m.IsHoliday(10), 0);
+    EXPECT_EQ(m.IsHoliday(7), 1);  // Wednesday 7 January 1998
+}
+
+TEST_F(HolidayStoreTest, MasksWithoutAStoredPatternAreNeverRebased)
+{
+    StoreDword(YearKey(2001), "5", DayMask({5, 12}));
+    SetDaysOff({0});
+    CCalendarMonth m = MonthShowing(2001, 5);
+    EXPECT_EQ(StoredDword(YearKey(2001), "5"), DayMask({5, 12}));
+    EXPECT_EQ(StoredDword(YearKey(2001), "RegularHoliday"), std::nullopt);
+    EXPECT_EQ(m.IsHoliday(12), 1);  // Saturday 12 May 2001, not a day off now, inverted
+}
+
+TEST_F(HolidayStoreTest, ViewingNeverCreatesAKey)
+{
+    CCalendarMonth m = MonthShowing(1851, 1);
+    for (int i = 0; i < 24; ++i)
+        m.NextMonth();
+    m.SetYear(2150);
+    m.PrevYear();
+    for (int year : {1851, 1852, 1853, 2149, 2150})
+        EXPECT_FALSE(KeyExists(YearKey(year))) << year;
+    EXPECT_FALSE(KeyExists("Software\\Kivanta\\Holiday"));
+}
+
+}  // namespace

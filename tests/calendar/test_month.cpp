@@ -1,0 +1,216 @@
+// The month model: weekday arithmetic, navigation, the year limits and today.
+// Weekdays and month lengths are checked against the C++ standard library's civil
+// calendar (std::chrono), which is proleptic Gregorian like the program.
+#include "tests/calendar/calendar_testing.h"
+#include "tests/support/testenv.h"
+
+#include "platform/datefmt.h"
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+using namespace std::chrono;
+
+class MonthModelTest : public HiveTest {};
+
+void ExpectMatchesCivilCalendar(const CCalendarMonth& m)
+{
+    const int y = m.m_stShown.wYear;
+    const unsigned mo = m.m_stShown.wMonth;
+    const year_month_day first{year(y), month(mo), day(1)};
+    const year_month_day_last last{year(y), month_day_last(month(mo))};
+    SCOPED_TRACE(std::to_string(y) + "-" + std::to_string(mo));
+    ASSERT_EQ(m.m_nFirstWeekday, weekday(sys_days(first)).c_encoding());
+    ASSERT_EQ(m.m_nDaysInMonth, static_cast<unsigned>(last.day()));
+    ASSERT_EQ(m.m_bLeapYear, year(y).is_leap() ? 1 : 0);
+    ASSERT_EQ(m.m_nJan1Weekday, weekday(sys_days(year(y) / January / 1)).c_encoding());
+    ASSERT_EQ(m.m_stShown.wDay, 1);
+}
+
+TEST_F(MonthModelTest, EveryMonthOfTheRangeMatchesTheCivilCalendarForwardAndBack)
+{
+    CCalendarMonth m = MonthShowing(MIN_YEAR, 1);
+    ExpectMatchesCivilCalendar(m);
+    int months = 1;
+    while (!(m.m_stShown.wYear == MAX_YEAR && m.m_stShown.wMonth == 12)) {
+        m.NextMonth();
+        ExpectMatchesCivilCalendar(m);
+        ++months;
+        ASSERT_LE(months, 3600);
+    }
+    EXPECT_EQ(months, 3600);
+    while (!(m.m_stShown.wYear == MIN_YEAR && m.m_stShown.wMonth == 1)) {
+        m.PrevMonth();
+        ExpectMatchesCivilCalendar(m);
+    }
+}
+
+TEST_F(MonthModelTest, KnownDates)
+{
+    struct Case {
+        int year, month;
+        int firstWeekday, daysInMonth, jan1Weekday;
+    };
+    const Case cases[] = {
+        {1900, 3, 4, 31, 1},  // 1 March 1900 is a Thursday; 1900 is no leap year
+        {2100, 3, 1, 31, 5},  // 1 March 2100 is a Monday
+        {1984, 1, 0, 31, 0},  // the base year starts on a Sunday
+        {1984, 3, 4, 31, 0},
+        {2000, 2, 2, 29, 6},
+        {1900, 2, 4, 28, 1},
+        {2100, 2, 1, 28, 5},
+        {1851, 1, 3, 31, 3},
+        {1996, 1, 1, 31, 1},
+        {2150, 12, 2, 31, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month));
+        const CCalendarMonth m = MonthShowing(c.year, c.month);
+        EXPECT_EQ(m.m_nFirstWeekday, c.firstWeekday);
+        EXPECT_EQ(m.m_nDaysInMonth, c.daysInMonth);
+        EXPECT_EQ(m.m_nJan1Weekday, c.jan1Weekday);
+    }
+}
+
+TEST_F(MonthModelTest, NavigationStopsAtTheYearLimits)
+{
+    struct Case {
+        const char* name;
+        int year, month;
+        void (CCalendarMonth::*step)();
+    };
+    const Case cases[] = {
+        {"NextYear in 2150", 2150, 6, &CCalendarMonth::NextYear},
+        {"PrevYear in 1851", 1851, 6, &CCalendarMonth::PrevYear},
+        {"NextMonth in December 2150", 2150, 12, &CCalendarMonth::NextMonth},
+        {"PrevMonth in January 1851", 1851, 1, &CCalendarMonth::PrevMonth},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCalendarMonth m = MonthShowing(c.year, c.month);
+        const WORD firstWeekday = m.m_nFirstWeekday;
+        (m.*c.step)();
+        EXPECT_EQ(m.m_stShown.wYear, c.year);
+        EXPECT_EQ(m.m_stShown.wMonth, c.month);
+        EXPECT_EQ(m.m_nFirstWeekday, firstWeekday);
+    }
+}
+
+TEST_F(MonthModelTest, YearStepsKeepTheMonthAndRecomputeTheYear)
+{
+    CCalendarMonth m = MonthShowing(1999, 12);
+    m.NextMonth();
+    EXPECT_EQ(m.m_stShown.wYear, 2000);
+    EXPECT_EQ(m.m_stShown.wMonth, 1);
+    EXPECT_EQ(m.m_bLeapYear, 1);
+    EXPECT_EQ(m.m_nJan1Weekday, 6);
+    EXPECT_EQ(m.m_nFirstWeekday, 6);
+    // 2000's own equinox: its September mask carries the 23rd.
+    EXPECT_TRUE(m.m_dwNationalHolidays[8] & (DWORD(1) << 22));
+
+    m.NextYear();
+    EXPECT_EQ(m.m_stShown.wYear, 2001);
+    EXPECT_EQ(m.m_stShown.wMonth, 1);
+    EXPECT_EQ(m.m_nFirstWeekday, 1);
+    m.PrevYear();
+    m.PrevYear();
+    EXPECT_EQ(m.m_stShown.wYear, 1999);
+    EXPECT_EQ(m.m_nFirstWeekday, 5);
+}
+
+TEST_F(MonthModelTest, SetYearAcceptsOnlyTheShownRange)
+{
+    struct Case {
+        int year;
+        BOOL accepted;
+    };
+    const Case cases[] = {{1850, 0}, {2151, 0}, {0, 0}, {65535, 0}, {1851, 1}, {2150, 1}, {1996, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.year);
+        CCalendarMonth m = MonthShowing(2001, 2);
+        EXPECT_EQ(m.SetYear(static_cast<WORD>(c.year)), c.accepted);
+        EXPECT_EQ(m.m_stShown.wYear, c.accepted ? c.year : 2001);
+        EXPECT_EQ(m.m_stShown.wMonth, 2);
+        ExpectMatchesCivilCalendar(m);
+    }
+}
+
+TEST_F(MonthModelTest, InitializeShowsTodaysMonthAndIsTodayMatchesOnlyToday)
+{
+    SetClock(2026, 12, 20);
+    CCalendarMonth m;
+    m.Initialize();
+    EXPECT_EQ(m.m_stShown.wYear, 2026);
+    EXPECT_EQ(m.m_stShown.wMonth, 12);
+    EXPECT_EQ(m.m_stShown.wDay, 1);
+    EXPECT_EQ(m.m_stToday.wDay, 20);
+    m.Refresh();
+    for (WORD d = 1; d <= 31; ++d)
+        EXPECT_EQ(m.IsToday(d), d == 20 ? 1 : 0) << d;
+
+    m.NextMonth();
+    for (WORD d = 1; d <= 31; ++d)
+        EXPECT_EQ(m.IsToday(d), 0) << d;
+    m.PrevMonth();
+    m.PrevYear();  // December 2025: same month and day, another year
+    EXPECT_EQ(m.IsToday(20), 0);
+}
+
+TEST_F(MonthModelTest, CheckTodayComparesTheDayOfTheMonthOnly)
+{
+    SetClock(2026, 3, 5);
+    CCalendarMonth m;
+    m.Initialize();
+    m.Refresh();
+
+    EXPECT_EQ(m.CheckToday(), 0);
+    SetClock(2026, 4, 5);  // another month, the same day: not noticed
+    EXPECT_EQ(m.CheckToday(), 0);
+    EXPECT_EQ(m.m_stToday.wMonth, 3);
+
+    SetClock(2026, 4, 6);
+    EXPECT_EQ(m.CheckToday(), 1);
+    EXPECT_EQ(m.m_stToday.wMonth, 4);
+    EXPECT_EQ(m.m_stToday.wDay, 6);
+    EXPECT_EQ(m.m_stShown.wMonth, 3);  // the shown month does not follow today
+    EXPECT_EQ(m.CheckToday(), 0);
+}
+
+TEST_F(MonthModelTest, FormatDateFormatsTodayOrTheShownMonth)
+{
+    SetClock(1996, 5, 3);
+    CCalendarMonth m;
+    m.Initialize();
+    m.Refresh();
+
+    struct Case {
+        LCID locale;
+        const char* picture;
+        int which;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {LOCALE_SYSTEM_DEFAULT, "yyyy'年' MMMM", 0, "1996年 5月"},
+        {0x409, "MMM'.' yyyy", 0, "May. 1996"},
+        {LOCALE_SYSTEM_DEFAULT, "yy'年' MMMM d'日' '('ddd')'", 1, "96年 5月 3日 (金)"},
+        {0x409, "ddd',' MMM dd yy", 1, "Fri, May 03 96"},
+        {0x409, "dddd d MMMM yyyy", 0, "Wednesday 1 May 1996"},
+        {0x409, "M/MM/y 'it''s'", 1, "5/05/96 it's"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        const int needed = m.FormatDate(c.locale, 0, c.picture, nullptr, 0, c.which);
+        EXPECT_EQ(needed, static_cast<int>(std::string(c.expected).size()) + 1);
+        std::string buffer(static_cast<size_t>(needed), '?');
+        EXPECT_EQ(m.FormatDate(c.locale, 0, c.picture, buffer.data(), needed, c.which), needed);
+        EXPECT_STREQ(buffer.c_str(), c.expected);
+        // One byte short: nothing fits, the call fails.
+        EXPECT_EQ(m.FormatDate(c.locale, 0, c.picture, buffer.data(), needed - 1, c.which), 0);
+    }
+    char buffer[32];
+    EXPECT_EQ(m.FormatDate(0x407, 0, "yyyy", buffer, sizeof(buffer), 0), 0);  // a locale this system lacks
+}
+
+}  // namespace

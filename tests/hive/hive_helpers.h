@@ -1,0 +1,96 @@
+// Small helpers shared by the hive tests: registry calls made the way the program
+// makes them, and direct access to the hive file.
+#pragma once
+
+#include "platform/registry.h"
+
+#include <sqlite3.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace hivetest {
+
+inline char kClass[] = "Application Per-User Data";
+
+// HKEY_CURRENT_USER\path opened as the program opens a key it may have to make;
+// nullptr when that fails.
+inline HKEY CreateKey(const char* path, DWORD* disposition = nullptr)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, kClass, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                        &key, disposition) != ERROR_SUCCESS)
+        return nullptr;
+    return key;
+}
+
+inline LONG SetDword(HKEY key, const std::string& name, DWORD value)
+{
+    return RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+}
+
+// A 32-bit value read into a 4-byte buffer, as the program reads one.
+inline LONG GetDword(HKEY key, const std::string& name, DWORD* value)
+{
+    DWORD size = sizeof *value;
+    return RegQueryValueExA(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
+}
+
+inline LONG SetString(HKEY key, const std::string& name, const std::string& text)
+{
+    return RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                          static_cast<DWORD>(text.size() + 1));
+}
+
+// A string read in two steps, size first, as the program reads one.
+inline LONG GetString(HKEY key, const std::string& name, std::string* text)
+{
+    DWORD size = 0;
+    LONG rc = RegQueryValueExA(key, name.c_str(), nullptr, nullptr, nullptr, &size);
+    if (rc != ERROR_SUCCESS)
+        return rc;
+    std::vector<char> buffer(size);
+    rc = RegQueryValueExA(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()), &size);
+    if (rc == ERROR_SUCCESS)
+        text->assign(buffer.data(), size ? size - 1 : 0);
+    return rc;
+}
+
+inline std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// The first column of every row sql returns, read from the hive file with SQLite
+// itself rather than through the registry calls. {"<error>"} when it cannot run.
+inline std::vector<std::string> QueryFile(const std::string& dbPath, const char* sql)
+{
+    std::vector<std::string> rows;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK) {
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            rows.emplace_back(text ? text : "");
+        }
+        if (rc != SQLITE_DONE)
+            rows.assign(1, "<error>");
+    } else {
+        rows.assign(1, "<error>");
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+} // namespace hivetest

@@ -1,0 +1,115 @@
+// The hive shared between processes: a writer killed mid-write loses nothing it
+// reported, and two running copies writing at once lose nothing either.
+#include "hive_helpers.h"
+
+#include "platform/hive.h"
+#include "tests/support/testenv.h"
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace hivetest;
+
+namespace {
+
+constexpr char kConfig[] = "Software\\Kivanta\\Config";
+
+std::string NameOf(int writer, DWORD index)
+{
+    return "w" + std::to_string(writer) + "-" + std::to_string(index);
+}
+
+} // namespace
+
+TEST_F(HiveTest, WriterKilledMidLoopKeepsEveryValueItReported)
+{
+    const HKEY key = CreateKey(kConfig);
+    ASSERT_NE(key, nullptr);
+    // The child must open its own connection, never share this one.
+    HiveClose();
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(report[0]);
+        for (DWORD i = 0; i < 1000000; ++i) {
+            if (SetDword(key, NameOf(0, i), i * 7) != ERROR_SUCCESS)
+                _exit(2);
+            if (write(report[1], &i, sizeof i) != sizeof i)
+                _exit(3);
+        }
+        _exit(0);
+    }
+    close(report[1]);
+    std::vector<DWORD> reported;
+    DWORD index = 0;
+    while (reported.size() < 100 && read(report[0], &index, sizeof index) == sizeof index)
+        reported.push_back(index);
+    kill(child, SIGKILL);
+    while (read(report[0], &index, sizeof index) == sizeof index)
+        reported.push_back(index);
+    close(report[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped on its own: " << status;
+    ASSERT_GE(reported.size(), 100u);
+
+    EXPECT_EQ(QueryFile(HivePath(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    for (const DWORD i : reported) {
+        DWORD value = 0;
+        ASSERT_EQ(GetDword(key, NameOf(0, i), &value), ERROR_SUCCESS) << i;
+        EXPECT_EQ(value, i * 7);
+    }
+    RegCloseKey(key);
+}
+
+TEST_F(HiveTest, TwoProcessesWritingAtOnceLoseNothing)
+{
+    constexpr DWORD kEach = 300;
+    const HKEY key = CreateKey(kConfig);
+    ASSERT_NE(key, nullptr);
+    HiveClose();
+    // Both writers wait on this pipe, so they start together when it closes.
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            close(start[1]);
+            char byte;
+            if (read(start[0], &byte, 1) != 0)
+                _exit(3);
+            for (DWORD i = 0; i < kEach; ++i) {
+                if (SetDword(key, NameOf(w, i), w * 100000 + i) != ERROR_SUCCESS)
+                    _exit(2);
+            }
+            _exit(0);
+        }
+    }
+    close(start[0]);
+    close(start[1]);
+    for (const pid_t writer : writers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(writer, &status, 0), writer);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+
+    for (int w = 0; w < 2; ++w) {
+        for (DWORD i = 0; i < kEach; ++i) {
+            DWORD value = 0;
+            ASSERT_EQ(GetDword(key, NameOf(w, i), &value), ERROR_SUCCESS) << NameOf(w, i);
+            EXPECT_EQ(value, w * 100000 + i);
+        }
+    }
+    RegCloseKey(key);
+    HiveClose();
+    EXPECT_EQ(QueryFile(HivePath(), "SELECT count(*) FROM vals"), std::vector<std::string>{"600"});
+}

@@ -1,0 +1,213 @@
+// The registry calls as the program relies on them.
+#include "hive_helpers.h"
+
+#include "platform/hive.h"
+#include "tests/support/testenv.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace hivetest;
+
+namespace {
+
+constexpr char kConfig[] = "Software\\Kivanta\\Config";
+
+std::string Bytes(const char* text, std::size_t size)
+{
+    return std::string(text, size);
+}
+
+std::string DwordBytes(DWORD value)
+{
+    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+} // namespace
+
+TEST_F(HiveTest, KeysAreOpenedOrCreatedWithTheirParents)
+{
+    struct Step {
+        bool create;
+        const char* path;
+        LONG result;
+        DWORD disposition; // create only
+    };
+    const Step steps[] = {
+        {false, kConfig, ERROR_FILE_NOT_FOUND, 0},
+        {true, kConfig, ERROR_SUCCESS, REG_CREATED_NEW_KEY},
+        {true, "SOFTWARE\\kivanta\\CONFIG", ERROR_SUCCESS, REG_OPENED_EXISTING_KEY},
+        {false, "software\\KIVANTA", ERROR_SUCCESS, 0},
+        {false, "Software", ERROR_SUCCESS, 0},
+        {true, "Software\\Kivanta", ERROR_SUCCESS, REG_OPENED_EXISTING_KEY},
+        {false, "Software\\Kivanta\\Memo", ERROR_FILE_NOT_FOUND, 0},
+        {true, "Software\\Kivanta\\Holiday\\2024", ERROR_SUCCESS, REG_CREATED_NEW_KEY},
+        {false, "Software\\Kivanta\\Holiday\\2024", ERROR_SUCCESS, 0},
+    };
+    int untouched = 0;
+    const HKEY sentinel = reinterpret_cast<HKEY>(&untouched);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.create ? "create " : "open ") + step.path);
+        HKEY key = sentinel;
+        DWORD disposition = 0;
+        const LONG rc = step.create
+                            ? RegCreateKeyExA(HKEY_CURRENT_USER, step.path, 0, kClass, REG_OPTION_NON_VOLATILE,
+                                              KEY_ALL_ACCESS, nullptr, &key, &disposition)
+                            : RegOpenKeyExA(HKEY_CURRENT_USER, step.path, 0, KEY_ALL_ACCESS, &key);
+        EXPECT_EQ(rc, step.result);
+        EXPECT_EQ(disposition, step.disposition);
+        if (rc == ERROR_SUCCESS) {
+            EXPECT_NE(key, sentinel);
+            EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+        } else {
+            EXPECT_EQ(key, sentinel);
+        }
+    }
+    HiveClose();
+    // Parents made on the way carry the class too; failed opens made nothing.
+    const std::string suffix = std::string("|") + kClass;
+    EXPECT_EQ(QueryFile(HivePath(), "SELECT path || '|' || class FROM keys ORDER BY path"),
+              (std::vector<std::string>{"Software" + suffix, "Software\\Kivanta" + suffix,
+                                        "Software\\Kivanta\\Config" + suffix, "Software\\Kivanta\\Holiday" + suffix,
+                                        "Software\\Kivanta\\Holiday\\2024" + suffix}));
+}
+
+TEST_F(HiveTest, ValuesReadAsTheHeaderSays)
+{
+    struct Case {
+        const char* what;
+        DWORD type;
+        std::string stored;
+        const char* storeName;
+        const char* queryName;
+        bool withBuffer;
+        DWORD bufferSize;
+        LONG result;
+        DWORD reportedSize;
+    };
+    const Case cases[] = {
+        {"REG_DWORD round trip", REG_DWORD, DwordBytes(0x12345678), "Year", "Year", true, 4, ERROR_SUCCESS, 4},
+        {"a larger buffer reports the stored size", REG_DWORD, DwordBytes(7), "Size", "Size", true, 16,
+         ERROR_SUCCESS, 4},
+        {"REG_SZ size query counts the terminating zero", REG_SZ, Bytes("IPAGothic", 10), "FontName", "FontName",
+         false, 0, ERROR_SUCCESS, 10},
+        {"REG_SZ read into a buffer of that size", REG_SZ, Bytes("IPAGothic", 10), "Face", "Face", true, 10,
+         ERROR_SUCCESS, 10},
+        {"a 4-byte buffer refuses a longer value", REG_SZ, Bytes("IPAGothic", 10), "Point", "Point", true, 4,
+         ERROR_MORE_DATA, 10},
+        {"the type is not examined", REG_SZ, Bytes("abc", 4), "Word", "Word", true, 4, ERROR_SUCCESS, 4},
+        {"names compare case-insensitively", REG_DWORD, DwordBytes(3), "MapOfMemo", "MAPOFMEMO", true, 4,
+         ERROR_SUCCESS, 4},
+        {"an empty value has size 0", REG_SZ, std::string(), "Memo", "Memo", false, 0, ERROR_SUCCESS, 0},
+        {"an absent value is not found", REG_DWORD, DwordBytes(1), "Stored", "Absent", true, 4,
+         ERROR_FILE_NOT_FOUND, 4},
+    };
+    const HKEY key = CreateKey(kConfig);
+    ASSERT_NE(key, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(RegSetValueExA(key, c.storeName, 0, c.type, reinterpret_cast<const BYTE*>(c.stored.data()),
+                                 static_cast<DWORD>(c.stored.size())),
+                  ERROR_SUCCESS);
+        std::vector<BYTE> buffer(c.bufferSize + 8, 0xCC);
+        DWORD type = 99;
+        DWORD size = c.bufferSize;
+        EXPECT_EQ(RegQueryValueExA(key, c.queryName, nullptr, &type, c.withBuffer ? buffer.data() : nullptr, &size),
+                  c.result);
+        EXPECT_EQ(size, c.reportedSize);
+        if (c.result != ERROR_FILE_NOT_FOUND) {
+            EXPECT_EQ(type, c.type);
+        }
+        // Copied only by a successful read into a buffer, and never beyond the value.
+        const std::size_t copied = c.result == ERROR_SUCCESS && c.withBuffer ? c.stored.size() : 0;
+        EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + copied), c.stored.substr(0, copied));
+        EXPECT_EQ(std::vector<BYTE>(buffer.begin() + copied, buffer.end()),
+                  std::vector<BYTE>(buffer.size() - copied, 0xCC));
+    }
+    RegCloseKey(key);
+}
+
+TEST_F(HiveTest, StringsRoundTripInTwoSteps)
+{
+    const HKEY key = CreateKey("Software\\Kivanta\\Memo\\2024");
+    ASSERT_NE(key, nullptr);
+    for (const std::string text : {"", "a", "IPAPGothic", "\xE4\xBC\x9A\xE8\xAD\xB0 10:00"}) {
+        SCOPED_TRACE(text);
+        ASSERT_EQ(SetString(key, "15", text), ERROR_SUCCESS);
+        std::string read = "stale";
+        EXPECT_EQ(GetString(key, "15", &read), ERROR_SUCCESS);
+        EXPECT_EQ(read, text);
+    }
+    RegCloseKey(key);
+}
+
+TEST_F(HiveTest, DeletingValuesRemovesThemAndReportsAbsentOnes)
+{
+    const HKEY key = CreateKey("Software\\Kivanta\\Holiday\\2024");
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(SetDword(key, "5", 0x10), ERROR_SUCCESS);
+    struct Step {
+        const char* name;
+        LONG result;
+    };
+    for (const Step step : {Step{"5", ERROR_SUCCESS}, Step{"5", ERROR_FILE_NOT_FOUND}, Step{"6", ERROR_FILE_NOT_FOUND}}) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(RegDeleteValueA(key, step.name), step.result);
+        DWORD value = 0;
+        EXPECT_EQ(GetDword(key, step.name, &value), ERROR_FILE_NOT_FOUND);
+    }
+    RegCloseKey(key);
+    HiveClose();
+    EXPECT_EQ(QueryFile(HivePath(), "SELECT count(*) FROM vals"), std::vector<std::string>{"0"});
+}
+
+TEST_F(HiveTest, KeysAndNamesMatchWhateverTheirCase)
+{
+    const HKEY written = CreateKey(kConfig);
+    ASSERT_NE(written, nullptr);
+    ASSERT_EQ(SetDword(written, "Language", 1), ERROR_SUCCESS);
+    HKEY other = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\KIVANTA\\CONFIG", 0, KEY_ALL_ACCESS, &other),
+              ERROR_SUCCESS);
+    DWORD value = 0;
+    EXPECT_EQ(GetDword(other, "language", &value), ERROR_SUCCESS);
+    EXPECT_EQ(value, 1u);
+    // Writing under another casing replaces the value rather than adding one.
+    ASSERT_EQ(SetDword(other, "LANGUAGE", 2), ERROR_SUCCESS);
+    EXPECT_EQ(GetDword(written, "Language", &value), ERROR_SUCCESS);
+    EXPECT_EQ(value, 2u);
+    RegCloseKey(other);
+    RegCloseKey(written);
+    HiveClose();
+    EXPECT_EQ(QueryFile(HivePath(), "SELECT count(*) FROM vals"), std::vector<std::string>{"1"});
+}
+
+TEST_F(HiveTest, HandlesAreNamesThatOutliveTheConnection)
+{
+    const HKEY key = CreateKey(kConfig);
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(SetDword(key, "MemoTime", 5), ERROR_SUCCESS);
+    HiveClose();
+    DWORD value = 0;
+    EXPECT_EQ(GetDword(key, "MemoTime", &value), ERROR_SUCCESS);
+    EXPECT_EQ(value, 5u);
+    HiveClose();
+    EXPECT_EQ(SetDword(key, "MemoTime", 6), ERROR_SUCCESS);
+    HiveClose();
+    EXPECT_EQ(GetDword(key, "MemoTime", &value), ERROR_SUCCESS);
+    EXPECT_EQ(value, 6u);
+
+    // In a hive where the key's row does not exist, the handle names nothing:
+    // it neither reads nor makes a value without a key.
+    HiveClose();
+    const std::string otherHome = ConfigHome() + "/other";
+    setenv("XDG_CONFIG_HOME", otherHome.c_str(), 1);
+    EXPECT_EQ(GetDword(key, "MemoTime", &value), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(SetDword(key, "MemoTime", 7), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(key);
+    HiveClose();
+    EXPECT_EQ(QueryFile(otherHome + "/Kivanta/registry.db", "SELECT count(*) FROM vals"),
+              std::vector<std::string>{"0"});
+}

@@ -1,0 +1,196 @@
+// Settings: defaults, their round trip through the Config key, and stored values
+// that are odd but must be taken as they stand.
+#include "tests/support/testenv.h"
+
+#include "app/calendarapp.h"
+#include "platform/registry.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SettingsTest : public HiveTest {
+protected:
+    CCalendarApp& App() { return *GetCalendarApp(); }
+
+    void Store(const char* name, DWORD type, const void* data, DWORD size)
+    {
+        CRegKeyHandle key;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+    }
+    void StoreDword(const char* name, DWORD value) { Store(name, REG_DWORD, &value, 4); }
+
+    // The raw stored value: type and bytes; type REG_NONE and no bytes when absent.
+    std::pair<DWORD, std::vector<BYTE>> Stored(const char* name)
+    {
+        CRegKeyHandle key;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+            return {REG_NONE, {}};
+        DWORD type = REG_NONE;
+        DWORD size = 0;
+        if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+            return {REG_NONE, {}};
+        std::vector<BYTE> bytes(size);
+        RegQueryValueExA(key, name, nullptr, &type, bytes.data(), &size);
+        return {type, bytes};
+    }
+
+    static std::vector<BYTE> Dword(DWORD v)
+    {
+        std::vector<BYTE> bytes(4);
+        std::memcpy(bytes.data(), &v, 4);
+        return bytes;
+    }
+    static std::vector<BYTE> Sz(const char* s) { return std::vector<BYTE>(s, s + std::strlen(s) + 1); }
+};
+
+TEST_F(SettingsTest, FirstRunKeepsTheDefaultsAndWritesNothing)
+{
+    App().LoadSettings();
+    EXPECT_EQ(App().m_nMemoTime, 5);
+    EXPECT_EQ(App().m_nDispToday, 0);
+    EXPECT_EQ(App().m_nTodaysFace, 0);
+    EXPECT_EQ(App().m_nLanguage, 0);
+    const BOOL dayOff[7] = {1, 0, 0, 0, 0, 0, 1};
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(App().m_bDayOff[k], dayOff[k]) << k;
+    EXPECT_EQ(App().m_dwRegularHoliday, 0x183060C1u);
+    EXPECT_STREQ(App().m_strTypeFace, "");
+    EXPECT_STREQ(App().m_strPointSize, "");
+    EXPECT_EQ(App().m_crBackColor, 0x00FFFFFFu);
+    EXPECT_EQ(App().m_crHolidayColor, 0x000000FFu);
+    EXPECT_EQ(App().m_crTodayColor, 0x0000FF00u);
+    EXPECT_EQ(App().m_crOrdinaryColor, 0x00000000u);
+
+    CRegKeyHandle key;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, KEY_ALL_ACCESS, &key), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(SettingsTest, AnEmptyConfigKeyKeepsTheDefaults)
+{
+    // The key can exist without settings: the window position lives below it.
+    CRegKeyHandle key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Kivanta\\Config\\Position", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    App().m_strTypeFace = "IPAGothic";
+    App().LoadSettings();
+    EXPECT_EQ(App().m_nMemoTime, 5);
+    EXPECT_EQ(App().m_dwRegularHoliday, 0x183060C1u);
+    EXPECT_STREQ(App().m_strTypeFace, "");  // an absent string reads as empty
+}
+
+TEST_F(SettingsTest, AllElevenSettingsRoundTripWithTheirStoredTypes)
+{
+    App().m_nLanguage = 1;
+    App().m_nDispToday = 1;
+    App().m_nMemoTime = 17;
+    App().m_nTodaysFace = 1;
+    const BOOL dayOff[7] = {0, 1, 0, 1, 0, 0, 0};  // Monday and Wednesday
+    for (int k = 0; k < 7; ++k)
+        App().m_bDayOff[k] = dayOff[k];
+    App().m_strTypeFace = "IPAゴシック";
+    App().m_strPointSize = "12";
+    App().m_crBackColor = 0x00C0FFEE;
+    App().m_crHolidayColor = 0x00123456;
+    App().m_crTodayColor = 0x00ABCDEF;
+    App().m_crOrdinaryColor = 0x00010203;
+    App().SaveSettings();
+
+    const DWORD pattern = 0x0A | (0x0A << 7) | (0x0A << 14) | (0x0A << 21) | (DWORD(0x0A) << 28);
+    const std::vector<std::pair<const char*, std::pair<DWORD, std::vector<BYTE>>>> expected = {
+        {"Language", {REG_DWORD, Dword(1)}},
+        {"DispToday", {REG_DWORD, Dword(1)}},
+        {"MemoTime", {REG_DWORD, Dword(17)}},
+        {"Today'sFace", {REG_DWORD, Dword(1)}},
+        {"RegularHoliday", {REG_DWORD, Dword(pattern)}},
+        {"TypeFace", {REG_SZ, Sz("IPAゴシック")}},
+        {"PointSize", {REG_SZ, Sz("12")}},
+        {"BackColor", {REG_DWORD, Dword(0x00C0FFEE)}},
+        {"HolidayColor", {REG_DWORD, Dword(0x00123456)}},
+        {"TodayColor", {REG_DWORD, Dword(0x00ABCDEF)}},
+        {"OrdinaryColor", {REG_DWORD, Dword(0x00010203)}},
+    };
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(Stored(name), value) << name;
+
+    ResetSettingsToDefaults();
+    App().LoadSettings();
+    EXPECT_EQ(App().m_nLanguage, 1);
+    EXPECT_EQ(App().m_nDispToday, 1);
+    EXPECT_EQ(App().m_nMemoTime, 17);
+    EXPECT_EQ(App().m_nTodaysFace, 1);
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(App().m_bDayOff[k], dayOff[k]) << k;
+    EXPECT_EQ(App().m_dwRegularHoliday, pattern);
+    EXPECT_STREQ(App().m_strTypeFace, "IPAゴシック");
+    EXPECT_STREQ(App().m_strPointSize, "12");
+    EXPECT_EQ(App().m_crBackColor, 0x00C0FFEEu);
+    EXPECT_EQ(App().m_crHolidayColor, 0x00123456u);
+    EXPECT_EQ(App().m_crTodayColor, 0x00ABCDEFu);
+    EXPECT_EQ(App().m_crOrdinaryColor, 0x00010203u);
+}
+
+TEST_F(SettingsTest, SaveWritesEveryValueEvenWhenUnchanged)
+{
+    App().SaveSettings();
+    for (const char* name : {"Language", "DispToday", "MemoTime", "Today'sFace", "RegularHoliday", "TypeFace",
+                             "PointSize", "BackColor", "HolidayColor", "TodayColor", "OrdinaryColor"})
+        EXPECT_NE(Stored(name).first, REG_NONE) << name;
+    EXPECT_EQ(Stored("TypeFace").second, Sz(""));  // an empty string keeps its terminating zero
+}
+
+TEST_F(SettingsTest, OddStoredValuesAreUsedAsTheyStand)
+{
+    StoreDword("MemoTime", 0);
+    StoreDword("Language", 5);
+    StoreDword("Today'sFace", 0xFFFFFFFF);
+    StoreDword("BackColor", 0xFFFFFFFF);
+    // Upper copies that disagree with bits 0 to 6 (Sunday and Saturday there,
+    // Monday in the second copy).
+    StoreDword("RegularHoliday", 0x41 | (0x02 << 7));
+    Store("TypeFace", REG_SZ, "", 0);          // size 0: absent
+    Store("PointSize", REG_SZ, "\0", 1);       // just the zero
+    Store("DispToday", REG_SZ, "12345678", 9); // longer than four bytes: not a number
+    Store("HolidayColor", REG_SZ, "abc", 4);   // four bytes: read whatever its type
+    App().m_strTypeFace = "left over";
+    App().m_strPointSize = "left over";
+
+    App().LoadSettings();
+    EXPECT_EQ(App().m_nMemoTime, 0);
+    EXPECT_EQ(App().m_nLanguage, 5);
+    EXPECT_EQ(App().m_nTodaysFace, -1);
+    EXPECT_EQ(App().m_crBackColor, 0xFFFFFFFFu);
+    EXPECT_EQ(App().m_dwRegularHoliday, 0x41u | (0x02u << 7));
+    const BOOL dayOff[7] = {1, 0, 0, 0, 0, 0, 1};
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(App().m_bDayOff[k], dayOff[k]) << k;
+    EXPECT_STREQ(App().m_strTypeFace, "");
+    EXPECT_STREQ(App().m_strPointSize, "");
+    EXPECT_EQ(App().m_nDispToday, 0);
+    EXPECT_EQ(App().m_crHolidayColor, DWORD('a') | DWORD('b') << 8 | DWORD('c') << 16);
+
+    App().SaveSettings();  // the regular pattern of the flags replaces the odd one
+    EXPECT_EQ(Stored("RegularHoliday").second, Dword(0x183060C1));
+}
+
+TEST_F(SettingsTest, NoWeeklyDaysOffAndFlagsOtherThanOne)
+{
+    StoreDword("RegularHoliday", 0);
+    App().LoadSettings();
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(App().m_bDayOff[k], 0) << k;
+    EXPECT_EQ(App().m_dwRegularHoliday, 0u);
+
+    App().m_bDayOff[0] = 2;  // only a flag of exactly 1 is a day off
+    App().m_bDayOff[3] = 1;
+    App().BuildRegularHoliday();
+    EXPECT_EQ(App().m_dwRegularHoliday, 0x81020408u);  // Wednesday, its fifth copy in bit 31
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// Test environment: each test gets its own hive in a fresh temporary folder, the
+// application's settings at their defaults and the real clock.
+#pragma once
+
+#include "platform/windef.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class HiveTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The folder that XDG_CONFIG_HOME names for this test.
+    const std::string& ConfigHome() const { return m_configHome; }
+    // The hive file of this test.
+    std::string HivePath() const;
+
+private:
+    std::string m_configHome;
+};
+
+// Puts the application object's settings back to their defaults.
+void ResetSettingsToDefaults();
+
+// A SYSTEMTIME for the given date (weekday computed) at noon.
+SYSTEMTIME MakeDate(int year, int month, int day);
+
+// Fixes the clock at the given date until the end of the test.
+void SetClock(int year, int month, int day);
