@@ -19,6 +19,8 @@ public:
     BOOL InitInstance() override;
     // Commands of the application: the About box and the properties sheet.
     BOOL OnCmdMsg(UINT nID, int nCode) override;
+    // Shows the About box, modally.
+    void OnAppAbout();
 
     // Reads the Config key into the settings; absent values leave the members as
     // they are. Stored values are used unchanged, without range checks.

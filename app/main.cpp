@@ -1,7 +1,11 @@
 #include "app/calendarapp.h"
+#include "platform/msgloop.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    theApp.InitInstance();
-    return 0;
+    // The application object lives in the library; naming it here is what links it
+    // into the program.
+    if (AfxGetApp() != &theApp)
+        return 1;
+    return AfxWinMain(argc, argv);
 }

@@ -1,5 +1,9 @@
-// Start-up of the program.
+// Start-up of the program and the application's commands.
 #include "app/calendarapp.h"
+
+#include "app/aboutdlg.h"
+#include "res/resource.h"
+#include "window/calendarwnd.h"
 
 BOOL CCalendarApp::InitInstance()
 {
@@ -9,14 +13,37 @@ BOOL CCalendarApp::InitInstance()
 
     LoadSettings();
 
-    // FIXME: the calendar window does not exist yet; start-up ends here, before
-    // the message loop.
-    return FALSE;
+    auto* pWnd = new CCalendarWnd;
+    if (!pWnd->GetSafeHwnd()) {
+        // Without its window the program has nothing to show: start-up ends.
+        delete pWnd;
+        return FALSE;
+    }
+    m_pMainWnd = pWnd;
+    pWnd->ShowWindow(m_nCmdShow);
+    pWnd->UpdateWindow();
+
+    // From now on the two settings describe the font the window really uses.
+    pWnd->GetFaceName(m_strTypeFace);
+    pWnd->GetPointSize(m_strPointSize);
+    return TRUE;
 }
 
-BOOL CCalendarApp::OnCmdMsg(UINT, int)
+BOOL CCalendarApp::OnCmdMsg(UINT nID, int)
 {
-    return FALSE;
+    switch (nID) {
+    case ID_APP_ABOUT:
+        OnAppAbout();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void CCalendarApp::OnAppAbout()
+{
+    CAboutDlg dlg;
+    dlg.DoModal();
 }
 
 CCalendarApp theApp;

@@ -2,7 +2,7 @@
 #pragma once
 
 // Strings
-#define IDS_APP_TITLE                57344   // the application title
+#define IDS_APP_TITLE                57344   // the application title (AFX_IDS_APP_TITLE)
 #define IDS_HOLIDAY_NEWYEAR          57679
 #define IDS_HOLIDAY_SEIJIN           57680
 #define IDS_HOLIDAY_KENKOKU          57681
@@ -18,3 +18,32 @@
 #define IDS_HOLIDAY_KINROU           57691
 #define IDS_HOLIDAY_TENNOU           57692
 #define IDS_HOLIDAY_CHRISTMAS        57693
+
+// Icons, bitmaps, menus, dialogs
+#define IDD_ABOUTBOX                 100
+#define IDR_POPUP_MENU               101
+#define IDS_PROPSHT_CAPTION          102
+#define IDD_GENERAL_PAGE             103
+#define IDD_FONT_PAGE                104
+#define IDR_MAINFRAME                128
+#define IDD_COLOR_PAGE               134
+#define IDB_HOLIDAY_NORMAL           137
+#define IDB_HOLIDAY_SETTING          138
+#define IDD_MEMO                     139
+#define IDB_HOLIDAY_NORMAL_MASK      140
+#define IDB_HOLIDAY_SETTING_MASK     141
+
+// Commands and controls of the calendar window
+#define ID_HOLIDAY_MODE              105
+#define ID_NEXT_MONTH                106
+#define ID_PREV_MONTH                107
+#define IDC_YEAR_EDIT                108
+#define IDC_YEAR_SPIN                109
+#define ID_PROPERTIES                32771
+#define ID_NEXT_YEAR                 32772
+#define ID_PREV_YEAR                 32774
+#define ID_APP_ABOUT                 57664
+#define ID_APP_EXIT                  57665
+#define ID_HELP_INDEX                57667
+#define ID_HELP                      57670
+#define ID_DEFAULT_HELP              57671

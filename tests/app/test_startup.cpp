@@ -1,30 +1,85 @@
-// Start-up: the system check and the settings load.
+// Start-up: the system check, the settings load, the main window, and the font
+// in use copied back into the settings.
 #include "tests/support/testenv.h"
 
 #include "app/calendarapp.h"
+#include "platform/msgloop.h"
 #include "platform/registry.h"
+#include "window/calendarwnd.h"
+
+#include <QCoreApplication>
 
 namespace {
 
-class StartupTest : public HiveTest {};
+class StartupTest : public HiveTest {
+protected:
+    void TearDown() override
+    {
+        if (CWnd* pMain = theApp.m_pMainWnd)
+            pMain->DestroyWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        HiveTest::TearDown();
+    }
 
-TEST_F(StartupTest, InitInstanceReportsAnNtSystemAndLoadsTheSettings)
-{
+    static void StoreDword(const char* name, DWORD value)
     {
         CRegKeyHandle key;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                  nullptr),
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &key, nullptr),
                   ERROR_SUCCESS);
-        const DWORD memoTime = 12;
-        ASSERT_EQ(RegSetValueExA(key, "MemoTime", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&memoTime), 4),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4), ERROR_SUCCESS);
     }
-    theApp.m_bWindowsNT = FALSE;
-    theApp.InitInstance();
+};
+
+TEST_F(StartupTest, FirstRunShowsTheWindowInTheFallbackFontAndStoresNoSettings)
+{
+    ASSERT_TRUE(theApp.InitInstance());
     EXPECT_EQ(theApp.IsWindowsNT(), TRUE);
-    EXPECT_EQ(theApp.m_nMemoTime, 12);
     EXPECT_STREQ(theApp.m_pszAppName, "Kivanta");
-    EXPECT_EQ(AfxGetApp(), &theApp);
+    auto* pWnd = dynamic_cast<CCalendarWnd*>(theApp.m_pMainWnd);
+    ASSERT_NE(pWnd, nullptr);
+    EXPECT_EQ(AfxGetMainWnd(), pWnd);
+    EXPECT_TRUE(pWnd->IsWindowVisible());
+    CString caption;
+    pWnd->GetWindowText(caption);
+    EXPECT_STREQ(caption, "Kivanta");
+
+    // The settings now describe the font the window uses, in memory only.
+    LOGFONT lf{};
+    pWnd->m_fontUI.GetLogFont(&lf);
+    EXPECT_STREQ(theApp.m_strTypeFace, lf.lfFaceName);
+    EXPECT_FALSE(theApp.m_strPointSize.IsEmpty());
+    CRegKeyHandle key;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExA(key, "TypeFace", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(StartupTest, StoredSettingsReachTheWindow)
+{
+    StoreDword("DispToday", 1);
+    StoreDword("Language", 1);
+    SetClock(1996, 5, 3);
+    ASSERT_TRUE(theApp.InitInstance());
+    EXPECT_EQ(theApp.m_nDispToday, 1);
+    CString caption;
+    theApp.m_pMainWnd->GetWindowText(caption);
+    EXPECT_STREQ(caption, "Fri, May 03 96");
+}
+
+TEST_F(StartupTest, TheEndOfTheSessionSavesThePlaceAndEndsTheProgram)
+{
+    ASSERT_TRUE(theApp.InitInstance());
+    theApp.m_pMainWnd->SetWindowPos(nullptr, 123, 45, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_TRUE(AfxEndSession());
+    EXPECT_EQ(theApp.m_pMainWnd, nullptr);
+    CRegKeyHandle key;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Kivanta\\Config\\Position", 0, KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS);
+    DWORD left = 0;
+    DWORD size = 4;
+    ASSERT_EQ(RegQueryValueExA(key, "Left", nullptr, nullptr, reinterpret_cast<LPBYTE>(&left), &size), ERROR_SUCCESS);
+    EXPECT_EQ(left, 123u);
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+// The memo store: one line of text per day, kept per month of the year (never per
+// year) under Software\Kivanta\Memo\1996\<month>, with the map "MapOfMemo" of the
+// days that have one.
+#pragma once
+
+#include "platform/cstring.h"
+#include "platform/registry.h"
+#include "platform/windef.h"
+
+// The month key of a month (1 to 12). The segment "1996" is fixed: memos recur
+// every year.
+CString MemoMonthKey(int nMonth);
+
+// Reads a month key's "MapOfMemo"; 0 when it cannot be read as a 4-byte value.
+DWORD ReadMemoMap(HKEY hKey);
+
+// One edit of a day's memo. Begin opens (or creates) the month key and reads the
+// day's text; the key stays open until the edit ends. Commit stores the new text
+// (an empty text deletes the day's value) and rewrites the map with the day's bit
+// changed; an edit that ends without Commit (the editor cancelled) changes nothing
+// beyond the month key's creation.
+class CMemoEdit {
+public:
+    CMemoEdit() = default;
+    CMemoEdit(const CMemoEdit&) = delete;
+    CMemoEdit& operator=(const CMemoEdit&) = delete;
+
+    // FALSE when the edit cannot take place: the month key cannot be created or
+    // opened, or the day's memo exists but cannot be read (offering an empty text
+    // then would let OK delete a memo the user never saw). Nothing is shown then.
+    BOOL Begin(int nMonth, UINT nDay, CString& strText);
+    // Stores the text and returns the new map, which the window keeps.
+    DWORD Commit(const CString& strText);
+
+private:
+    CRegKeyHandle m_key;
+    UINT m_nDay = 0;
+};

@@ -1,0 +1,311 @@
+#include "platform/controls.h"
+
+#include "platform/gdi.h"
+#include "platform/text.h"
+#include "platform/wndwidget.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+using CButtonWidget = CWndWidgetT<QPushButton>;
+using CEditWidget = CWndWidgetT<QLineEdit>;
+using CSpinWidget = CWndWidgetT<QWidget>;
+
+// Refuses a text longer than the limit in ANSI length.
+class CAnsiLimitValidator : public QValidator {
+public:
+    CAnsiLimitValidator(int nLimit, QObject* pParent) : QValidator(pParent), m_nLimit(nLimit) {}
+    State validate(QString& input, int&) const override
+    {
+        return (m_nLimit <= 0 || AfxAnsiLength(input) <= m_nLimit) ? Acceptable : Invalid;
+    }
+
+private:
+    int m_nLimit;
+};
+
+void NotifyParent(CWnd* pWnd, WORD nCode)
+{
+    if (CWnd* pParent = pWnd->GetParent())
+        pParent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(pWnd->GetDlgCtrlID()), nCode),
+                             reinterpret_cast<LPARAM>(pWnd));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CButton
+
+BOOL CButton::Create(LPCSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CreateEx(0, "BUTTON", lpszCaption, dwStyle | WS_CHILD, rect, pParentWnd, nID);
+}
+
+QWidget* CButton::CreateWidget(QWidget* pParent)
+{
+    auto* pButton = new CButtonWidget(this, pParent);
+    pButton->setAutoDefault(false);
+    QObject::connect(pButton, &QPushButton::clicked, pButton, [pButton] {
+        if (CWnd* pWnd = pButton->m_pWnd)
+            NotifyParent(pWnd, BN_CLICKED);
+    });
+    if (GetStyle() & BS_OWNERDRAW) {
+        pButton->setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    if ((GetStyle() & 0x0F) == BS_DEFPUSHBUTTON)
+        pButton->setDefault(true);
+    if (!(GetStyle() & WS_TABSTOP))
+        pButton->setFocusPolicy(Qt::ClickFocus);
+    return pButton;
+}
+
+void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
+
+bool CButton::HandlePaintEvent(const QRegion& region)
+{
+    if ((GetStyle() & 0x0F) != BS_OWNERDRAW)
+        return false;
+    CDC dc;
+    if (!dc.BeginPaintOn(GetWidget(), region))
+        return true;
+    RECT rc;
+    GetClientRect(&rc);
+    // The face is erased in the button colour first; DrawItem paints on it.
+    dc.FillSolidRect(0, 0, rc.right, rc.bottom, GetSysColor(COLOR_BTNFACE));
+    DRAWITEMSTRUCT dis;
+    dis.CtlType = ODT_BUTTON;
+    dis.CtlID = static_cast<UINT>(GetDlgCtrlID());
+    dis.itemAction = ODA_DRAWENTIRE;
+    auto* pButton = static_cast<QPushButton*>(GetWidget());
+    dis.itemState = (pButton->isDown() ? ODS_SELECTED : 0) | (pButton->hasFocus() ? ODS_FOCUS : 0);
+    dis.hwndItem = this;
+    dis.pDC = &dc;
+    dis.rcItem = rc;
+    DrawItem(&dis);
+    dc.EndPaint();
+    return true;
+}
+
+void CButton::SetControlText(const QString& text)
+{
+    static_cast<QPushButton*>(GetWidget())->setText(text);
+}
+
+QString CButton::ControlText() const
+{
+    return static_cast<QPushButton*>(GetWidget())->text();
+}
+
+// ---------------------------------------------------------------------------
+// CEdit
+
+BOOL CEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CreateEx(0, "EDIT", nullptr, dwStyle | WS_CHILD, rect, pParentWnd, nID);
+}
+
+QWidget* CEdit::CreateWidget(QWidget* pParent)
+{
+    auto* pEdit = new CEditWidget(this, pParent);
+    pEdit->setFrame(true);
+    if (!(GetStyle() & WS_TABSTOP))
+        pEdit->setFocusPolicy(Qt::ClickFocus);
+    QObject::connect(pEdit, &QLineEdit::textChanged, pEdit, [pEdit] {
+        if (CWnd* pWnd = pEdit->m_pWnd)
+            NotifyParent(pWnd, EN_CHANGE);
+    });
+    return pEdit;
+}
+
+QLineEdit* CEdit::LineEdit() const
+{
+    return static_cast<QLineEdit*>(GetWidget());
+}
+
+bool CEdit::HandlePaintEvent(const QRegion&)
+{
+    return false;
+}
+
+void CEdit::SetControlText(const QString& text)
+{
+    LineEdit()->setText(text);
+}
+
+QString CEdit::ControlText() const
+{
+    return LineEdit()->text();
+}
+
+void CEdit::LimitText(int nChars)
+{
+    m_nLimit = nChars;
+    if (!GetWidget())
+        return;
+    QLineEdit* pEdit = LineEdit();
+    delete pEdit->validator();
+    pEdit->setValidator(nChars > 0 ? new CAnsiLimitValidator(nChars, pEdit) : nullptr);
+}
+
+LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == EM_LIMITTEXT) {
+        LimitText(static_cast<int>(wParam));
+        return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CEdit::OnKillFocus(CWnd*)
+{
+    Default();
+    NotifyParent(this, EN_KILLFOCUS);
+}
+
+void CEdit::OnSetFocus(CWnd*)
+{
+    Default();
+    NotifyParent(this, EN_SETFOCUS);
+}
+
+// ---------------------------------------------------------------------------
+// CSpinButtonCtrl
+
+BOOL CSpinButtonCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CreateEx(0, "msctls_updown32", nullptr, dwStyle | WS_CHILD, rect, pParentWnd, nID);
+}
+
+QWidget* CSpinButtonCtrl::CreateWidget(QWidget* pParent)
+{
+    auto* pSpin = new CSpinWidget(this, pParent);
+    auto* pLayout = new QVBoxLayout(pSpin);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->setSpacing(0);
+    for (int nDelta : {+1, -1}) {
+        auto* pArrow = new QToolButton(pSpin);
+        pArrow->setArrowType(nDelta > 0 ? Qt::UpArrow : Qt::DownArrow);
+        pArrow->setAutoRepeat(true);
+        pArrow->setFocusPolicy(Qt::NoFocus);
+        pArrow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        pArrow->setObjectName(nDelta > 0 ? "up" : "down");
+        pLayout->addWidget(pArrow);
+        QObject::connect(pArrow, &QToolButton::clicked, pSpin, [pSpin, nDelta] {
+            if (auto* pWnd = dynamic_cast<CSpinButtonCtrl*>(pSpin->m_pWnd))
+                pWnd->Step(nDelta);
+        });
+    }
+    return pSpin;
+}
+
+bool CSpinButtonCtrl::HandlePaintEvent(const QRegion&)
+{
+    return false;
+}
+
+void CSpinButtonCtrl::SetBuddy(CWnd* pWndBuddy)
+{
+    m_pBuddyWidget = pWndBuddy ? pWndBuddy->GetWidget() : nullptr;
+}
+
+void CSpinButtonCtrl::SetRange(int nLower, int nUpper)
+{
+    m_nLower = nLower;
+    m_nUpper = nUpper;
+}
+
+int CSpinButtonCtrl::SetPos(int nPos)
+{
+    const int nOld = m_nPos;
+    const int lo = std::min(m_nLower, m_nUpper);
+    const int hi = std::max(m_nLower, m_nUpper);
+    m_nPos = std::clamp(nPos, lo, hi);
+    WriteBuddy();
+    return nOld;
+}
+
+DWORD CSpinButtonCtrl::GetPos()
+{
+    if (GetStyle() & UDS_SETBUDDYINT) {
+        CWnd* pBuddy = CWnd::FromWidget(m_pBuddyWidget);
+        if (!pBuddy)
+            return MAKELONG(static_cast<WORD>(m_nPos), 1);
+        CString text;
+        pBuddy->GetWindowText(text);
+        bool bOk = false;
+        const int nValue = QString::fromStdString(text.str()).trimmed().toInt(&bOk, 10);
+        const int lo = std::min(m_nLower, m_nUpper);
+        const int hi = std::max(m_nLower, m_nUpper);
+        if (!bOk || nValue < lo || nValue > hi)
+            return MAKELONG(static_cast<WORD>(m_nPos), 1);
+        m_nPos = nValue;
+    }
+    return MAKELONG(static_cast<WORD>(m_nPos), 0);
+}
+
+void CSpinButtonCtrl::Step(int nDelta)
+{
+    GetPos();  // a number typed into the buddy is where the step starts
+    if (m_nUpper < m_nLower)
+        nDelta = -nDelta;
+    NM_UPDOWN nm;
+    nm.hdr.hwndFrom = this;
+    nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
+    nm.hdr.code = UDN_DELTAPOS;
+    nm.iPos = m_nPos;
+    nm.iDelta = nDelta;
+    auto alive = m_alive;
+    LRESULT result = 0;
+    if (CWnd* pParent = GetParent())
+        result = pParent->SendMessage(WM_NOTIFY, static_cast<WPARAM>(GetDlgCtrlID()), reinterpret_cast<LPARAM>(&nm));
+    if (!*alive || result != 0)
+        return;
+    const int lo = std::min(m_nLower, m_nUpper);
+    const int hi = std::max(m_nLower, m_nUpper);
+    const int nNew = nm.iPos + nm.iDelta;
+    if (nNew < lo || nNew > hi)
+        return;
+    m_nPos = nNew;
+    WriteBuddy();
+}
+
+void CSpinButtonCtrl::WriteBuddy()
+{
+    if (!(GetStyle() & UDS_SETBUDDYINT))
+        return;
+    if (CWnd* pBuddy = CWnd::FromWidget(m_pBuddyWidget)) {
+        CString text;
+        text.Format("%d", m_nPos);
+        pBuddy->SetWindowText(text);
+    }
+}
+
+LRESULT CSpinButtonCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case UDM_SETBUDDY: {
+        CWnd* pOld = CWnd::FromWidget(m_pBuddyWidget);
+        SetBuddy(reinterpret_cast<CWnd*>(wParam));
+        return reinterpret_cast<LRESULT>(pOld);
+    }
+    case UDM_GETBUDDY:
+        return reinterpret_cast<LRESULT>(CWnd::FromWidget(m_pBuddyWidget));
+    case UDM_SETRANGE:
+        SetRange(static_cast<int16_t>(HIWORD(static_cast<DWORD>(lParam))),
+                 static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam))));
+        return 0;
+    case UDM_GETRANGE:
+        return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(m_nUpper), static_cast<WORD>(m_nLower)));
+    case UDM_SETPOS:
+        return SetPos(static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam))));
+    case UDM_GETPOS:
+        return static_cast<LRESULT>(GetPos());
+    default:
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+}

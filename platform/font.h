@@ -1,0 +1,164 @@
+// Fonts: LOGFONT and TEXTMETRIC, CFont, the system's user-interface font and the
+// substitutes for the dialog templates' Japanese faces.
+//
+// Face names are UTF-8. A font is a QFont sized in pixels and rendered as the
+// classic system renders its fonts: fully hinted (whole-pixel advances), without
+// antialiasing and without kerning, so that text lands on the same pixels every
+// time and its width is the sum of its characters' widths.
+#pragma once
+
+#include "platform/gdi.h"
+
+#include <QFont>
+
+constexpr int LF_FACESIZE = 32;
+
+// Weights.
+constexpr LONG FW_DONTCARE = 0;  // drawn as FW_NORMAL
+constexpr LONG FW_NORMAL = 400;
+constexpr LONG FW_BOLD = 700;
+
+// Character sets.
+constexpr BYTE ANSI_CHARSET = 0;
+constexpr BYTE DEFAULT_CHARSET = 1;
+constexpr BYTE SHIFTJIS_CHARSET = 128;
+
+// Bits of TEXTMETRIC::tmPitchAndFamily. TMPF_FIXED_PITCH is SET for a
+// variable-pitch font, as the classic system has it.
+constexpr BYTE TMPF_FIXED_PITCH = 0x01;
+constexpr BYTE TMPF_VECTOR = 0x02;
+constexpr BYTE TMPF_TRUETYPE = 0x04;
+constexpr BYTE TMPF_DEVICE = 0x08;
+
+// SystemParametersInfoA actions.
+constexpr UINT SPI_GETICONTITLELOGFONT = 31;
+constexpr UINT SPI_GETNONCLIENTMETRICS = 41;
+
+// A font's description. lfHeight < 0 is the character height (the em) in pixels;
+// lfFaceName is UTF-8, at most 31 bytes and a terminating zero.
+struct LOGFONT {
+    LONG lfHeight = 0;
+    LONG lfWidth = 0;
+    LONG lfEscapement = 0;
+    LONG lfOrientation = 0;
+    LONG lfWeight = 0;
+    BYTE lfItalic = 0;
+    BYTE lfUnderline = 0;
+    BYTE lfStrikeOut = 0;
+    BYTE lfCharSet = 0;
+    BYTE lfOutPrecision = 0;
+    BYTE lfClipPrecision = 0;
+    BYTE lfQuality = 0;
+    BYTE lfPitchAndFamily = 0;
+    char lfFaceName[LF_FACESIZE] = {};
+};
+using LOGFONTA = LOGFONT;
+static_assert(sizeof(LOGFONT) == 60, "callers pass sizeof(LOGFONT) as the classic 60");
+
+// What the window manager's fonts and sizes are; callers set cbSize to its size,
+// 340 bytes.
+struct NONCLIENTMETRICSA {
+    UINT cbSize = 0;
+    int iBorderWidth = 0;
+    int iScrollWidth = 0;
+    int iScrollHeight = 0;
+    int iCaptionWidth = 0;
+    int iCaptionHeight = 0;
+    LOGFONT lfCaptionFont;
+    int iSmCaptionWidth = 0;
+    int iSmCaptionHeight = 0;
+    LOGFONT lfSmCaptionFont;
+    int iMenuWidth = 0;
+    int iMenuHeight = 0;
+    LOGFONT lfMenuFont;
+    LOGFONT lfStatusFont;
+    LOGFONT lfMessageFont;
+};
+static_assert(sizeof(NONCLIENTMETRICSA) == 340, "callers set cbSize to the classic 340");
+
+// A font's measurements in pixels, as CDC::GetTextMetrics reports them.
+struct TEXTMETRIC {
+    LONG tmHeight = 0;           // tmAscent + tmDescent
+    LONG tmAscent = 0;
+    LONG tmDescent = 0;
+    LONG tmInternalLeading = 0;  // tmHeight minus the em, at least 0
+    LONG tmExternalLeading = 0;  // the font's leading (line gap), at least 0
+    LONG tmAveCharWidth = 0;     // the font's own average width (see CFont)
+    LONG tmMaxCharWidth = 0;
+    LONG tmWeight = 0;
+    BYTE tmPitchAndFamily = 0;   // TMPF_ bits; the family nibble is 0
+    BYTE tmCharSet = 0;          // SHIFTJIS_CHARSET for a Japanese face, else ANSI_CHARSET
+};
+
+// A font. Its metrics (CDC::GetTextMetrics) are measured on the real font:
+// - tmAveCharWidth is QFontMetrics::averageCharWidth, the width the font itself
+//   declares as its average (the OS/2 table's xAvgCharWidth for outline fonts), as
+//   the classic system reports it. For the dual-width Japanese gothics (IPAGothic)
+//   that is the half-width cell, half the em, which the calendar's cell arithmetic
+//   expects; an average over all glyphs would be pulled towards the full-width
+//   kanji.
+// - TMPF_FIXED_PITCH is set when 'i' and 'W' advance differently (a variable-pitch
+//   font). The font's own advances decide, not fontconfig's spacing property, which
+//   calls dual-width fonts such as IPAGothic proportional.
+// - TMPF_VECTOR | TMPF_TRUETYPE are set for outline (smoothly scalable) fonts,
+//   neither for bitmap fonts.
+class CFont : public CGdiObject {
+public:
+    CFont() = default;
+    ~CFont() override;
+
+    // A font of nPointSize tenths of a point of the face lpszFaceName (cut to 31
+    // bytes at a character boundary), weight FW_DONTCARE, DEFAULT_CHARSET, height
+    // -(LOGPIXELSY * nPointSize / 720) pixels for pDC, or the screen when pDC is
+    // nullptr. FALSE, the object holding nothing, when it already holds a font, when
+    // the face is not an installed family (compared without regard to case; a face
+    // with installed substitutes, such as the dialog templates' Japanese faces after
+    // AfxInstallFontSubstitutions, counts as installed) or when the height is not
+    // from 1 to 32767 pixels.
+    BOOL CreatePointFont(int nPointSize, LPCSTR lpszFaceName, CDC* pDC = nullptr);
+    // A font as *lpLogFont describes it: its height (which must be negative), face,
+    // weight, italic, underline and strike-out; the other fields are kept but not
+    // used. Any face is accepted: one that is not installed, or an empty one, is
+    // drawn in the closest installed face (an empty one in the user-interface face),
+    // as the classic font mapper does. FALSE when it already holds a font,
+    // lpLogFont is nullptr or lfHeight is not negative.
+    BOOL CreateFontIndirect(const LOGFONT* lpLogFont);
+    // The LOGFONT the font was created from (CreatePointFont fills it in as
+    // described). Returns sizeof(LOGFONT), or 0 (nothing written) when the object
+    // holds no font.
+    int GetLogFont(LOGFONT* pLogFont) const;
+
+    // The QFont that draws this font, for widgets that show text in it; a default
+    // QFont when the object holds no font.
+    const QFont& GetQFont() const { return m_font; }
+
+    BOOL DeleteObject() override;
+    UINT GetObjectType() const override { return OBJ_FONT; }
+
+private:
+    LOGFONT m_logFont;
+    QFont m_font;
+};
+
+// The metrics of font as a device context reports them for it (see CFont).
+TEXTMETRIC AfxTextMetricsOf(const QFont& font);
+
+// SPI_GETICONTITLELOGFONT (uiParam sizeof(LOGFONT), pvParam a LOGFONT*) and
+// SPI_GETNONCLIENTMETRICS (uiParam and cbSize sizeof(NONCLIENTMETRICSA), pvParam a
+// NONCLIENTMETRICSA*). Both fonts are the desktop's user-interface font
+// (QFontDatabase::GeneralFont) with lfHeight its negative pixel height at the
+// screen's LOGPIXELSY, FW_ weight, DEFAULT_CHARSET and its face; in the
+// non-client metrics it is every font except lfCaptionFont, which is the title font
+// (QFontDatabase::TitleFont), and the sizes are the classic ones (borders 1,
+// scroll bars 16, captions 18, small captions 12 by 15, menus 18). FALSE, nothing
+// written, for another action, a null pvParam or a size that does not match.
+// fWinIni is not used.
+BOOL SystemParametersInfoA(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinIni);
+
+// Maps the dialog templates' faces "ＭＳ ゴシック" and "ＭＳ Ｐゴシック" (QFont substitutions)
+// to the installed Japanese gothics: the first to IPAGothic, the monospaced Noto,
+// VL Gothic, TakaoGothic, then the proportional ones; the second to IPAPGothic,
+// Noto Sans CJK JP, VL PGothic, TakaoPGothic, then the monospaced ones; each only
+// to those families that are installed, in that order. Safe to call again (the
+// mappings are replaced). FALSE when some face found no installed substitute.
+BOOL AfxInstallFontSubstitutions();

@@ -1,0 +1,39 @@
+// The program's dialog templates. Positions and sizes are in dialog units of each
+// template's font.
+#include "platform/dialog.h"
+#include "res/resource.h"
+
+#include <iterator>
+
+namespace {
+
+// The About box.
+const DialogItem s_aboutItems[] = {
+    {.kind = DlgItemKind::Icon, .nID = IDC_STATIC, .x = 11, .y = 17, .cx = 20, .cy = 20, .nIcon = IDR_MAINFRAME},
+    {.kind = DlgItemKind::Static, .nID = IDC_STATIC, .pszText = "Kivanta Version 1.02",
+     .x = 40, .y = 10, .cx = 119, .cy = 8, .dwStyle = SS_LEFT | SS_NOPREFIX},
+    {.kind = DlgItemKind::Static, .nID = IDC_STATIC, .pszText = "Copyright (C) 1996-2026 Kivanta",
+     .x = 40, .y = 25, .cx = 135, .cy = 8, .dwStyle = SS_LEFT},
+    {.kind = DlgItemKind::DefPushButton, .nID = IDOK, .pszText = "OK",
+     .x = 178, .y = 7, .cx = 32, .cy = 14, .dwStyle = WS_GROUP | WS_TABSTOP},
+};
+
+const DialogTemplate s_aboutBox = {
+    .nID = IDD_ABOUTBOX,
+    .pszCaption = "ﾊﾞｰｼﾞｮﾝ情報(Kivanta)",
+    .dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+    .cx = 217,
+    .cy = 55,
+    .nPointSize = 9,
+    .pszFaceName = "ＭＳ Ｐゴシック",
+    .pItems = s_aboutItems,
+    .nItems = std::size(s_aboutItems),
+};
+
+}  // namespace
+
+const DialogTemplate* const g_afxDialogTemplates[] = {
+    &s_aboutBox,
+};
+
+const size_t g_afxDialogTemplateCount = std::size(g_afxDialogTemplates);

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Starts the real kivanta program in a virtual X server, as a user would, and
+# checks what the desktop sees: a fixed-size window at its remembered place, a
+# second copy opening 16 pixels right of and below the first, and the place saved
+# when the session ends.
+set -euo pipefail
+program="$1"
+
+work=$(mktemp -d)
+display_number=$(( 120 + RANDOM % 300 ))
+while [ -e "/tmp/.X${display_number}-lock" ]; do display_number=$((display_number + 1)); done
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb ":${display_number}" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=":${display_number}"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break || sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start"; exit 1; }
+
+export XDG_CONFIG_HOME="$work/config"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+hive="$XDG_CONFIG_HOME/Kivanta/registry.db"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Starts kivanta; sets pid, window, X, Y, WIDTH and HEIGHT once its window is mapped.
+start() {
+  "$program" &
+  pid=$!
+  pids+=("$pid")
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) || fail "no window appeared"
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+}
+
+position() {
+  sqlite3 "$hive" "SELECT name, hex(data) FROM vals WHERE path = 'Software\\Kivanta\\Config\\Position' ORDER BY name;"
+}
+
+start
+pid1=$pid win1=$window x1=$X y1=$Y w1=$WIDTH h1=$HEIGHT
+[ "$x1" -eq 0 ] && [ "$y1" -eq 0 ] || fail "first start should be at the top-left corner, is at $x1,$y1"
+[ "$(xdotool getwindowname "$win1")" = "Kivanta" ] || fail "caption is '$(xdotool getwindowname "$win1")'"
+# The window keeps its size: its size hints fix minimum and maximum.
+xprop -id "$win1" WM_NORMAL_HINTS | grep -q "program specified minimum size: ${w1} by ${h1}" \
+  || fail "window is not fixed at ${w1}x${h1}: $(xprop -id "$win1" WM_NORMAL_HINTS)"
+
+start
+pid2=$pid win2=$window x2=$X y2=$Y w2=$WIDTH h2=$HEIGHT
+[ "$x2" -eq 16 ] && [ "$y2" -eq 16 ] || fail "second copy should open at 16,16, is at $x2,$y2"
+[ "$w2" -eq "$w1" ] && [ "$h2" -eq "$h1" ] || fail "second copy has another size"
+
+# The end of the session saves where the window is.
+xdotool windowmove "$win2" 200 150
+sleep 0.5
+kill -TERM "$pid2"
+wait "$pid2" || fail "kivanta did not end cleanly on SIGTERM"
+saved=$(position)
+expected_left=$(printf '%02X000000' 200)
+echo "$saved" | grep -q "^Left|${expected_left}$" || fail "Left not saved as 200: $saved"
+echo "$saved" | grep -q "^Top|96000000$" || fail "Top not saved as 150: $saved"
+
+kill -TERM "$pid1"
+wait "$pid1" || fail "first copy did not end cleanly"
+echo "1 passed, 0 failed"

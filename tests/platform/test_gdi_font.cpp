@@ -1,0 +1,159 @@
+// Fonts: the point-size rule, which faces CreatePointFont accepts, the metrics of
+// the Japanese gothics (IPAGothic, IPAPGothic from fonts-ipafont-gothic), the
+// user-interface font and the template face substitutes.
+#include "platform/gdi.h"
+
+#include <QFontInfo>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+TEST(GdiFont, PointFontHeightIsMinusDpiTimesTenthsOver720)
+{
+    ASSERT_EQ(AfxGetScreenDeviceCaps(LOGPIXELSY), 96) << "the tests run on the offscreen platform";
+    const std::pair<int, LONG> cases[] = {{90, -12}, {100, -13}, {105, -14}, {120, -16}, {75, -10}, {8, -1}};
+    for (const auto& [nTenths, lfHeight] : cases) {
+        CFont font;
+        ASSERT_TRUE(font.CreatePointFont(nTenths, "IPAGothic")) << nTenths;
+        LOGFONT lf;
+        ASSERT_EQ(font.GetLogFont(&lf), static_cast<int>(sizeof(LOGFONT)));
+        EXPECT_EQ(lf.lfHeight, lfHeight) << nTenths;
+        EXPECT_STREQ(lf.lfFaceName, "IPAGothic");
+        EXPECT_EQ(font.GetQFont().pixelSize(), -lfHeight);
+    }
+}
+
+TEST(GdiFont, PointFontFailsForFacesNotInstalledAndSizesBelowOnePixel)
+{
+    struct Case {
+        const char* name;
+        int nTenths;
+        const char* pszFace;
+        bool bMade;
+    };
+    const Case cases[] = {
+        {"installed", 90, "IPAPGothic", true},
+        {"other case", 90, "ipagothic", true},
+        {"not installed", 90, "Kivanta No Such Face", false},
+        {"empty face", 90, "", false},
+        {"zero size", 0, "IPAGothic", false},
+        {"negative size", -90, "IPAGothic", false},
+        {"below one pixel", 7, "IPAGothic", false},
+    };
+    for (const Case& c : cases) {
+        CFont font;
+        EXPECT_EQ(font.CreatePointFont(c.nTenths, c.pszFace) != FALSE, c.bMade) << c.name;
+        EXPECT_EQ(font.GetSafeHandle() != nullptr, c.bMade) << c.name;
+    }
+    CFont font;
+    ASSERT_TRUE(font.CreatePointFont(90, "IPAGothic"));
+    EXPECT_FALSE(font.CreatePointFont(90, "IPAGothic"));
+    EXPECT_TRUE(font.DeleteObject());
+    EXPECT_TRUE(font.CreatePointFont(90, "IPAGothic"));
+}
+
+TEST(GdiFont, TemplateFacesAreDrawnInTheInstalledGothics)
+{
+    ASSERT_TRUE(AfxInstallFontSubstitutions());
+    const std::pair<const char*, const char*> cases[] = {
+        {"ＭＳ ゴシック", "IPAGothic"},
+        {"ＭＳ Ｐゴシック", "IPAPGothic"},
+    };
+    for (const auto& [pszTemplate, pszFamily] : cases) {
+        CFont font;
+        ASSERT_TRUE(font.CreatePointFont(90, pszTemplate)) << pszTemplate;
+        EXPECT_EQ(QFontInfo(font.GetQFont()).family(), QString::fromUtf8(pszFamily));
+    }
+}
+
+// Cell widths rest on these: IPAGothic is the fixed-pitch gothic (flag clear) whose
+// average width is the half-width cell, IPAPGothic the proportional one.
+TEST(GdiFont, TextMetricsOfTheJapaneseGothics)
+{
+    struct Case {
+        const char* pszFace;
+        int nTenths;
+        bool bVariablePitch;
+    };
+    const Case cases[] = {
+        {"IPAGothic", 90, false},
+        {"IPAGothic", 120, false},
+        {"IPAPGothic", 90, true},
+        {"IPAPGothic", 120, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pszFace) + " " + std::to_string(c.nTenths));
+        CFont font;
+        ASSERT_TRUE(font.CreatePointFont(c.nTenths, c.pszFace));
+        CDC dc;
+        dc.SelectObject(&font);
+        TEXTMETRIC tm;
+        ASSERT_TRUE(dc.GetTextMetrics(&tm));
+        EXPECT_EQ((tm.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0, c.bVariablePitch);
+        EXPECT_EQ(tm.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE), TMPF_VECTOR | TMPF_TRUETYPE);
+        EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+        EXPECT_EQ(tm.tmCharSet, SHIFTJIS_CHARSET);
+        EXPECT_GT(tm.tmAveCharWidth, 0);
+        const LONG em = c.nTenths * 96 / 720;
+        EXPECT_EQ(dc.GetTextExtent("日", 3).cx, em);
+        if (!c.bVariablePitch) {
+            EXPECT_EQ(2 * tm.tmAveCharWidth, em);
+            EXPECT_EQ(dc.GetTextExtent("1234", 4).cx, 4 * tm.tmAveCharWidth);
+        }
+    }
+}
+
+TEST(GdiFont, UserInterfaceFontFromBothSystemQueries)
+{
+    LOGFONT lfIcon;
+    EXPECT_FALSE(SystemParametersInfoA(SPI_GETICONTITLELOGFONT, sizeof(LOGFONT) - 1, &lfIcon, 0));
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETICONTITLELOGFONT, sizeof(LOGFONT), &lfIcon, 0));
+    EXPECT_LT(lfIcon.lfHeight, 0);
+    EXPECT_NE(lfIcon.lfFaceName[0], '\0');
+
+    NONCLIENTMETRICSA ncm;
+    ncm.cbSize = sizeof(ncm) - 4;
+    EXPECT_FALSE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0));
+    ncm.cbSize = sizeof(ncm);
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, 340, &ncm, 0));
+    EXPECT_EQ(std::memcmp(&ncm.lfSmCaptionFont, &lfIcon, sizeof(LOGFONT)), 0);
+
+    CFont font;
+    ASSERT_TRUE(font.CreateFontIndirect(&lfIcon));
+    EXPECT_EQ(font.GetQFont().pixelSize(), -lfIcon.lfHeight);
+}
+
+TEST(GdiFont, FontIndirectTakesAnyFaceButNeedsACharacterHeight)
+{
+    LOGFONT lf;
+    lf.lfHeight = -12;
+    lf.lfWeight = FW_NORMAL;
+    CFont font;
+    EXPECT_TRUE(font.CreateFontIndirect(&lf)) << "an empty face is the user-interface face";
+    EXPECT_FALSE(font.CreateFontIndirect(&lf)) << "already holds a font";
+
+    for (LONG lfHeight : {0L, 12L}) {
+        lf.lfHeight = lfHeight;
+        CFont other;
+        EXPECT_FALSE(other.CreateFontIndirect(&lf)) << lfHeight;
+    }
+}
+
+// A face that fills all 32 bytes with no terminator is cut to whole characters.
+TEST(GdiFont, FaceNameIsCutAtACharacterBoundary)
+{
+    LOGFONT lf;
+    lf.lfHeight = -12;
+    const char* const pszHiragana = "あいうえおかきくけこさ";  // 3 bytes each
+    std::memcpy(lf.lfFaceName, pszHiragana, LF_FACESIZE);
+    CFont font;
+    ASSERT_TRUE(font.CreateFontIndirect(&lf));
+    LOGFONT lfOut;
+    ASSERT_TRUE(font.GetLogFont(&lfOut));
+    EXPECT_EQ(std::string(lfOut.lfFaceName), std::string(pszHiragana, 30));
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+// CWnd: creation, repainting with and without erase, destruction and what may
+// still arrive afterwards (timers, posted messages), child notifications.
+#include "platform/controls.h"
+#include "platform/gdi.h"
+#include "platform/paintdc.h"
+#include "platform/wnd.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Records what reaches it.
+class CProbeWnd : public CWnd {
+public:
+    explicit CProbeWnd(int* pDeleted = nullptr) : m_pDeleted(pDeleted) {}
+    ~CProbeWnd() override
+    {
+        if (m_pDeleted)
+            ++*m_pDeleted;
+    }
+
+    BOOL Create(int cx = 100, int cy = 80)
+    {
+        return CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS, IDC_ARROW, 0, 0), "probe",
+                        WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 10, 20, cx, cy, nullptr, 0);
+    }
+
+    int m_nCreateResult = 0;
+    std::vector<RECT> m_erased;
+    int m_nPaints = 0;
+    std::vector<UINT_PTR> m_ticks;
+    std::vector<std::pair<WORD, WORD>> m_commands;
+    std::vector<UINT> m_posted;
+    bool m_bSelfDelete = false;
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpcs) override
+    {
+        if (CWnd::OnCreate(lpcs) == -1)
+            return -1;
+        return m_nCreateResult;
+    }
+    BOOL OnEraseBkgnd(CDC* pDC) override
+    {
+        RECT r;
+        pDC->GetClipBox(&r);
+        m_erased.push_back(r);
+        return TRUE;
+    }
+    void OnPaint() override
+    {
+        CPaintDC dc(this);
+        ++m_nPaints;
+    }
+    void OnTimer(UINT_PTR nIDEvent) override { m_ticks.push_back(nIDEvent); }
+    BOOL OnCommand(WPARAM wParam, LPARAM) override
+    {
+        m_commands.emplace_back(LOWORD(static_cast<DWORD>(wParam)), HIWORD(static_cast<DWORD>(wParam)));
+        return TRUE;
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message >= 0x8000)
+            m_posted.push_back(message);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    void PostNcDestroy() override
+    {
+        if (m_bSelfDelete)
+            delete this;
+    }
+
+private:
+    int* m_pDeleted;
+};
+
+void Settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST(WndTest, CreationFailsWhenOnCreateRefusesAndTheObjectStaysWithItsCreator)
+{
+    int deleted = 0;
+    auto pWnd = std::make_unique<CProbeWnd>(&deleted);
+    pWnd->m_bSelfDelete = true;
+    pWnd->m_nCreateResult = -1;
+    EXPECT_FALSE(pWnd->Create());
+    EXPECT_EQ(pWnd->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(deleted, 0);
+    pWnd.reset();
+    EXPECT_EQ(deleted, 1);
+}
+
+TEST(WndTest, TopLevelWindowHasAFixedClientSizeAndItsPlace)
+{
+    CProbeWnd wnd;
+    ASSERT_TRUE(wnd.Create());
+    // A client size turned into a window size and back, as the calendar sizes itself.
+    CRect rect(0, 0, 172, 140);
+    wnd.CalcWindowRect(&rect);
+    wnd.SetWindowPos(nullptr, 0, 0, rect.Width(), rect.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    RECT client;
+    wnd.GetClientRect(&client);
+    EXPECT_EQ(client.right, 172);
+    EXPECT_EQ(client.bottom, 140);
+    QWidget* pWidget = wnd.GetWidget();
+    EXPECT_EQ(pWidget->minimumSize(), pWidget->maximumSize());
+    EXPECT_FALSE(pWidget->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(pWidget->windowFlags() & Qt::WindowMinimizeButtonHint);
+    RECT r;
+    wnd.GetWindowRect(&r);
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.top, 20);
+    wnd.DestroyWindow();
+}
+
+TEST(WndTest, EraseRunsOnlyWhereItWasAskedFor)
+{
+    CProbeWnd wnd;
+    ASSERT_TRUE(wnd.Create(100, 80));
+    wnd.ShowWindow(SW_SHOWNORMAL);
+    wnd.UpdateWindow();
+    Settle();
+    wnd.m_erased.clear();
+    wnd.m_nPaints = 0;
+
+    const RECT noErase{10, 10, 30, 30};
+    wnd.InvalidateRect(&noErase, FALSE);
+    wnd.UpdateWindow();
+    EXPECT_TRUE(wnd.m_erased.empty());
+    EXPECT_EQ(wnd.m_nPaints, 1);
+
+    const RECT erase{40, 5, 60, 25};
+    wnd.InvalidateRect(&erase, TRUE);
+    wnd.UpdateWindow();
+    ASSERT_EQ(wnd.m_erased.size(), 1u);
+    EXPECT_EQ(wnd.m_erased[0].left, 40);
+    EXPECT_EQ(wnd.m_erased[0].top, 5);
+    EXPECT_EQ(wnd.m_erased[0].right, 60);
+    EXPECT_EQ(wnd.m_erased[0].bottom, 25);
+    EXPECT_EQ(wnd.m_nPaints, 2);
+    wnd.DestroyWindow();
+}
+
+TEST(WndTest, NothingReachesAWindowAfterItsDestruction)
+{
+    int deleted = 0;
+    auto* pWnd = new CProbeWnd(&deleted);
+    pWnd->m_bSelfDelete = true;
+    ASSERT_TRUE(pWnd->Create());
+    ASSERT_EQ(pWnd->SetTimer(1, 5, nullptr), 1u);
+    pWnd->PostMessage(0x8001, 0, 0);
+    QPointer<QWidget> widget = pWnd->GetWidget();
+    pWnd->DestroyWindow();  // deletes the object
+    EXPECT_EQ(deleted, 1);
+    // A tick or the posted message reaching the deleted object would crash here.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 50)
+        Settle();
+    EXPECT_TRUE(widget.isNull());
+}
+
+TEST(WndTest, TimersTickUntilKilledAndCanFailOnRequest)
+{
+    CProbeWnd wnd;
+    ASSERT_TRUE(wnd.Create());
+    EXPECT_EQ(wnd.SetTimer(7, 1, nullptr), 7u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wnd.m_ticks.size() >= 2; }, 2000));
+    ASSERT_GE(wnd.m_ticks.size(), 2u);
+    EXPECT_EQ(wnd.m_ticks[0], 7u);
+    EXPECT_TRUE(wnd.KillTimer(7));
+    EXPECT_FALSE(wnd.KillTimer(7));
+    wnd.m_ticks.clear();
+    QTest::qWait(20);
+    EXPECT_TRUE(wnd.m_ticks.empty());
+
+    AfxSetTimerFailureForTesting(true);
+    EXPECT_EQ(wnd.SetTimer(8, 10, nullptr), 0u);
+    AfxSetTimerFailureForTesting(false);
+    wnd.DestroyWindow();
+}
+
+TEST(WndTest, ChildControlsNotifyTheirParent)
+{
+    CProbeWnd parent;
+    ASSERT_TRUE(parent.Create(200, 100));
+    CButton button;
+    ASSERT_TRUE(button.Create("OK", WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 40, 20), &parent, 105));
+    CEdit edit;
+    ASSERT_TRUE(edit.CreateEx(WS_EX_CLIENTEDGE, "EDIT", nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                              CRect(50, 0, 100, 20), &parent, 108));
+    parent.ShowWindow(SW_SHOWNORMAL);
+    EXPECT_EQ(parent.GetDlgItem(105), &button);
+    EXPECT_EQ(parent.GetDlgItem(108), &edit);
+
+    QTest::mouseClick(button.GetWidget(), Qt::LeftButton);
+    ASSERT_FALSE(parent.m_commands.empty());
+    EXPECT_EQ(parent.m_commands.back(), (std::pair<WORD, WORD>(105, BN_CLICKED)));
+
+    parent.m_commands.clear();
+    edit.SendMessage(EM_LIMITTEXT, 4, 0);
+    edit.SetWindowText("2026");
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_STREQ(text, "2026");
+    EXPECT_EQ(parent.m_commands.back(), (std::pair<WORD, WORD>(108, EN_CHANGE)));
+    parent.DestroyWindow();
+}
+
+TEST(WndTest, UpDownControlStepsWithinItsRangeAndWritesItsBuddy)
+{
+    CProbeWnd parent;
+    ASSERT_TRUE(parent.Create(200, 100));
+    CEdit edit;
+    ASSERT_TRUE(edit.CreateEx(0, "EDIT", nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 48, 20), &parent, 108));
+    CSpinButtonCtrl spin;
+    ASSERT_TRUE(spin.Create(0x10000082, CRect(50, 0, 66, 20), &parent, 109));
+    spin.SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(static_cast<CWnd*>(&edit)), 0);
+    spin.SendMessage(UDM_SETRANGE, 0, static_cast<LPARAM>(MAKELONG(2150, 1851)));
+    spin.SendMessage(UDM_SETPOS, 0, static_cast<LPARAM>(MAKELONG(2149, 0)));
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_STREQ(text, "2149");
+
+    spin.Step(+1);
+    spin.Step(+1);  // at the top of the range: stays
+    edit.GetWindowText(text);
+    EXPECT_STREQ(text, "2150");
+    EXPECT_EQ(LOWORD(static_cast<DWORD>(spin.SendMessage(UDM_GETPOS))), 2150);
+
+    struct Case {
+        const char* text;
+        bool error;
+    };
+    const Case cases[] = {{"1999", false}, {"abc", true}, {"", true}, {"1850", true}, {"2151", true}, {"1851", false}};
+    for (const Case& c : cases) {
+        edit.SetWindowText(c.text);
+        const DWORD pos = static_cast<DWORD>(spin.SendMessage(UDM_GETPOS));
+        EXPECT_EQ(HIWORD(pos) != 0, c.error) << c.text;
+    }
+    parent.DestroyWindow();
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// The calendar window: creation, fonts, layout in the real window and the
+// remembered position.
+#include "tests/window/window_testing.h"
+
+#include "platform/paintdc.h"
+#include "platform/registry.h"
+
+#include <optional>
+
+namespace {
+
+constexpr const char* POSITION_KEY = "Software\\Kivanta\\Config\\Position";
+
+std::optional<LONG> StoredPosition(const char* name)
+{
+    CRegKeyHandle key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, POSITION_KEY, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    DWORD value = 0;
+    DWORD size = 4;
+    if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return static_cast<LONG>(value);
+}
+
+void StorePosition(LONG left, LONG top, LONG right, LONG bottom)
+{
+    CRegKeyHandle key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, POSITION_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::pair<const char*, LONG> values[] = {{"Left", left}, {"Top", top}, {"Right", right}, {"Bottom", bottom}};
+    for (const auto& [name, value] : values) {
+        const DWORD v = static_cast<DWORD>(value);
+        ASSERT_EQ(RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4), ERROR_SUCCESS);
+    }
+}
+
+using CalendarWindowCreationTest = CalendarWindowTest;
+
+TEST_F(CalendarWindowCreationTest, FirstStartUsesTheUserInterfaceFontAtTheTopLeftCorner)
+{
+    CCalendarWnd* pWnd = Open();
+    EXPECT_EQ(pWnd->m_month.m_stShown.wYear, 2026);
+    EXPECT_EQ(pWnd->m_month.m_stShown.wMonth, 12);
+
+    CString face, size;
+    pWnd->GetFaceName(face);
+    pWnd->GetPointSize(size);
+    EXPECT_FALSE(face.IsEmpty());
+    EXPECT_FALSE(size.IsEmpty());
+    LOGFONT lfUI{}, lfCalendar{};
+    pWnd->m_fontUI.GetLogFont(&lfUI);
+    pWnd->m_pFontCalendar->GetLogFont(&lfCalendar);
+    EXPECT_STREQ(lfCalendar.lfFaceName, lfUI.lfFaceName);
+    EXPECT_EQ(lfCalendar.lfHeight, lfUI.lfHeight);
+
+    RECT r;
+    pWnd->GetWindowRect(&r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    // Nothing was stored, so the place read was (0, 0, 0, 0); 16 more is kept for
+    // the next copy.
+    for (const char* name : {"Left", "Top", "Right", "Bottom"})
+        EXPECT_EQ(StoredPosition(name), 16) << name;
+    // Settings are written only by the properties sheet.
+    CRegKeyHandle key;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    DWORD size4 = 4;
+    DWORD value = 0;
+    EXPECT_EQ(RegQueryValueExA(key, "MemoTime", nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size4),
+              ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(CalendarWindowCreationTest, CalendarFontFromTheSettingsOrTheFallback)
+{
+    struct Case {
+        const char* why;
+        const char* face;
+        const char* size;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"an installed face and size", "IPAGothic", "12", true},
+        {"the size's leading number counts", "IPAPGothic", "14pt", true},
+        {"a face that is not installed", "No Such Font Family", "12", false},
+        {"a size that is not a number", "IPAGothic", "large", false},
+        {"a negative size", "IPAGothic", "-5", false},
+        {"an empty face", "", "12", false},
+        {"an empty size", "IPAGothic", "", false},
+    };
+    CCalendarWnd* pWnd = Open();
+    LOGFONT lfUI{};
+    pWnd->m_fontUI.GetLogFont(&lfUI);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        CString face(c.face), size(c.size);
+        pWnd->SetCalendarFont(face, size);
+        LOGFONT lf{};
+        ASSERT_TRUE(pWnd->m_pFontCalendar->GetLogFont(&lf));
+        if (c.kept) {
+            EXPECT_STREQ(face, c.face);
+            EXPECT_STREQ(size, c.size);
+            EXPECT_STREQ(lf.lfFaceName, c.face);
+        } else {
+            EXPECT_STREQ(lf.lfFaceName, lfUI.lfFaceName);
+            EXPECT_EQ(lf.lfHeight, lfUI.lfHeight);
+            CString expectedSize;
+            pWnd->GetPointSize(expectedSize);
+            EXPECT_STREQ(face, lfUI.lfFaceName);
+            EXPECT_STREQ(size, expectedSize);
+        }
+    }
+}
+
+TEST_F(CalendarWindowCreationTest, PointSizeRoundsTheFontHeight)
+{
+    CCalendarWnd* pWnd = Open();
+    CClientDC dc(nullptr);
+    const int dpi = dc.GetDeviceCaps(LOGPIXELSY);
+    for (int height : {-12, -16, -9}) {
+        LOGFONT lf{};
+        pWnd->m_fontUI.GetLogFont(&lf);
+        lf.lfHeight = height;
+        delete pWnd->m_pFontCalendar;
+        pWnd->m_pFontCalendar = new CFont;
+        ASSERT_TRUE(pWnd->m_pFontCalendar->CreateFontIndirect(&lf));
+        CString size;
+        pWnd->GetPointSize(size);
+        CString expected;
+        expected.Format("%d", ((-height * 720 / dpi) + 5) / 10);
+        EXPECT_STREQ(size, expected) << height;
+    }
+    if (dpi == 96) {
+        CString size;
+        pWnd->GetPointSize(size);  // the last, -9 pixels at 96 dpi: 6.75 points
+        EXPECT_STREQ(size, "7");
+    }
+}
+
+TEST_F(CalendarWindowCreationTest, LayoutFollowsTheFontOnBothSystems)
+{
+    App().m_strTypeFace = "IPAGothic";
+    App().m_strPointSize = "12";
+    for (BOOL bNT : {TRUE, FALSE}) {
+        SCOPED_TRACE(bNT ? "NT" : "95");
+        App().m_bWindowsNT = bNT;
+        CCalendarWnd* pWnd = Open();
+        TEXTMETRIC tm{};
+        {
+            CClientDC dc(pWnd);
+            dc.SelectObject(pWnd->m_pFontCalendar);
+            dc.GetTextMetrics(&tm);
+        }
+        // IPAGothic is the fixed-pitch gothic: three average widths and six.
+        EXPECT_FALSE(tm.tmPitchAndFamily & TMPF_FIXED_PITCH);
+        const int cw = 3 * tm.tmAveCharWidth + 6;
+        const int ch = tm.tmHeight + tm.tmExternalLeading + 2;
+        const int m = bNT ? 2 : 0;
+        EXPECT_EQ(pWnd->m_nCellWidth, cw);
+        EXPECT_EQ(pWnd->m_nCellHeight, ch);
+        RECT client;
+        pWnd->GetClientRect(&client);
+        EXPECT_EQ(client.right, 7 * cw + 2 * m + 4);
+        EXPECT_EQ(client.bottom, 8 * ch + 28);
+        EXPECT_EQ(pWnd->m_rectLeftMargin.right - pWnd->m_rectLeftMargin.left, m);
+
+        const int R = pWnd->m_rectFrame.right;
+        const int B = pWnd->m_rectFrame.bottom;
+        struct Control {
+            CWnd* pWnd;
+            RECT expected;
+        };
+        const Control controls[] = {
+            {&pWnd->m_btnHolidayMode, RECT{m + 4, B + 2, m + 24, B + 22}},
+            {&pWnd->m_editYear, RECT{R - 68, B + 2, R - 20, B + 22}},
+            {&pWnd->m_spinYear, RECT{R - 20, B + 2, R - 4, B + 22}},
+            {&pWnd->m_btnPrevMonth, RECT{0, 0, cw, ch}},
+            {&pWnd->m_btnNextMonth, RECT{client.right - cw, 0, client.right, ch}},
+        };
+        for (const Control& c : controls) {
+            const QRect g = c.pWnd->GetWidget()->geometry();
+            EXPECT_EQ(g.left(), c.expected.left);
+            EXPECT_EQ(g.top(), c.expected.top);
+            EXPECT_EQ(g.width(), c.expected.right - c.expected.left);
+            EXPECT_EQ(g.height(), c.expected.bottom - c.expected.top);
+        }
+        CString yearText;
+        pWnd->m_editYear.GetWindowText(yearText);
+        EXPECT_STREQ(yearText, "2026");
+        EXPECT_FALSE(pWnd->GetWidget()->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding);
+        EXPECT_EQ(pWnd->GetWidget()->minimumSize(), pWnd->GetWidget()->maximumSize());
+    }
+}
+
+TEST_F(CalendarWindowCreationTest, RememberedPlaceIsCorrectedOnlyPastTheRightAndBottomEdges)
+{
+    struct Case {
+        const char* why;
+        RECT stored;
+        POINT expected;
+    };
+    const Case cases[] = {
+        {"on the desktop", {100, 200, 300, 400}, {100, 200}},
+        {"centre right of the desktop", {950, 100, 1150, 300}, {0, 100}},
+        {"centre below the desktop", {100, 700, 300, 900}, {100, 0}},
+        {"centre beyond both edges", {1000, 760, 1200, 960}, {0, 0}},
+        {"left of and above the desktop: not moved", {-150, -120, 50, 80}, {-150, -120}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        StorePosition(c.stored.left, c.stored.top, c.stored.right, c.stored.bottom);
+        CCalendarWnd* pWnd = Open();
+        RECT r;
+        pWnd->GetWindowRect(&r);
+        EXPECT_EQ(r.left, c.expected.x);
+        EXPECT_EQ(r.top, c.expected.y);
+        const LONG w = c.stored.right - c.stored.left;
+        const LONG h = c.stored.bottom - c.stored.top;
+        EXPECT_EQ(StoredPosition("Left"), c.expected.x + 16);
+        EXPECT_EQ(StoredPosition("Top"), c.expected.y + 16);
+        EXPECT_EQ(StoredPosition("Right"), (c.expected.x == 0 && c.stored.left != 0 ? w : c.stored.right) + 16);
+        EXPECT_EQ(StoredPosition("Bottom"), (c.expected.y == 0 && c.stored.top != 0 ? h : c.stored.bottom) + 16);
+        Close();
+    }
+}
+
+TEST_F(CalendarWindowCreationTest, ClosingAndTheEndOfTheSessionSaveThePlace)
+{
+    CCalendarWnd* pWnd = Open();
+    pWnd->SetWindowPos(nullptr, 240, 180, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    RECT r;
+    pWnd->GetWindowRect(&r);
+    EXPECT_TRUE(pWnd->SendMessage(WM_QUERYENDSESSION, 0, 0));
+    EXPECT_EQ(StoredPosition("Left"), 240);
+    EXPECT_EQ(StoredPosition("Top"), 180);
+    EXPECT_EQ(StoredPosition("Right"), r.right);
+    EXPECT_EQ(StoredPosition("Bottom"), r.bottom);
+
+    pWnd->SetWindowPos(nullptr, 300, 310, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    QPointer<QWidget> widget = pWnd->GetWidget();
+    pWnd->SendMessage(WM_CLOSE, 0, 0);  // destroys and deletes the window
+    m_pWnd = nullptr;
+    EXPECT_EQ(StoredPosition("Left"), 300);
+    EXPECT_EQ(StoredPosition("Top"), 310);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(widget.isNull());
+}
+
+TEST_F(CalendarWindowCreationTest, ReloadHolidaysRebasesTheShownYear)
+{
+    CCalendarWnd* pWnd = Open();
+    Show(1997, 5);
+    pWnd->m_month.ToggleHoliday(10);  // Saturday 10 May 1997 made a working day
+    App().m_bDayOff[6] = 0;
+    App().BuildRegularHoliday();
+    pWnd->ReloadHolidays();
+    EXPECT_EQ(pWnd->m_month.IsHoliday(10), 0);
+    EXPECT_EQ(pWnd->m_month.IsHoliday(17), 0);
+    EXPECT_EQ(pWnd->m_month.IsHoliday(11), 1);
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#include "window/calendarlayout.h"
+
+namespace {
+
+constexpr int BOTTOM_STRIP_HEIGHT = 24;
+
+RECT At(int x, int y, int cx, int cy)
+{
+    return RECT{x, y, x + cx, y + cy};
+}
+
+}  // namespace
+
+CalendarLayout ComputeCalendarLayout(int nAveCharWidth, bool bVariablePitch, int nHeight, int nExternalLeading,
+                                     int nMargin)
+{
+    CalendarLayout l;
+    l.nCellWidth = bVariablePitch ? 4 * nAveCharWidth + 4 : 3 * nAveCharWidth + 6;
+    l.nCellHeight = nHeight + nExternalLeading + 2;
+    const int cw = l.nCellWidth;
+    const int ch = l.nCellHeight;
+    const int m = nMargin;
+    l.sizeClient = SIZE{7 * cw + 2 * m + 4, 8 * ch + 28};
+
+    l.rectFrame = RECT{m, ch, 7 * cw + m + 4, 8 * ch + 4};
+    l.rectGrid = RECT{m + 2, ch + 2, 7 * cw + m + 2, 8 * ch + 2};
+    const RECT& f = l.rectFrame;
+    l.rectLeftMargin = RECT{0, f.top, m, f.bottom};
+    l.rectRightMargin = RECT{f.right, f.top, f.right + m, f.bottom};
+    l.rectBottom = RECT{0, f.bottom, f.right + m, f.bottom + BOTTOM_STRIP_HEIGHT};
+
+    l.rectHolidayMode = At(f.left + 4, f.bottom + 2, 20, 20);
+    l.rectYearEdit = At(f.right - 68, f.bottom + 2, 48, 20);
+    l.rectYearSpin = At(f.right - 20, f.bottom + 2, 16, 20);
+
+    const int nClientRight = l.sizeClient.cx;
+    l.rectPrevMonth = RECT{0, 0, cw, ch};
+    l.rectNextMonth = RECT{nClientRight - cw, 0, nClientRight, ch};
+    l.rectTitle = RECT{cw, 0, nClientRight - cw, ch};
+    return l;
+}

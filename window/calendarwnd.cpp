@@ -1,0 +1,277 @@
+// The calendar window: creation, fonts, layout and the remembered position.
+#include "window/calendarwnd.h"
+
+#include "app/calendarapp.h"
+#include "platform/paintdc.h"
+#include "platform/registry.h"
+#include "res/resource.h"
+#include "window/calendarlayout.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* POSITION_KEY = "Software\\Kivanta\\Config\\Position";
+constexpr DWORD CALENDAR_WINDOW_STYLE = 0x02CA0000;  // clip children, caption, system menu, minimise box
+constexpr DWORD BUTTON_STYLE = 0x5001000B;           // child, visible, tab stop, owner-drawn
+constexpr DWORD YEAR_EDIT_STYLE = 0x50010000;        // child, visible, tab stop
+constexpr DWORD YEAR_SPIN_STYLE = 0x10000082;        // visible, writes its position into the field, no separators
+
+LONG ReadPositionValue(HKEY hKey, const char* pszName)
+{
+    DWORD dwValue = 0;
+    DWORD cbData = sizeof(dwValue);
+    if (RegQueryValueExA(hKey, pszName, nullptr, nullptr, reinterpret_cast<LPBYTE>(&dwValue), &cbData) !=
+        ERROR_SUCCESS)
+        return 0;
+    return static_cast<LONG>(dwValue);
+}
+
+void WritePositionValue(HKEY hKey, const char* pszName, LONG nValue)
+{
+    const DWORD dwValue = static_cast<DWORD>(nValue);
+    RegSetValueExA(hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof(dwValue));
+}
+
+BOOL OpenPositionKey(CRegKeyHandle& key)
+{
+    return RegCreateKeyExA(HKEY_CURRENT_USER, POSITION_KEY, 0, const_cast<LPSTR>(KIVANTA_KEY_CLASS),
+                           REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+CCalendarWnd::CCalendarWnd()
+{
+    m_month.Initialize();
+    CString strTitle;
+    strTitle.LoadString(AFX_IDS_APP_TITLE);
+    LPCSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, IDC_ARROW, 0, IDR_MAINFRAME);
+    CreateEx(0, lpszClass, strTitle, CALENDAR_WINDOW_STYLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+             CW_USEDEFAULT, nullptr, 0);
+}
+
+CCalendarWnd::~CCalendarWnd()
+{
+    delete m_pFontCalendar;
+}
+
+void CCalendarWnd::PostNcDestroy()
+{
+    delete this;
+}
+
+int CCalendarWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    m_pFontCalendar = nullptr;
+    CreateUIFont();
+    m_month.Refresh();
+    CCalendarApp* pApp = GetCalendarApp();
+    SetCalendarFont(pApp->m_strTypeFace, pApp->m_strPointSize);
+    LayoutWindow(1);
+    LayoutTopRow(1);
+    UpdateTitle();
+    return 0;
+}
+
+void CCalendarWnd::CreateUIFont()
+{
+    BOOL bMade = FALSE;
+    if (GetCalendarApp()->IsWindowsNT()) {
+        LOGFONT lf{};
+        if (SystemParametersInfoA(SPI_GETICONTITLELOGFONT, sizeof(lf), &lf, 0))
+            bMade = m_fontUI.CreateFontIndirect(&lf);
+    } else {
+        NONCLIENTMETRICSA ncm{};
+        ncm.cbSize = sizeof(ncm);
+        if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0))
+            bMade = m_fontUI.CreateFontIndirect(&ncm.lfSmCaptionFont);
+    }
+    if (!bMade) {
+        // The system gave no usable font: a 9-point default face keeps the window
+        // drawable, and it is what the calendar falls back to.
+        LOGFONT lf{};
+        lf.lfHeight = -12;
+        lf.lfWeight = 400;
+        m_fontUI.CreateFontIndirect(&lf);
+    }
+}
+
+void CCalendarWnd::SetCalendarFont(CString& strFaceName, CString& strPointSize)
+{
+    delete m_pFontCalendar;
+    m_pFontCalendar = new CFont;
+    LOGFONT lf{};
+    m_fontUI.GetLogFont(&lf);
+    if (!strFaceName.IsEmpty() && !strPointSize.IsEmpty()) {
+        // A size that does not begin with a number gives no font at all.
+        int nPoints = 0;
+        if (std::sscanf(strPointSize, "%d", &nPoints) == 1 &&
+            m_pFontCalendar->CreatePointFont(nPoints * 10, strFaceName, nullptr))
+            return;
+        delete m_pFontCalendar;
+        m_pFontCalendar = new CFont;
+    }
+    m_pFontCalendar->CreateFontIndirect(&lf);
+    GetFaceName(strFaceName);
+    GetPointSize(strPointSize);
+}
+
+void CCalendarWnd::GetFaceName(CString& strFaceName) const
+{
+    LOGFONT lf{};
+    if (m_pFontCalendar)
+        m_pFontCalendar->GetLogFont(&lf);
+    strFaceName = lf.lfFaceName;
+}
+
+void CCalendarWnd::GetPointSize(CString& strPointSize) const
+{
+    LOGFONT lf{};
+    if (m_pFontCalendar)
+        m_pFontCalendar->GetLogFont(&lf);
+    CClientDC dc(nullptr);
+    const int dpi = dc.GetDeviceCaps(LOGPIXELSY);
+    const int h = -lf.lfHeight;
+    strPointSize.Format("%d", dpi > 0 ? ((h * 720 / dpi) + 5) / 10 : 0);
+}
+
+void CCalendarWnd::LayoutWindow(int bFirst)
+{
+    TEXTMETRIC tm{};
+    {
+        CClientDC dc(this);
+        CFont* pOldFont = dc.SelectObject(m_pFontCalendar);
+        dc.GetTextMetrics(&tm);
+        dc.SelectObject(pOldFont);
+    }
+    const int m = GetCalendarApp()->IsWindowsNT() ? 2 : 0;
+    const CalendarLayout layout = ComputeCalendarLayout(tm.tmAveCharWidth, (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0,
+                                                        tm.tmHeight, tm.tmExternalLeading, m);
+    m_nCellWidth = layout.nCellWidth;
+    m_nCellHeight = layout.nCellHeight;
+
+    CRect rectWindow(0, 0, layout.sizeClient.cx, layout.sizeClient.cy);
+    CalcWindowRect(&rectWindow);
+    if (bFirst) {
+        CRect rectPos(0, 0, 0, 0);
+        LoadPosition(&rectPos);
+        SetWindowPos(nullptr, rectPos.left, rectPos.top, rectWindow.Width(), rectWindow.Height(),
+                     SWP_NOZORDER | SWP_NOREDRAW);
+    } else {
+        CRect rectNow;
+        GetWindowRect(&rectNow);
+        MoveWindow(rectNow.left, rectNow.top, rectWindow.Width(), rectWindow.Height(), TRUE);
+    }
+
+    m_rectFrame = layout.rectFrame;
+    m_rectGrid = layout.rectGrid;
+    m_rectLeftMargin = layout.rectLeftMargin;
+    m_rectRightMargin = layout.rectRightMargin;
+    m_rectBottom = layout.rectBottom;
+
+    if (bFirst) {
+        m_btnHolidayMode.Create(nullptr, BUTTON_STYLE, layout.rectHolidayMode, this, ID_HOLIDAY_MODE);
+        m_editYear.CreateEx(WS_EX_CLIENTEDGE, "EDIT", nullptr, YEAR_EDIT_STYLE, layout.rectYearEdit, this,
+                            IDC_YEAR_EDIT);
+        m_editYear.SendMessage(EM_LIMITTEXT, 4, 0);
+        m_editYear.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(&m_fontUI), FALSE);
+        m_spinYear.Create(YEAR_SPIN_STYLE, layout.rectYearSpin, this, IDC_YEAR_SPIN);
+        m_spinYear.SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(static_cast<CWnd*>(&m_editYear)), 0);
+        m_spinYear.SendMessage(UDM_SETRANGE, 0, static_cast<LPARAM>(MAKELONG(MAX_YEAR, MIN_YEAR)));
+        m_spinYear.SendMessage(UDM_SETPOS, 0, static_cast<LPARAM>(MAKELONG(m_month.m_stShown.wYear, 0)));
+    } else {
+        m_btnHolidayMode.MoveWindow(&layout.rectHolidayMode, TRUE);
+        m_editYear.MoveWindow(&layout.rectYearEdit, TRUE);
+        m_spinYear.MoveWindow(&layout.rectYearSpin, TRUE);
+    }
+}
+
+void CCalendarWnd::LayoutTopRow(int bFirst)
+{
+    RECT rc;
+    GetClientRect(&rc);
+    const int cw = m_nCellWidth;
+    const int ch = m_nCellHeight;
+    const CRect rectPrev(rc.left, rc.top, cw, ch);
+    const CRect rectNext(rc.right - cw, rc.top, rc.right, ch);
+    if (bFirst) {
+        m_btnPrevMonth.Create(nullptr, BUTTON_STYLE, rectPrev, this, ID_PREV_MONTH);
+        m_btnNextMonth.Create(nullptr, BUTTON_STYLE, rectNext, this, ID_NEXT_MONTH);
+    } else {
+        m_btnPrevMonth.MoveWindow(&rectPrev, TRUE);
+        m_btnNextMonth.MoveWindow(&rectNext, TRUE);
+    }
+    m_rectTitle = RECT{rc.left + cw, rc.top, rc.right - cw, ch};
+}
+
+void CCalendarWnd::LoadPosition(RECT* prc)
+{
+    CRegKeyHandle key;
+    if (!OpenPositionKey(key))
+        return;
+    RECT r;
+    r.left = ReadPositionValue(key, "Left");
+    r.top = ReadPositionValue(key, "Top");
+    r.right = ReadPositionValue(key, "Right");
+    r.bottom = ReadPositionValue(key, "Bottom");
+
+    // A window whose centre lies beyond the desktop's right or bottom edge comes back
+    // at that axis's origin, keeping its size.
+    RECT rectDesktop;
+    GetDesktopWindow()->GetWindowRect(&rectDesktop);
+    const LONG w = r.right - r.left;
+    if (r.left + w / 2 > rectDesktop.right) {
+        r.left = 0;
+        r.right = w;
+    }
+    const LONG h = r.bottom - r.top;
+    if (r.top + h / 2 > rectDesktop.bottom) {
+        r.top = 0;
+        r.bottom = h;
+    }
+
+    // The next copy started before this one closes opens beside it, not on it.
+    WritePositionValue(key, "Left", r.left + 16);
+    WritePositionValue(key, "Top", r.top + 16);
+    WritePositionValue(key, "Right", r.right + 16);
+    WritePositionValue(key, "Bottom", r.bottom + 16);
+    *prc = r;
+}
+
+void CCalendarWnd::SavePosition()
+{
+    CRegKeyHandle key;
+    if (!OpenPositionKey(key))
+        return;
+    // A minimised window reports its restored rectangle, so that is what is kept.
+    RECT r;
+    GetWindowRect(&r);
+    WritePositionValue(key, "Left", r.left);
+    WritePositionValue(key, "Top", r.top);
+    WritePositionValue(key, "Right", r.right);
+    WritePositionValue(key, "Bottom", r.bottom);
+}
+
+void CCalendarWnd::OnClose()
+{
+    SavePosition();
+    CWnd::OnClose();
+}
+
+BOOL CCalendarWnd::OnQueryEndSession()
+{
+    if (!CWnd::OnQueryEndSession())
+        return FALSE;
+    SavePosition();
+    return TRUE;
+}
+
+void CCalendarWnd::ReloadHolidays()
+{
+    m_month.RebaseHolidayOverrides();
+    m_month.CalcHolidays();
+}

@@ -1,0 +1,83 @@
+// CCalendarWnd: the calendar's main window.
+//
+// Owns the month model, the fonts, the cell metrics and every rectangle used for
+// drawing and hit testing, and the child controls. The class is split by concern:
+// calendarwnd.cpp (members, creation, fonts, layout, position),
+// calendarwnd_paint.cpp (drawing and caption), calendarwnd_input.cpp (commands).
+#pragma once
+
+#include "calendar/calendarmonth.h"
+#include "platform/controls.h"
+#include "platform/gdi.h"
+#include "platform/wnd.h"
+#include "window/calendarbutton.h"
+#include "window/yearedit.h"
+
+class CCalendarWnd : public CWnd {
+public:
+    // Creates the window, hidden; OnCreate sizes it and moves it to its remembered
+    // place. GetSafeHwnd() is null when creation failed.
+    CCalendarWnd();
+    ~CCalendarWnd() override;
+
+    // Rebuilds the calendar font from a face name and a point-size text; when they
+    // are empty or give no font, the user-interface font is used and both strings
+    // are rewritten to describe it.
+    void SetCalendarFont(CString& strFaceName, CString& strPointSize);
+    // The face name and the point size (as decimal text) of the calendar font.
+    void GetFaceName(CString& strFaceName) const;
+    void GetPointSize(CString& strPointSize) const;
+    // Sizes the window to the calendar font and places the controls; bFirst 1 at
+    // creation (creates the controls, takes the remembered position), 0 afterwards
+    // (keeps the top-left corner, moves the controls).
+    void LayoutWindow(int bFirst);
+    void LayoutTopRow(int bFirst);
+    void LoadPosition(RECT* prc);
+    void SavePosition();
+    // Brings the holiday marks up to date after the weekly days off changed.
+    void ReloadHolidays();
+    // The caption: the application title, or today's date.
+    void UpdateTitle();
+
+    // Memo store (memo/memostore.cpp). LoadMemoMap reads the shown month's map into
+    // m_dwMemoMap (0 when it cannot be read); ReadMemo reads a day's memo, FALSE when
+    // the day has none, leaving strText as it was.
+    void LoadMemoMap();
+    BOOL ReadMemo(CString& strText, UINT nDay);
+
+    RECT m_rectGrid{};
+    RECT m_rectFrame{};
+    RECT m_rectTitle{};
+    RECT m_rectRightMargin{};
+    RECT m_rectLeftMargin{};
+    RECT m_rectBottom{};
+    POINT m_ptLastCursor{};
+    UINT m_nMemoTimer = 0;
+    CFont m_fontUI;
+    CFont* m_pFontCalendar = nullptr;
+    CCalendarButton m_btnPrevMonth;
+    CCalendarButton m_btnNextMonth;
+    CCalendarButton m_btnHolidayMode;
+    CSpinButtonCtrl m_spinYear;
+    CYearEdit m_editYear;
+    DWORD m_dwMemoMap = 0;
+    int m_nCellHeight = 0;
+    int m_nCellWidth = 0;
+    CCalendarMonth m_month;
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void PostNcDestroy() override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnClose() override;
+    BOOL OnQueryEndSession() override;
+    BOOL OnCmdMsg(UINT nID, int nCode) override;
+
+private:
+    void CreateUIFont();
+    void DrawFrame(CDC* pDC, const RECT& rect);
+    void DrawHeading(CDC* pDC);
+    void DrawWeekdayNames(CDC* pDC);
+    void DrawDays(CDC* pDC);
+};

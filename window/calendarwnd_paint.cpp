@@ -1,0 +1,182 @@
+// The calendar window: drawing of the frame, heading, weekday names and days, the
+// erase of the strips around the grid, and the caption.
+#include "window/calendarwnd.h"
+
+#include "app/calendarapp.h"
+#include "platform/datefmt.h"
+#include "platform/paintdc.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const char* const s_weekdayNamesJapanese[7] = {"日", "月", "火", "水", "木", "金", "土"};
+const char* const s_weekdayNamesEnglish[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+constexpr const char* HEADING_PICTURE_JAPANESE = "yyyy'年' MMMM";
+constexpr const char* HEADING_PICTURE_ENGLISH = "MMM'.' yyyy";
+constexpr const char* CAPTION_PICTURE_JAPANESE = "yy'年' MMMM d'日' '('ddd')'";
+constexpr const char* CAPTION_PICTURE_ENGLISH = "ddd',' MMM dd yy";
+
+// Text is UTF-8, so the byte counts handed to TextOut are those of the UTF-8 text.
+int TextBytes(const char* psz)
+{
+    return static_cast<int>(std::strlen(psz));
+}
+
+}  // namespace
+
+void CCalendarWnd::OnPaint()
+{
+    CPaintDC dc(this);
+    CCalendarApp* pApp = GetCalendarApp();
+    CBrush brushBack(pApp->m_crBackColor);
+    CPen penToday(PS_SOLID, 0, pApp->m_crTodayColor);
+
+    const int nSaved = dc.SaveDC();
+    dc.SelectObject(m_pFontCalendar);
+    dc.SelectObject(&brushBack);
+    dc.SelectObject(&penToday);
+
+    DrawFrame(&dc, m_rectFrame);
+    dc.FillRect(&m_rectGrid, &brushBack);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextAlign(TA_CENTER | TA_TOP);
+    DrawHeading(&dc);
+    DrawWeekdayNames(&dc);
+    DrawDays(&dc);
+
+    dc.RestoreDC(nSaved);
+}
+
+void CCalendarWnd::DrawFrame(CDC* pDC, const RECT& rect)
+{
+    const LONG L = rect.left;
+    const LONG T = rect.top;
+    const LONG R = rect.right;
+    const LONG B = rect.bottom;
+    const bool bNT = GetCalendarApp()->IsWindowsNT();
+    struct Stroke {
+        COLORREF cr;
+        POINT from, via, to;
+    };
+    const Stroke strokes[4] = {
+        {bNT ? 0x808080u : GetSysColor(COLOR_BTNSHADOW), {L, B - 2}, {L, T}, {R - 1, T}},
+        {bNT ? 0x000000u : GetSysColor(COLOR_3DDKSHADOW), {L + 1, B - 3}, {L + 1, T + 1}, {R - 2, T + 1}},
+        {bNT ? 0xC0C0C0u : GetSysColor(COLOR_3DLIGHT), {R - 2, T + 2}, {R - 2, B - 2}, {L + 1, B - 2}},
+        {bNT ? 0xFFFFFFu : GetSysColor(COLOR_BTNHIGHLIGHT), {R - 1, T + 1}, {R - 1, B - 1}, {L, B - 1}},
+    };
+    CPen* pPenBefore = nullptr;
+    for (const Stroke& s : strokes) {
+        CPen pen(PS_SOLID, 1, s.cr);
+        CPen* pPrevious = pDC->SelectObject(&pen);
+        if (!pPenBefore)
+            pPenBefore = pPrevious;
+        pDC->MoveTo(s.from.x, s.from.y);
+        pDC->LineTo(s.via.x, s.via.y);
+        pDC->LineTo(s.to.x, s.to.y);
+        pDC->SelectObject(pPenBefore);
+    }
+}
+
+void CCalendarWnd::DrawHeading(CDC* pDC)
+{
+    const bool bJapanese = GetCalendarApp()->m_nLanguage == 0;
+    const LCID locale = bJapanese ? LOCALE_SYSTEM_DEFAULT : LOCALE_ENGLISH_US;
+    const char* pszPicture = bJapanese ? HEADING_PICTURE_JAPANESE : HEADING_PICTURE_ENGLISH;
+    const int nSize = m_month.FormatDate(locale, 0, pszPicture, nullptr, 0, 0);
+    if (nSize <= 0)
+        return;
+    std::vector<char> heading(static_cast<size_t>(nSize));
+    if (m_month.FormatDate(locale, 0, pszPicture, heading.data(), nSize, 0) <= 0)
+        return;
+    RECT rc;
+    GetClientRect(&rc);
+    pDC->TextOut(rc.right / 2, rc.top, heading.data(), nSize - 1);
+}
+
+void CCalendarWnd::DrawWeekdayNames(CDC* pDC)
+{
+    CCalendarApp* pApp = GetCalendarApp();
+    const char* const* names = pApp->m_nLanguage == 0 ? s_weekdayNamesJapanese : s_weekdayNamesEnglish;
+    for (int i = 0; i < 7; ++i) {
+        pDC->SetTextColor(pApp->m_bDayOff[i] == 1 ? pApp->m_crHolidayColor : pApp->m_crOrdinaryColor);
+        pDC->TextOut(m_rectGrid.left + i * m_nCellWidth + m_nCellWidth / 2, m_rectGrid.top, names[i],
+                     TextBytes(names[i]));
+    }
+}
+
+void CCalendarWnd::DrawDays(CDC* pDC)
+{
+    CCalendarApp* pApp = GetCalendarApp();
+    const int cw = m_nCellWidth;
+    const int ch = m_nCellHeight;
+    int row = 1;
+    int col = m_month.m_nFirstWeekday;
+    DWORD bit = 1;
+    for (WORD d = 1; d <= m_month.m_nDaysInMonth; ++d) {
+        const BOOL bToday = m_month.IsToday(d);
+        if (pApp->m_nTodaysFace == 0 && bToday) {
+            pDC->Rectangle(m_rectGrid.left + col * cw, m_rectGrid.top + row * ch, m_rectGrid.left + (col + 1) * cw,
+                           m_rectGrid.top + (row + 1) * ch);
+        }
+        if (pApp->m_nTodaysFace == 1 && bToday)
+            pDC->SetTextColor(pApp->m_crTodayColor);
+        else if (m_month.IsHoliday(d))
+            pDC->SetTextColor(pApp->m_crHolidayColor);
+        else
+            pDC->SetTextColor(pApp->m_crOrdinaryColor);
+
+        char szDay[8];
+        const int n = std::snprintf(szDay, sizeof(szDay), (m_dwMemoMap & bit) ? "%d*" : "%d", int(d));
+        pDC->TextOut(m_rectGrid.left + col * cw + cw / 2, m_rectGrid.top + row * ch, szDay, n);
+
+        if (col == 6) {
+            col = 0;
+            ++row;
+        } else {
+            ++col;
+        }
+        bit <<= 1;
+    }
+}
+
+BOOL CCalendarWnd::OnEraseBkgnd(CDC* pDC)
+{
+    const COLORREF crErase = GetCalendarApp()->IsWindowsNT() ? 0xC0C0C0 : GetSysColor(COLOR_BTNFACE);
+    CBrush brush(crErase);
+    CBrush* pOldBrush = pDC->SelectObject(&brush);
+    RECT rectClip;
+    pDC->GetClipBox(&rectClip);
+    const RECT* strips[4] = {&m_rectTitle, &m_rectBottom, &m_rectLeftMargin, &m_rectRightMargin};
+    for (int i = 0; i < 4; ++i) {
+        const RECT& r = *strips[i];
+        // The side margins are empty on a system without them.
+        if (i >= 2 && r.right <= r.left)
+            continue;
+        RECT rectPart;
+        if (IntersectRect(&rectPart, &r, &rectClip))
+            pDC->PatBlt(rectPart.left, rectPart.top, rectPart.right - rectPart.left, rectPart.bottom - rectPart.top,
+                        PATCOPY);
+    }
+    pDC->SelectObject(pOldBrush);
+    return TRUE;
+}
+
+void CCalendarWnd::UpdateTitle()
+{
+    CCalendarApp* pApp = GetCalendarApp();
+    if (pApp->m_nDispToday == 0) {
+        CString strTitle;
+        strTitle.LoadString(AFX_IDS_APP_TITLE);
+        SetWindowText(strTitle);
+        return;
+    }
+    const bool bJapanese = pApp->m_nLanguage == 0;
+    char szCaption[32] = "";
+    m_month.FormatDate(bJapanese ? LOCALE_SYSTEM_DEFAULT : LOCALE_ENGLISH_US, 0,
+                       bJapanese ? CAPTION_PICTURE_JAPANESE : CAPTION_PICTURE_ENGLISH, szCaption, sizeof(szCaption),
+                       1);
+    SetWindowText(szCaption);
+}
