@@ -1,27 +1,21 @@
 // A month's full recomputation, hive read included, over the whole shown range.
 #include "app/calendarapp.h"
 #include "calendar/calendarmonth.h"
-#include "platform/hive.h"
+#include "bench/bench_support.h"
 #include "platform/registry.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
 
-// A hive of its own in a fresh folder, in which every year holds overrides, so
-// that each recomputation really reads its month's mask.
-class BenchHive {
+// A hive in which every year holds overrides, so that each recomputation really
+// reads its month's mask.
+class OverrideHive {
 public:
-    BenchHive()
+    OverrideHive()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kivanta-bench-XXXXXX").string();
-        m_dir = mkdtemp(pattern.data());
-        setenv("XDG_CONFIG_HOME", m_dir.c_str(), 1);
-        HiveClose();
         for (int year = MIN_YEAR; year <= MAX_YEAR; ++year) {
             const std::string path = "Software\\Kivanta\\Holiday\\" + std::to_string(year);
             HKEY hKey = nullptr;
@@ -38,20 +32,14 @@ public:
             RegCloseKey(hKey);
         }
     }
-    ~BenchHive()
-    {
-        HiveClose();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
 
 private:
-    std::string m_dir;
+    BenchHive m_hive;
 };
 
 void BM_YearChangedEveryMonth(benchmark::State& state)
 {
-    BenchHive hive;
+    OverrideHive hive;
     CCalendarMonth month;
     month.Initialize();
     for (auto _ : state) {
@@ -70,7 +58,7 @@ BENCHMARK(BM_YearChangedEveryMonth)->Unit(benchmark::kMillisecond);
 
 void BM_MonthChangedEveryMonth(benchmark::State& state)
 {
-    BenchHive hive;
+    OverrideHive hive;
     CCalendarMonth month;
     month.Initialize();
     for (auto _ : state) {

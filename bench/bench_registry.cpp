@@ -1,6 +1,6 @@
 // The cost of one registry call: reading a 32-bit setting from an open key, and a
 // durable write of one.
-#include "platform/hive.h"
+#include "bench/bench_support.h"
 #include "platform/registry.h"
 
 #include <benchmark/benchmark.h>
@@ -19,11 +19,6 @@ class ScratchHive {
 public:
     ScratchHive()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kivanta-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_folder = pattern;
-        setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
-        HiveClose();
         RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Kivanta\\Config", 0, g_class, REG_OPTION_NON_VOLATILE,
                         KEY_ALL_ACCESS, nullptr, &m_key, nullptr);
     }
@@ -31,10 +26,6 @@ public:
     {
         if (m_key)
             RegCloseKey(m_key);
-        HiveClose();
-        std::error_code ec;
-        if (!m_folder.empty())
-            std::filesystem::remove_all(m_folder, ec);
     }
     ScratchHive(const ScratchHive&) = delete;
     ScratchHive& operator=(const ScratchHive&) = delete;
@@ -42,7 +33,7 @@ public:
     HKEY Key() const { return m_key; }
 
 private:
-    std::string m_folder;
+    BenchHive m_hive;  // first, so the hive is there before the key and after it
     HKEY m_key = nullptr;
 };
 

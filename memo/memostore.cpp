@@ -1,8 +1,7 @@
-// The memo store and the window's memo store operations.
+// The memo store.
 #include "memo/memostore.h"
 
 #include "app/calendarapp.h"
-#include "window/calendarwnd.h"
 
 #include <limits>
 #include <new>
@@ -13,34 +12,30 @@ namespace {
 constexpr const char* MEMO_ROOT_KEY = "Software\\Kivanta\\Memo\\1996";
 constexpr const char* MEMO_MAP_VALUE = "MapOfMemo";
 
-enum class ReadResult { Read, Absent, Failed };
+}  // namespace
 
-// Reads a day's value as text, whatever its stored type: the bytes up to the first
-// zero. A missing value and one of size 0 count as absent.
-ReadResult ReadDayText(HKEY hKey, UINT nDay, CString& strText)
+MemoReadResult ReadMemoText(HKEY hKey, UINT nDay, CString& strText)
 {
     CString strName;
     strName.Format("%d", static_cast<int>(nDay & 0xFFFF));
     DWORD cbData = 0;
     const LONG rc = RegQueryValueExA(hKey, strName, nullptr, nullptr, nullptr, &cbData);
     if (rc == ERROR_FILE_NOT_FOUND || (rc == ERROR_SUCCESS && cbData == 0))
-        return ReadResult::Absent;
+        return MemoReadResult::Absent;
     if (rc != ERROR_SUCCESS)
-        return ReadResult::Failed;
+        return MemoReadResult::Failed;
     std::vector<char> buffer;
     try {
         buffer.resize(static_cast<size_t>(cbData) + 1, '\0');
     } catch (const std::bad_alloc&) {
-        return ReadResult::Failed;
+        return MemoReadResult::Failed;
     }
     if (RegQueryValueExA(hKey, strName, nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer.data()), &cbData) !=
         ERROR_SUCCESS)
-        return ReadResult::Failed;
+        return MemoReadResult::Failed;
     strText = buffer.data();
-    return ReadResult::Read;
+    return MemoReadResult::Read;
 }
-
-}  // namespace
 
 CString MemoMonthKey(int nMonth)
 {
@@ -68,14 +63,14 @@ BOOL CMemoEdit::Begin(int nMonth, UINT nDay, CString& strText)
                         REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &m_key, nullptr) != ERROR_SUCCESS)
         return FALSE;
     CString strStored;
-    switch (ReadDayText(m_key, m_nDay, strStored)) {
-    case ReadResult::Read:
+    switch (ReadMemoText(m_key, m_nDay, strStored)) {
+    case MemoReadResult::Read:
         strText = strStored;
         return TRUE;
-    case ReadResult::Absent:
+    case MemoReadResult::Absent:
         strText.Empty();
         return TRUE;
-    case ReadResult::Failed:
+    case MemoReadResult::Failed:
     default:
         m_key.Close();
         return FALSE;
@@ -102,28 +97,4 @@ DWORD CMemoEdit::Commit(const CString& strText)
         dwMap &= ~dwBit;
     RegSetValueExA(m_key, MEMO_MAP_VALUE, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwMap), sizeof(dwMap));
     return dwMap;
-}
-
-void CCalendarWnd::LoadMemoMap()
-{
-    CRegKeyHandle key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, MemoMonthKey(m_month.m_stShown.wMonth), 0, KEY_ALL_ACCESS, &key) !=
-        ERROR_SUCCESS) {
-        m_dwMemoMap = 0;
-        return;
-    }
-    m_dwMemoMap = ReadMemoMap(key);
-}
-
-BOOL CCalendarWnd::ReadMemo(CString& strText, UINT nDay)
-{
-    CRegKeyHandle key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, MemoMonthKey(m_month.m_stShown.wMonth), 0, KEY_ALL_ACCESS, &key) !=
-        ERROR_SUCCESS)
-        return FALSE;
-    CString strRead;
-    if (ReadDayText(key, nDay, strRead) != ReadResult::Read)
-        return FALSE;
-    strText = strRead;
-    return TRUE;
 }

@@ -14,6 +14,13 @@ CString MemoMonthKey(int nMonth);
 // Reads a month key's "MapOfMemo"; 0 when it cannot be read as a 4-byte value.
 DWORD ReadMemoMap(HKEY hKey);
 
+enum class MemoReadResult { Read, Absent, Failed };
+
+// Reads a day's value as text, whatever its stored type: the bytes up to the first
+// zero. A missing value and one of size 0 are Absent; any other failure (the
+// hive busy or damaged, no memory) is Failed, and strText is then untouched.
+MemoReadResult ReadMemoText(HKEY hKey, UINT nDay, CString& strText);
+
 // One edit of a day's memo. Begin opens (or creates) the month key and reads the
 // day's text; the key stays open until the edit ends. Commit stores the new text
 // (an empty text deletes the day's value) and rewrites the map with the day's bit

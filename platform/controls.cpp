@@ -16,17 +16,28 @@ using CButtonWidget = CWndWidgetT<QPushButton>;
 using CEditWidget = CWndWidgetT<QLineEdit>;
 using CSpinWidget = CWndWidgetT<QWidget>;
 
-// Refuses a text longer than the limit in ANSI length.
+// Refuses what would make the text longer than the limit, in ANSI length. A text
+// already longer (put there by the program) can still be shortened.
 class CAnsiLimitValidator : public QValidator {
 public:
-    CAnsiLimitValidator(int nLimit, QObject* pParent) : QValidator(pParent), m_nLimit(nLimit) {}
+    CAnsiLimitValidator(int nLimit, QLineEdit* pEdit)
+        : QValidator(pEdit), m_nLimit(nLimit), m_nLastLength(AfxAnsiLength(pEdit->text()))
+    {
+        // The edit asks about a change before it takes it; what it took is learnt here.
+        connect(pEdit, &QLineEdit::textChanged, this,
+                [this](const QString& text) { m_nLastLength = AfxAnsiLength(text); });
+    }
     State validate(QString& input, int&) const override
     {
-        return (m_nLimit <= 0 || AfxAnsiLength(input) <= m_nLimit) ? Acceptable : Invalid;
+        const int nLength = AfxAnsiLength(input);
+        if (m_nLimit <= 0 || nLength <= m_nLimit || nLength <= m_nLastLength)
+            return Acceptable;
+        return Invalid;
     }
 
 private:
     int m_nLimit;
+    int m_nLastLength;
 };
 
 void NotifyParent(CWnd* pWnd, WORD nCode)
@@ -281,7 +292,11 @@ void CSpinButtonCtrl::WriteBuddy()
     if (CWnd* pBuddy = CWnd::FromWidget(m_pBuddyWidget)) {
         CString text;
         text.Format("%d", m_nPos);
-        pBuddy->SetWindowText(text);
+        // The same number again leaves the field (and its caret) alone.
+        CString current;
+        pBuddy->GetWindowText(current);
+        if (!(current == text))
+            pBuddy->SetWindowText(text);
     }
 }
 

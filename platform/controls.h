@@ -20,6 +20,9 @@ constexpr WORD EN_KILLFOCUS = 0x0200;
 constexpr WORD EN_CHANGE = 0x0300;
 constexpr UINT UDN_DELTAPOS = static_cast<UINT>(-722);
 
+// Edit styles.
+constexpr DWORD ES_AUTOHSCROLL = 0x00000080;
+
 // Edit and up-down control messages.
 constexpr UINT EM_LIMITTEXT = 0x00C5;
 constexpr UINT UDM_SETRANGE = 0x0465;

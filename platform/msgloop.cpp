@@ -3,6 +3,7 @@
 #include "platform/gdi.h"
 #include "platform/winapp.h"
 #include "platform/wnd.h"
+#include "platform/wndwidget.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -24,12 +25,10 @@ protected:
     {
         if (pEvent->type() != QEvent::KeyPress && pEvent->type() != QEvent::KeyRelease)
             return false;
-        auto* pWidget = qobject_cast<QWidget*>(pWatched);
-        // Qt delivers a key event to the focus widget and, when ignored, to its
-        // parents; only the first delivery is the message.
-        if (!pWidget || pWidget != QApplication::focusWidget())
-            return false;
-        CWnd* pWnd = CWnd::FromWidget(pWidget);
+        // Only the program's own windows take part; they keep every key event they
+        // get, so Qt never hands one on to a parent and each arrives here once.
+        auto* pBase = dynamic_cast<CWndWidgetBase*>(pWatched);
+        CWnd* pWnd = pBase ? pBase->m_pWnd : nullptr;
         if (!pWnd)
             return false;
         auto* e = static_cast<QKeyEvent*>(pEvent);
@@ -42,6 +41,8 @@ protected:
             msg.message = bAlt ? WM_SYSKEYUP : WM_KEYUP;
         msg.wParam = AfxVirtualKeyOf(e);
         msg.lParam = 1 | (e->isAutoRepeat() ? (1 << 30) : 0);
+        msg.fKeyState = static_cast<BYTE>(((e->modifiers() & Qt::ShiftModifier) ? 0x04 : 0) |
+                                          ((e->modifiers() & Qt::ControlModifier) ? 0x08 : 0) | (bAlt ? 0x10 : 0));
         GetCursorPos(&msg.pt);
         return pWnd->WalkPreTranslateTree(&msg);
     }

@@ -21,6 +21,10 @@ public:
     // handle; TRUE when the id was handled.
     virtual BOOL OnCmdMsg(UINT nID, int nCode);
 
+    // Opens the program's help (platform/help.cpp): HELP_FINDER the contents,
+    // HELP_WM_HELP the topic of a control. FALSE when no help could be shown.
+    BOOL WinHelp(DWORD_PTR dwData, UINT nCmd);
+
     // The application title, string resource 57344.
     const char* m_pszAppName = nullptr;
     // The main window; the message loop ends when it is destroyed.
@@ -36,6 +40,12 @@ private:
 CWinApp* AfxGetApp();
 
 constexpr UINT AFX_IDS_APP_TITLE = 57344;
+
+// WinHelp commands.
+constexpr UINT HELP_CONTEXT = 0x0001;
+constexpr UINT HELP_QUIT = 0x0002;
+constexpr UINT HELP_FINDER = 0x000B;
+constexpr UINT HELP_WM_HELP = 0x000C;
 
 struct OSVERSIONINFOA {
     DWORD dwOSVersionInfoSize = 0;

@@ -380,7 +380,8 @@ void CWnd::CalcWindowRect(RECT* lpClientRect, UINT) const
 {
     if (!lpClientRect || (m_dwStyle & WS_CHILD))
         return;
-    if ((m_dwStyle & WS_POPUP) && !(m_dwStyle & (WS_CAPTION | WS_BORDER | WS_THICKFRAME)))
+    // Pop-ups are frameless windows here: their window is their client area.
+    if (m_dwStyle & WS_POPUP)
         return;
     const QMargins m = FrameMarginsOf(m_pWidget);
     lpClientRect->left -= m.left();
@@ -740,6 +741,18 @@ bool CWnd::DispatchEvent(QEvent* pEvent)
             }
             m_bDefaultRequested = bKeyDefault && bCharDefault;
         });
+        // Shift+F10 asks for the context menu, as the menu key does.
+        if (*alive && m_pWidget && IsPlainWindow() && bKeyDefault && vk == VK_F10 &&
+            (e->modifiers() & Qt::ShiftModifier))
+            OnContextMenu(this, CPoint(-1, -1));
+        // A key is the window's alone: it never travels on to the parent.
+        pEvent->accept();
+        return true;
+    }
+    case QEvent::KeyRelease: {
+        if (auto* pBase = dynamic_cast<CWndWidgetBase*>(m_pWidget.data()))
+            pBase->DefaultEvent(pEvent);
+        pEvent->accept();
         return true;
     }
     case QEvent::FocusIn:
@@ -820,6 +833,26 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         OnKeyDown(static_cast<UINT>(wParam), LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)));
         return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: {
+        // The point travels as two signed 16-bit client coordinates.
+        const CPoint point(static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam))),
+                           static_cast<int16_t>(HIWORD(static_cast<DWORD>(lParam))));
+        const UINT nFlags = static_cast<UINT>(wParam);
+        switch (message) {
+        case WM_MOUSEMOVE: OnMouseMove(nFlags, point); break;
+        case WM_LBUTTONDOWN: OnLButtonDown(nFlags, point); break;
+        case WM_LBUTTONUP: OnLButtonUp(nFlags, point); break;
+        case WM_LBUTTONDBLCLK: OnLButtonDblClk(nFlags, point); break;
+        case WM_RBUTTONDOWN: OnRButtonDown(nFlags, point); break;
+        default: OnRButtonUp(nFlags, point); break;
+        }
+        return 0;
+    }
     default:
         return 0;
     }

@@ -144,6 +144,9 @@ struct MSG {
     WPARAM wParam = 0;
     LPARAM lParam = 0;
     POINT pt{};
+    // Of a keyboard message: Shift, Ctrl and Alt held, as the accelerator flags
+    // FSHIFT (0x04), FCONTROL (0x08) and FALT (0x10) write them.
+    BYTE fKeyState = 0;
 };
 
 struct CREATESTRUCT {

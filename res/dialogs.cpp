@@ -1,5 +1,6 @@
 // The program's dialog templates. Positions and sizes are in dialog units of each
 // template's font.
+#include "platform/controls.h"
 #include "platform/dialog.h"
 #include "res/resource.h"
 
@@ -30,10 +31,41 @@ const DialogTemplate s_aboutBox = {
     .nItems = std::size(s_aboutItems),
 };
 
+// An edit field that scrolls sideways as the text grows past its width. The
+// layer's one-line field always does; the style is kept so the template reads as
+
+// The memo editor: the date above the entry field, then OK, Cancel and Delete. The
+// items are listed in tab order.
+const DialogItem s_memoItems[] = {
+    {.kind = DlgItemKind::Edit, .nID = IDC_MEMO_EDIT, .x = 7, .y = 24, .cx = 173, .cy = 14,
+     .dwStyle = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+    {.kind = DlgItemKind::DefPushButton, .nID = IDOK, .pszText = "OK", .x = 7, .y = 48, .cx = 50, .cy = 14,
+     .dwStyle = WS_TABSTOP},
+    {.kind = DlgItemKind::PushButton, .nID = IDCANCEL, .pszText = "ｷｬﾝｾﾙ", .x = 57, .y = 48, .cx = 50, .cy = 14,
+     .dwStyle = WS_TABSTOP},
+    {.kind = DlgItemKind::PushButton, .nID = IDC_MEMO_DELETE, .pszText = "削除(&D)", .x = 130, .y = 48, .cx = 50,
+     .cy = 14, .dwStyle = WS_TABSTOP},
+    {.kind = DlgItemKind::Static, .nID = IDC_MEMO_DATE, .x = 7, .y = 6, .cx = 66, .cy = 14,
+     .dwStyle = WS_GROUP | SS_LEFT},
+};
+
+const DialogTemplate s_memoDialog = {
+    .nID = IDD_MEMO_DIALOG,
+    .pszCaption = "１行ﾒﾓの入力",
+    .dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+    .cx = 187,
+    .cy = 69,
+    .nPointSize = 9,
+    .pszFaceName = "ＭＳ Ｐゴシック",
+    .pItems = s_memoItems,
+    .nItems = std::size(s_memoItems),
+};
+
 }  // namespace
 
 const DialogTemplate* const g_afxDialogTemplates[] = {
     &s_aboutBox,
+    &s_memoDialog,
 };
 
 const size_t g_afxDialogTemplateCount = std::size(g_afxDialogTemplates);

@@ -47,3 +47,9 @@
 #define ID_HELP_INDEX                57667
 #define ID_HELP                      57670
 #define ID_DEFAULT_HELP              57671
+
+// The memo editor
+#define IDD_MEMO_DIALOG              139     // the same template as IDD_MEMO
+#define IDC_MEMO_DELETE              1050
+#define IDC_MEMO_EDIT                1051
+#define IDC_MEMO_DATE                1052

@@ -2,6 +2,7 @@
 #include "window/calendarwnd.h"
 
 #include "app/calendarapp.h"
+#include "memo/memownd.h"
 #include "platform/paintdc.h"
 #include "platform/registry.h"
 #include "res/resource.h"
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 namespace {
 
@@ -55,6 +57,7 @@ CCalendarWnd::CCalendarWnd()
 CCalendarWnd::~CCalendarWnd()
 {
     delete m_pFontCalendar;
+    delete m_pMemoWnd;
 }
 
 void CCalendarWnd::PostNcDestroy()
@@ -66,6 +69,7 @@ int CCalendarWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
+    m_hAccel = LoadAccelerators("IDR_KIVANTAACCEL");
     m_pFontCalendar = nullptr;
     CreateUIFont();
     m_month.Refresh();
@@ -74,6 +78,11 @@ int CCalendarWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
     LayoutWindow(1);
     LayoutTopRow(1);
     UpdateTitle();
+    m_pMemoWnd = new (std::nothrow) CMemoWnd(this);
+    if (!m_pMemoWnd)
+        return -1;
+    m_pMemoWnd->SetMemoFont(&m_fontUI);
+    LoadMemoMap();
     return 0;
 }
 

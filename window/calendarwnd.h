@@ -8,10 +8,16 @@
 
 #include "calendar/calendarmonth.h"
 #include "platform/controls.h"
+#include "platform/accel.h"
 #include "platform/gdi.h"
 #include "platform/wnd.h"
 #include "window/calendarbutton.h"
 #include "window/yearedit.h"
+
+class CMemoWnd;
+
+// The hover timer, the program's only timer.
+constexpr UINT_PTR IDT_MEMO = 1;
 
 class CCalendarWnd : public CWnd {
 public:
@@ -45,6 +51,19 @@ public:
     void LoadMemoMap();
     BOOL ReadMemo(CString& strText, UINT nDay);
 
+    // The day of the shown month under a client point (0 for none) and its cell.
+    WORD HitTestDay(POINT point, RECT* pCell) const;
+    // Stops and starts the hover timer with the current delay (memo/calendarwnd_hover.cpp).
+    void RestartMemoTimer();
+
+    // Commands (calendarwnd_input.cpp).
+    void OnNextMonth();
+    void OnPrevMonth();
+    void OnNextYear();
+    void OnPrevYear();
+    void OnHolidayMode();
+    void OnExit();
+
     RECT m_rectGrid{};
     RECT m_rectFrame{};
     RECT m_rectTitle{};
@@ -53,6 +72,8 @@ public:
     RECT m_rectBottom{};
     POINT m_ptLastCursor{};
     UINT m_nMemoTimer = 0;
+    CMemoWnd* m_pMemoWnd = nullptr;
+    HACCEL m_hAccel = nullptr;
     CFont m_fontUI;
     CFont* m_pFontCalendar = nullptr;
     CCalendarButton m_btnPrevMonth;
@@ -73,8 +94,20 @@ protected:
     void OnClose() override;
     BOOL OnQueryEndSession() override;
     BOOL OnCmdMsg(UINT nID, int nCode) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
+    void OnContextMenu(CWnd* pWnd, CPoint point) override;
+    // The hover check and the pop-up (memo/calendarwnd_hover.cpp).
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+    void OnDestroy() override;
+    // The memo editor (memo/calendarwnd_memoedit.cpp).
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
 
 private:
+    void RefreshMonth();
     void CreateUIFont();
     void DrawFrame(CDC* pDC, const RECT& rect);
     void DrawHeading(CDC* pDC);

@@ -1,17 +1,195 @@
-// The calendar window: commands.
+// The calendar window: commands, keys, the year field, the hit test, the two input
+// modes and the context menu.
 #include "window/calendarwnd.h"
 
 #include "app/calendarapp.h"
+#include "memo/memownd.h"
 #include "res/resource.h"
 
 BOOL CCalendarWnd::OnCmdMsg(UINT nID, int nCode)
 {
     switch (nID) {
+    case ID_NEXT_MONTH:
+        OnNextMonth();
+        return TRUE;
+    case ID_PREV_MONTH:
+        OnPrevMonth();
+        return TRUE;
+    case ID_NEXT_YEAR:
+        OnNextYear();
+        return TRUE;
+    case ID_PREV_YEAR:
+        OnPrevYear();
+        return TRUE;
+    case ID_HOLIDAY_MODE:
+        OnHolidayMode();
+        return TRUE;
+    case ID_APP_EXIT:
+        OnExit();
+        return TRUE;
     case ID_APP_ABOUT:
         // The context menu's About entry arrives here; the application shows it.
         GetCalendarApp()->OnAppAbout();
         return TRUE;
+    case ID_HELP_INDEX:
+    case ID_DEFAULT_HELP:
+    case ID_HELP:
+        // No window of the program answers a request for help on itself, so F1
+        // ends, as the menu's help item does, at the help contents.
+        AfxGetApp()->WinHelp(0, HELP_FINDER);
+        return TRUE;
     default:
         return CWnd::OnCmdMsg(nID, nCode);
     }
+}
+
+void CCalendarWnd::OnNextMonth()
+{
+    m_month.NextMonth();
+    LoadMemoMap();
+    RefreshMonth();
+}
+
+void CCalendarWnd::OnPrevMonth()
+{
+    m_month.PrevMonth();
+    LoadMemoMap();
+    RefreshMonth();
+}
+
+void CCalendarWnd::OnNextYear()
+{
+    m_month.NextYear();
+    LoadMemoMap();
+    RefreshMonth();
+}
+
+void CCalendarWnd::OnPrevYear()
+{
+    m_month.PrevYear();
+    LoadMemoMap();
+    RefreshMonth();
+}
+
+void CCalendarWnd::RefreshMonth()
+{
+    m_spinYear.SendMessage(UDM_SETPOS, 0, static_cast<LPARAM>(MAKELONG(m_month.m_stShown.wYear, 0)));
+    InvalidateRect(&m_rectTitle, TRUE);
+    InvalidateRect(&m_rectGrid, FALSE);
+}
+
+void CCalendarWnd::OnHolidayMode()
+{
+    m_btnHolidayMode.m_nState = m_btnHolidayMode.m_nState == 1 ? 0 : 1;
+    m_btnHolidayMode.Invalidate(TRUE);
+}
+
+void CCalendarWnd::OnExit()
+{
+    SendMessage(WM_CLOSE, 0, 0);
+}
+
+WORD CCalendarWnd::HitTestDay(POINT point, RECT* pCell) const
+{
+    if (!PtInRect(&m_rectGrid, point) || m_nCellWidth <= 0 || m_nCellHeight <= 0)
+        return 0;
+    RECT rectClient;
+    GetClientRect(&rectClient);
+    const int x = point.x - (m_rectGrid.left - rectClient.left);
+    const int y = point.y - (m_rectGrid.top - rectClient.top);
+    const WORD row = static_cast<WORD>(y / m_nCellHeight);
+    if (row == 0)
+        return 0;  // the weekday names
+    const WORD col = static_cast<WORD>(x / m_nCellWidth);
+    if (col < m_month.m_nFirstWeekday && row == 1)
+        return 0;  // before the 1st
+    const WORD day = static_cast<WORD>((row - 1) * 7 + col - m_month.m_nFirstWeekday + 1);
+    if (day > m_month.m_nDaysInMonth)
+        return 0;
+    if (pCell) {
+        pCell->left = m_rectGrid.left + col * m_nCellWidth;
+        pCell->top = m_rectGrid.top + row * m_nCellHeight;
+        pCell->right = pCell->left + m_nCellWidth;
+        pCell->bottom = pCell->top + m_nCellHeight;
+    }
+    return day;
+}
+
+void CCalendarWnd::OnRButtonUp(UINT nFlags, CPoint point)
+{
+    if (m_btnHolidayMode.m_nState == 1) {
+        // Normal mode: the default processing asks for the context menu.
+        CWnd::OnRButtonUp(nFlags, point);
+        return;
+    }
+    RECT rectCell;
+    const WORD day = HitTestDay(point, &rectCell);
+    if (day != 0) {
+        m_month.ToggleHoliday(day);
+        InvalidateRect(&rectCell, FALSE);
+    }
+}
+
+void CCalendarWnd::OnContextMenu(CWnd*, CPoint point)
+{
+    if (m_btnHolidayMode.m_nState != 1)
+        return;
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_POPUP_MENU))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(0);
+    if (!pPopup)
+        return;
+    if (point.x == -1 || point.y == -1) {
+        // Asked for from the keyboard: the menu opens at the window's corner.
+        RECT rectWindow;
+        GetWindowRect(&rectWindow);
+        point = CPoint(rectWindow.left, rectWindow.top);
+    }
+    pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, this);
+    menu.DestroyMenu();
+}
+
+BOOL CCalendarWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(static_cast<DWORD>(wParam)) == IDC_YEAR_EDIT && HIWORD(static_cast<DWORD>(wParam)) == EN_KILLFOCUS) {
+        const DWORD dwPos = static_cast<DWORD>(m_spinYear.SendMessage(UDM_GETPOS, 0, 0));
+        // A field that holds no year within the range changes nothing: neither the
+        // field nor the shown month.
+        if (HIWORD(dwPos) != 0)
+            return FALSE;
+        const WORD wYear = LOWORD(dwPos);
+        m_spinYear.SendMessage(UDM_SETPOS, 0, static_cast<LPARAM>(MAKELONG(wYear, 0)));
+        if (!m_month.SetYear(wYear))
+            return FALSE;
+        InvalidateRect(&m_rectTitle, TRUE);
+        InvalidateRect(&m_rectGrid, FALSE);
+        return TRUE;
+    }
+    return CWnd::OnCommand(wParam, lParam);
+}
+
+BOOL CCalendarWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    const auto* pHeader = reinterpret_cast<const NMHDR*>(lParam);
+    if (wParam == IDC_YEAR_SPIN && pHeader && pHeader->code == UDN_DELTAPOS) {
+        const auto* pUpDown = reinterpret_cast<const NM_UPDOWN*>(lParam);
+        const WORD wYear = static_cast<WORD>(pUpDown->iPos + pUpDown->iDelta);
+        if (!m_month.SetYear(wYear))
+            return TRUE;
+        InvalidateRect(&m_rectTitle, TRUE);
+        InvalidateRect(&m_rectGrid, FALSE);
+        return FALSE;
+    }
+    return CWnd::OnNotify(wParam, lParam, pResult);
+}
+
+BOOL CCalendarWnd::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
+        if (m_pMemoWnd && m_pMemoWnd->IsMemoShown())
+            m_pMemoWnd->HideMemo();
+        return TranslateAccelerator(this, m_hAccel, pMsg);
+    }
+    return CWnd::PreTranslateMessage(pMsg);
 }

@@ -31,6 +31,12 @@ hive="$XDG_CONFIG_HOME/Kivanta/registry.db"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
+# Runs the command until it succeeds, for at most ten seconds.
+eventually() {
+  for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
 # Starts kivanta; sets pid, window, X, Y, WIDTH and HEIGHT once its window is mapped.
 start() {
   "$program" &
@@ -70,4 +76,50 @@ echo "$saved" | grep -q "^Top|96000000$" || fail "Top not saved as 150: $saved"
 
 kill -TERM "$pid1"
 wait "$pid1" || fail "first copy did not end cleanly"
-echo "1 passed, 0 failed"
+
+# --- Switched days and memos, as a user makes them -------------------------------
+# A known calendar font gives known cells: IPAGothic 9 points is 24 by 15 pixels, the
+# grid starting at (4, 17).
+sqlite3 "$hive" "INSERT OR REPLACE INTO vals VALUES ('Software\Kivanta\Config', 'TypeFace', 1, CAST('IPAGothic' AS BLOB) || x'00');
+                 INSERT OR REPLACE INTO vals VALUES ('Software\Kivanta\Config', 'PointSize', 1, CAST('9' AS BLOB) || x'00');
+                 DELETE FROM vals WHERE path = 'Software\Kivanta\Config\Position';"
+year=$(date +%Y); month=$((10#$(date +%m)))
+first_weekday=$(date -d "$(date +%Y-%m-01)" +%w)
+day=10
+index=$((first_weekday + day - 1))
+cell_x=$((4 + (index % 7) * 24 + 12))
+cell_y=$((17 + (1 + index / 7) * 15 + 7))
+
+start
+[ "$WIDTH" -eq $((7 * 24 + 8)) ] || fail "the calendar font did not give 24-pixel cells (width $WIDTH)"
+xdotool mousemove --window "$window" 16 136 click 1            # the padlock: holiday-setting mode
+sleep 0.5
+xdotool mousemove --window "$window" "$cell_x" "$cell_y" click 3
+stored_mask() {
+  [ "$(sqlite3 "$hive" "SELECT hex(data) FROM vals WHERE path = 'Software\Kivanta\Holiday\\$year' AND name = '$month';")" = "00020000" ]
+}
+eventually stored_mask || fail "the switched day was not stored"
+
+xdotool mousemove --window "$window" "$cell_x" "$cell_y" click --repeat 2 --delay 80 1
+editor=$(timeout 10 xdotool search --sync --onlyvisible --name "１行ﾒﾓの入力" | head -n 1) || fail "the memo editor did not open"
+sleep 0.3
+# Typed as a user types, into the window that has the focus: the editor.
+eventually [ "$(xdotool getwindowfocus)" = "$editor" ] || fail "the memo editor did not take the focus"
+xdotool type --delay 20 "lunch with Aiko"
+xdotool key Return
+stored_memo() {
+  [ "$(sqlite3 "$hive" "SELECT CAST(data AS TEXT) FROM vals WHERE path = 'Software\Kivanta\Memo\1996\\$month' AND name = '$day';")" = "lunch with Aiko" ]
+}
+eventually stored_memo || fail "the memo was not stored"
+kill -TERM "$pid"
+wait "$pid" || fail "kivanta did not end cleanly"
+
+# After a restart the memo is still there and pops up when the pointer rests on it.
+start
+xdotool mousemove --window "$window" "$cell_x" "$cell_y"
+sleep 0.2
+xdotool mousemove --window "$window" $((cell_x + 1)) "$cell_y"
+timeout 10 xdotool search --sync --onlyvisible --name "MemoWindow" >/dev/null || fail "the memo did not pop up"
+kill -TERM "$pid"
+wait "$pid" || fail "kivanta did not end cleanly"
+echo "2 passed, 0 failed"

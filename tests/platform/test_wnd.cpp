@@ -221,6 +221,31 @@ TEST(WndTest, ChildControlsNotifyTheirParent)
     parent.DestroyWindow();
 }
 
+TEST(WndTest, EditLimitRefusesGrowthButLetsALongerTextShrink)
+{
+    CProbeWnd parent;
+    ASSERT_TRUE(parent.Create(200, 100));
+    CEdit edit;
+    ASSERT_TRUE(edit.CreateEx(0, "EDIT", nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), &parent, 108));
+    edit.SendMessage(EM_LIMITTEXT, 4, 0);
+    auto* pEdit = edit.GetWidget();
+    CString text;
+    QTest::keyClicks(pEdit, "abcdef");
+    edit.GetWindowText(text);
+    EXPECT_STREQ(text, "abcd");
+
+    // Longer than the limit, as the program may put it there: it can only shrink.
+    edit.SetWindowText("日本語で");
+    QTest::keyClick(pEdit, Qt::Key_End);
+    QTest::keyClick(pEdit, Qt::Key_Backspace);
+    edit.GetWindowText(text);
+    EXPECT_STREQ(text, "日本語");
+    QTest::keyClicks(pEdit, "x");
+    edit.GetWindowText(text);
+    EXPECT_STREQ(text, "日本語");
+    parent.DestroyWindow();
+}
+
 TEST(WndTest, UpDownControlStepsWithinItsRangeAndWritesItsBuddy)
 {
     CProbeWnd parent;

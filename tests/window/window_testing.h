@@ -58,6 +58,7 @@ protected:
         Close();
         m_pWnd = new CCalendarWnd;
         EXPECT_NE(m_pWnd->GetSafeHwnd(), nullptr);
+        App().m_pMainWnd = m_pWnd;  // as start-up makes it
         m_pWnd->ShowWindow(SW_SHOWNORMAL);
         m_pWnd->UpdateWindow();
         return m_pWnd;
@@ -69,6 +70,7 @@ protected:
             m_pWnd->DestroyWindow();  // deletes the object
             m_pWnd = nullptr;
         }
+        App().m_pMainWnd = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

@@ -1,0 +1,96 @@
+// The calendar window's response: a key press to the completed repaint of the
+// new month, and one tick of the hover check.
+#include "app/calendarapp.h"
+#include "bench/bench_support.h"
+#include "platform/wnd.h"
+#include "window/calendarwnd.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A calendar window on a hive of its own.
+class BenchWindow {
+public:
+    BenchWindow()
+    {
+        m_pWnd = new CCalendarWnd;
+        m_pWnd->ShowWindow(SW_SHOWNORMAL);
+        m_pWnd->UpdateWindow();
+        m_pWnd->GetWidget()->activateWindow();
+        QTest::qWaitForWindowActive(m_pWnd->GetWidget());
+        m_pWnd->SetFocus();
+    }
+    ~BenchWindow()
+    {
+        m_pWnd->DestroyWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private:
+    BenchHive m_hive;  // first: the window stands on it
+
+public:
+    CCalendarWnd* m_pWnd;
+};
+
+void KeyToRepaint(benchmark::State& state, Qt::Key key, Qt::Key back)
+{
+    BenchWindow window;
+    QWidget* pWidget = window.m_pWnd->GetWidget();
+    bool bForward = true;
+    for (auto _ : state) {
+        QTest::keyClick(pWidget, bForward ? key : back);
+        window.m_pWnd->UpdateWindow();  // the repaint the key asked for, done now
+        bForward = !bForward;
+    }
+}
+
+void BM_RightKeyToRepaint(benchmark::State& state)
+{
+    KeyToRepaint(state, Qt::Key_Right, Qt::Key_Left);
+}
+BENCHMARK(BM_RightKeyToRepaint)->Unit(benchmark::kMicrosecond);
+
+void BM_UpKeyToRepaint(benchmark::State& state)
+{
+    KeyToRepaint(state, Qt::Key_Up, Qt::Key_Down);
+}
+BENCHMARK(BM_UpKeyToRepaint)->Unit(benchmark::kMicrosecond);
+
+// A tick with the pointer resting on an ordinary day: the hit test and both
+// look-ups (memo, holiday name) run, and nothing is shown.
+void BM_HoverTick(benchmark::State& state)
+{
+    BenchWindow window;
+    CCalendarWnd* pWnd = window.m_pWnd;
+    window.m_pWnd->m_month.SetYear(2026);
+    RECT cell{};
+    POINT inside{pWnd->m_rectGrid.left + 2 * pWnd->m_nCellWidth + 3, pWnd->m_rectGrid.top + 3 * pWnd->m_nCellHeight + 3};
+    pWnd->ClientToScreen(&inside);
+    AfxSetCursorPosForTesting(&inside);
+    pWnd->RestartMemoTimer();
+    pWnd->SendMessage(WM_TIMER, IDT_MEMO, 0);
+    for (auto _ : state) {
+        pWnd->SendMessage(WM_TIMER, IDT_MEMO, 0);
+        benchmark::DoNotOptimize(cell);
+    }
+    AfxSetCursorPosForTesting(nullptr);
+}
+BENCHMARK(BM_HoverTick)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,102 @@
+// The calendar window's hover timer: it opens and closes the memo pop-up, and it is
+// also the program's only clock, noticing a change of date.
+#include "window/calendarwnd.h"
+
+#include "app/calendarapp.h"
+#include "memo/memownd.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+// The hover period: MemoTime is in tenths of a second.
+UINT MemoPeriod()
+{
+    return static_cast<UINT>(GetCalendarApp()->m_nMemoTime * 100);
+}
+
+void HideIfShown(CMemoWnd* pMemoWnd)
+{
+    if (pMemoWnd && pMemoWnd->IsMemoShown())
+        pMemoWnd->HideMemo();
+}
+
+}  // namespace
+
+void CCalendarWnd::OnMouseMove(UINT, CPoint point)
+{
+    // While the timer runs, its ticks follow the cursor; moves add nothing.
+    if (m_nMemoTimer != 0)
+        return;
+    m_nMemoTimer = static_cast<UINT>(SetTimer(IDT_MEMO, MemoPeriod(), nullptr));
+    if (m_nMemoTimer == 0) {
+        // The next move tries again.
+        AfxMessageBox("Out of the timer, sorry.\n", MB_OK, 0);
+        return;
+    }
+    POINT pt = point;
+    ClientToScreen(&pt);
+    m_ptLastCursor = pt;
+}
+
+void CCalendarWnd::OnTimer(UINT_PTR)
+{
+    POINT pt;
+    if (!GetCursorPos(&pt))
+        return;
+    RECT rectClient;
+    GetClientRect(&rectClient);
+    ClientToScreen(&rectClient);
+    if (!PtInRect(&rectClient, pt)) {
+        // The pointer left: stop watching until it comes back.
+        HideIfShown(m_pMemoWnd);
+        KillTimer(m_nMemoTimer);
+        m_nMemoTimer = 0;
+        return;
+    }
+    if (pt.x != m_ptLastCursor.x || pt.y != m_ptLastCursor.y) {
+        m_ptLastCursor = pt;
+        HideIfShown(m_pMemoWnd);
+        // The program has no other clock: a moving pointer is what brings a new
+        // day to the caption and to today's mark.
+        if (m_month.CheckToday()) {
+            UpdateTitle();
+            InvalidateRect(&m_rectGrid, FALSE);
+        }
+        return;
+    }
+
+    // The pointer rests.
+    if (m_btnHolidayMode.m_nState == 0 || !m_pMemoWnd || m_pMemoWnd->IsMemoShown())
+        return;
+    POINT ptClient = pt;
+    ScreenToClient(&ptClient);
+    RECT rectCell;
+    const WORD nDay = HitTestDay(ptClient, &rectCell);
+    if (nDay == 0)
+        return;
+    // A memo wins over the day's holiday name.
+    CString strText;
+    if (!ReadMemo(strText, nDay) && !m_month.GetHolidayName(strText, nDay))
+        return;
+    m_pMemoWnd->ShowMemo(strText, rectCell);
+}
+
+void CCalendarWnd::OnDestroy()
+{
+    CWnd::OnDestroy();
+    if (m_nMemoTimer != 0) {
+        KillTimer(m_nMemoTimer);
+        m_nMemoTimer = 0;
+    }
+}
+
+void CCalendarWnd::RestartMemoTimer()
+{
+    if (m_nMemoTimer != 0)
+        KillTimer(m_nMemoTimer);
+    // Wherever the pointer is: the first tick stops the timer again when it is
+    // outside the window.
+    m_nMemoTimer = static_cast<UINT>(SetTimer(IDT_MEMO, MemoPeriod(), nullptr));
+    if (m_nMemoTimer == 0)
+        AfxMessageBox("Sorry, out of timer.\n", MB_OK, 0);
+}

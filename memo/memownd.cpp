@@ -1,0 +1,142 @@
+// The memo pop-up: a pale-yellow bordered window at the bottom-right corner of a
+// day's cell.
+#include "memo/memownd.h"
+
+#include "platform/paintdc.h"
+#include "platform/text.h"
+
+#include <QWidget>
+
+#include <new>
+
+namespace {
+
+constexpr COLORREF MEMO_BACK_COLOR = RGB(255, 255, 192);  // 0x00C0FFFF
+constexpr COLORREF WINDOW_FRAME_COLOR = RGB(0, 0, 0);     // the classic window-frame colour
+constexpr DWORD MEMO_WINDOW_STYLE = WS_POPUP | WS_BORDER;  // 0x80800000
+
+// WS_BORDER's one-pixel frame. A WS_POPUP window here is a frameless tool-tip
+// window with no frame of the window manager's, so the pop-up draws its border on
+// the outermost pixels of its own widget, where the system would draw it around the
+// client area.
+void DrawBorder(CDC& dc, int cx, int cy)
+{
+    dc.FillSolidRect(0, 0, cx, 1, WINDOW_FRAME_COLOR);
+    dc.FillSolidRect(0, cy - 1, cx, 1, WINDOW_FRAME_COLOR);
+    dc.FillSolidRect(0, 0, 1, cy, WINDOW_FRAME_COLOR);
+    dc.FillSolidRect(cx - 1, 0, 1, cy, WINDOW_FRAME_COLOR);
+}
+
+}  // namespace
+
+CMemoWnd::CMemoWnd(CWnd* pOwner) : m_pOwner(pOwner)
+{
+    m_brBack.CreateSolidBrush(MEMO_BACK_COLOR);
+    LOGBRUSH lb{};
+    m_brBack.GetLogBrush(&lb);
+    LPCSTR lpszClass = AfxRegisterWndClass(0, 0, static_cast<HBRUSH>(lb.lbColor) + 1, 0);
+    if (!CreateEx(0, lpszClass, "MemoWindow", MEMO_WINDOW_STYLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                  CW_USEDEFAULT, pOwner, 0))
+        return;
+    // The pop-up must never take the keyboard from the calendar: a key has to reach
+    // the calendar window to hide it. A tool-tip window is not activated when
+    // shown; these also keep the window manager and a click from giving it focus.
+    QWidget* pWidget = GetWidget();
+    pWidget->setFocusPolicy(Qt::NoFocus);
+    pWidget->setAttribute(Qt::WA_ShowWithoutActivating);
+    pWidget->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+CMemoWnd::~CMemoWnd()
+{
+    delete m_pFont;
+    m_pFont = nullptr;
+    m_brBack.DeleteObject();
+    DestroyWindow();
+}
+
+void CMemoWnd::SetMemoFont(CFont* pFont)
+{
+    delete m_pFont;
+    m_pFont = new (std::nothrow) CFont;
+    if (!m_pFont)
+        return;
+    LOGFONT lf{};
+    if (pFont)
+        pFont->GetLogFont(&lf);
+    m_pFont->CreateFontIndirect(&lf);
+
+    TEXTMETRIC tm{};
+    {
+        CClientDC dc(this);
+        CFont* pOldFont = dc.SelectObject(m_pFont);
+        dc.GetTextMetrics(&tm);
+        dc.SelectObject(pOldFont);
+    }
+    // The bit is set for a variable-pitch font.
+    m_bVariablePitch = tm.tmPitchAndFamily & TMPF_FIXED_PITCH;
+    // A proportional font's wide letters need more than the average width.
+    m_nCharWidth = m_bVariablePitch ? (3 * static_cast<int>(tm.tmAveCharWidth)) / 2
+                                    : (2 * static_cast<int>(tm.tmAveCharWidth)) / 2;
+    m_nLineHeight = static_cast<int>(tm.tmHeight + tm.tmExternalLeading) + 4;
+}
+
+BOOL CMemoWnd::ShowMemo(CString strText, CRect rcCell)
+{
+    if (!m_pFont || !GetSafeHwnd())
+        return FALSE;
+    CPoint ptAnchor(rcCell.right, rcCell.bottom);
+    if (m_pOwner)
+        m_pOwner->ClientToScreen(&ptAnchor);
+    CRect rcDesktop;
+    GetDesktopWindow()->GetWindowRect(&rcDesktop);
+
+    m_strText = strText;
+    // A fixed-pitch text gets one character's room on either side.
+    m_nWidth = (AfxAnsiLength(m_strText) + (m_bVariablePitch ? 0 : 2)) * m_nCharWidth;
+    if (ptAnchor.x + m_nWidth > rcDesktop.right)
+        ptAnchor.x = rcDesktop.right > m_nWidth ? rcDesktop.right - m_nWidth : 0;
+
+    // The window rectangle is the widget itself (see DrawBorder), so the widget is
+    // placed directly: CWnd::MoveWindow would take a window manager's frame off it
+    // as for a framed window.
+    QWidget* pWidget = GetWidget();
+    pWidget->setFixedSize(m_nWidth, m_nLineHeight);
+    pWidget->move(ptAnchor.x, ptAnchor.y);
+    Invalidate(TRUE);
+
+    m_bShown = TRUE;
+    ShowWindow(SW_SHOWNOACTIVATE);
+    return TRUE;
+}
+
+void CMemoWnd::HideMemo()
+{
+    m_bShown = FALSE;
+    ShowWindow(SW_HIDE);
+}
+
+void CMemoWnd::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect rcWindow;
+    GetClientRect(&rcWindow);
+    // The client area starts inside the border.
+    dc.SetViewportOrg(1, 1);
+    if (m_bShown && m_pFont) {
+        CFont* pOldFont = dc.SelectObject(m_pFont);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextAlign(TA_CENTER | TA_TOP);
+        dc.TextOut(m_nWidth / 2, 1, m_strText, m_strText.GetLength());
+        dc.SelectObject(pOldFont);
+    }
+    // Drawn last, so that text reaching past the client area is cut at the border
+    // as the system clips it.
+    dc.SetViewportOrg(0, 0);
+    DrawBorder(dc, rcWindow.Width(), rcWindow.Height());
+}
+
+void CMemoWnd::OnContextMenu(CWnd* pWnd, CPoint point)
+{
+    CWnd::OnContextMenu(pWnd, point);
+}

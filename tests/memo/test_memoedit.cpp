@@ -1,0 +1,411 @@
+// The memo editor: the dialog on its own (label, field, limit, Delete), and the
+// double-click of the calendar window that runs it on the memo store.
+#include "tests/memo/memo_testing.h"
+#include "tests/window/window_testing.h"
+
+#include "memo/memodlg.h"
+#include "platform/font.h"
+#include "platform/hive.h"
+#include "res/resource.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What a test's action gives back when it left the dialog open, so that the test
+// fails instead of waiting for ever.
+constexpr int kLeftOpen = 0x4B1D;
+
+using DialogAction = std::function<void(CMemoDlg&)>;
+
+// The editor now on screen, if any.
+CMemoDlg* ShownMemoDlg()
+{
+    for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+        if (!pWidget->isVisible())
+            continue;
+        if (auto* pDlg = dynamic_cast<CMemoDlg*>(CWnd::FromWidget(pWidget)))
+            return pDlg;
+    }
+    return nullptr;
+}
+
+// Acts on the editor once it is up and active (the window system activates a new
+// window in its own time), then ends it with kLeftOpen if the action did not.
+void ActOnEditorWhenShown(QObject* pGuard, bool* pbOpened, const DialogAction& act)
+{
+    QTimer::singleShot(0, pGuard, [=] {
+        CMemoDlg* pDlg = ShownMemoDlg();
+        ASSERT_NE(pDlg, nullptr) << "a modal run that is not the editor";
+        *pbOpened = true;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(pDlg->GetWidget())) << "the editor never became active";
+        act(*pDlg);
+        QTimer::singleShot(0, pGuard, [] {
+            if (CMemoDlg* pLeft = ShownMemoDlg())
+                pLeft->EndDialog(kLeftOpen);
+        });
+    });
+}
+
+QWidget* Item(CDialog& dlg, int nID)
+{
+    CWnd* pItem = dlg.GetDlgItem(nID);
+    return pItem ? pItem->GetWidget() : nullptr;
+}
+
+QString ItemText(CDialog& dlg, int nID)
+{
+    CString text;
+    dlg.GetDlgItem(nID)->GetWindowText(text);
+    return QString::fromStdString(text.str());
+}
+
+void Click(CDialog& dlg, int nID)
+{
+    QTest::mouseClick(Item(dlg, nID), Qt::LeftButton);
+}
+
+// Keys go where the user's keys go: to the focus widget of the active window.
+void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* pTarget = QApplication::focusWidget();
+    ASSERT_NE(pTarget, nullptr);
+    QTest::keyClick(pTarget, key, modifiers);
+}
+
+// Types text one character at a time, as committed characters arrive from the
+// keyboard or an input method. (QTest::keyClicks takes Latin-1 only.)
+void Type(const QString& text)
+{
+    QWidget* pTarget = QApplication::focusWidget();
+    ASSERT_NE(pTarget, nullptr);
+    for (QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, pTarget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+class MemoEditorTest : public CalendarWindowTest {
+protected:
+    static void SetUpTestSuite() { AfxInstallFontSubstitutions(); }
+
+    // The calendar as the program has it: the main window, active, in normal mode
+    // (bHolidayMode FALSE) or switched to holiday-setting mode by its command.
+    void OpenCalendar(BOOL bHolidayMode)
+    {
+        Open();
+        QWidget* pWidget = m_pWnd->GetWidget();
+        pWidget->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(pWidget));
+        if (bHolidayMode)
+            Command(ID_HOLIDAY_MODE);
+    }
+
+    void Command(UINT nID) { m_pWnd->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(nID), 0), 0); }
+
+    static QPoint CentreOf(const RECT& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+    // Double-clicks a client point of the calendar as the user does; act runs on the
+    // editor if it opens. TRUE when it opened.
+    bool DoubleClickAt(QPoint pt, const DialogAction& act = [](CMemoDlg& dlg) { dlg.EndDialog(IDCANCEL); })
+    {
+        bool bOpened = false;
+        QObject guard;
+        ActOnEditorWhenShown(&guard, &bOpened, act);
+        QTest::mouseDClick(m_pWnd->GetWidget(), Qt::LeftButton, Qt::NoModifier, pt);
+        QTest::mouseRelease(m_pWnd->GetWidget(), Qt::LeftButton, Qt::NoModifier, pt);
+        return bOpened;
+    }
+
+    bool DoubleClickDay(int nDay, const DialogAction& act = [](CMemoDlg& dlg) { dlg.EndDialog(IDCANCEL); })
+    {
+        return DoubleClickAt(CentreOf(DayCell(nDay)), act);
+    }
+
+    // Runs an editor made here, as the window would, without the calendar.
+    static int RunEditor(CMemoDlg& dlg, const DialogAction& act)
+    {
+        bool bOpened = false;
+        QObject guard;
+        ActOnEditorWhenShown(&guard, &bOpened, act);
+        return dlg.DoModal();
+    }
+};
+
+// ---------------------------------------------------------------------------
+// The dialog
+
+TEST_F(MemoEditorTest, TemplateGivesCaptionFocusAndTabOrder)
+{
+    CMemoDlg dlg;
+    dlg.m_strMemo = "予定";
+    const int nResult = RunEditor(dlg, [](CMemoDlg& d) {
+        EXPECT_EQ(d.GetWidget()->windowTitle(), QStringLiteral("１行ﾒﾓの入力"));
+        auto* pDefault = qobject_cast<QPushButton*>(Item(d, IDOK));
+        ASSERT_NE(pDefault, nullptr);
+        EXPECT_EQ(pDefault->text(), QStringLiteral("OK"));
+        EXPECT_EQ(ItemText(d, IDCANCEL), QStringLiteral("ｷｬﾝｾﾙ"));
+        EXPECT_EQ(ItemText(d, IDC_MEMO_DELETE), QStringLiteral("削除(&D)"));
+        // The field first, then the buttons in the template's order.
+        for (int nID : {IDC_MEMO_EDIT, IDOK, IDCANCEL, IDC_MEMO_DELETE}) {
+            EXPECT_EQ(QApplication::focusWidget(), Item(d, nID)) << "item " << nID;
+            PressKey(Qt::Key_Tab);
+        }
+        PressKey(Qt::Key_Escape);
+    });
+    EXPECT_EQ(nResult, IDCANCEL);
+}
+
+struct FieldCase {
+    const char* name;
+    QString memo;
+    bool bDeleteEnabled;
+};
+
+TEST_F(MemoEditorTest, FieldShowsTheMemoWholeAndDeleteNeedsOne)
+{
+    const FieldCase cases[] = {
+        {"no memo: empty field, Delete disabled", QString(), false},
+        {"a memo: shown, Delete enabled", QStringLiteral("歯医者 15:00"), true},
+        {"a memo longer than the limit is shown whole", QString(80, u'x'), true},
+        {"spaces are a memo", QStringLiteral("  "), true},
+    };
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMemoDlg dlg;
+        dlg.m_strMemo = c.memo.toStdString();
+        dlg.m_strDate = "6/9";
+        RunEditor(dlg, [&](CMemoDlg& d) {
+            EXPECT_EQ(ItemText(d, IDC_MEMO_EDIT), c.memo);
+            EXPECT_EQ(ItemText(d, IDC_MEMO_DATE), QStringLiteral("6/9"));
+            EXPECT_EQ(d.GetDlgItem(IDC_MEMO_DELETE)->IsWindowEnabled(), c.bDeleteEnabled);
+            EXPECT_EQ(QApplication::focusWidget(), Item(d, IDC_MEMO_EDIT));
+            PressKey(Qt::Key_Escape);
+        });
+    }
+}
+
+struct TypingCase {
+    const char* name;
+    std::function<void()> type;
+    QString expected;
+};
+
+TEST_F(MemoEditorTest, TypingStopsAtSixtyFourBytes)
+{
+    const QString kanji = QStringLiteral("日本語の予定");
+    const TypingCase cases[] = {
+        {"64 ASCII letters", [] { QTest::keyClicks(QApplication::focusWidget(), QString(70, u'a')); },
+         QString(64, u'a')},
+        {"32 kanji, two bytes each", [&] { Type(kanji.repeated(7)); }, kanji.repeated(7).left(32)},
+        {"a kanji that would need the 64th and a 65th byte does not fit",
+         [] {
+             QTest::keyClicks(QApplication::focusWidget(), QString(63, u'a'));
+             Type(QStringLiteral("字"));
+             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("bc"));
+         },
+         QString(63, u'a') + u'b'},
+        {"half-width katakana take one byte", [] { Type(QString(70, QChar(0xFF71))); }, QString(64, QChar(0xFF71))},
+    };
+    for (const TypingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMemoDlg dlg;
+        const int nResult = RunEditor(dlg, [&](CMemoDlg& d) {
+            c.type();
+            EXPECT_EQ(ItemText(d, IDC_MEMO_EDIT), c.expected);
+            PressKey(Qt::Key_Return);
+        });
+        EXPECT_EQ(nResult, IDOK);
+        EXPECT_EQ(QString::fromStdString(dlg.m_strMemo.str()), c.expected);
+    }
+}
+
+TEST_F(MemoEditorTest, DeleteEmptiesTheFieldAndKeepsTheDialogOpen)
+{
+    for (bool bByKey : {false, true}) {
+        SCOPED_TRACE(bByKey ? "Alt+D" : "click");
+        CMemoDlg dlg;
+        dlg.m_strMemo = "予定";
+        const int nResult = RunEditor(dlg, [&](CMemoDlg& d) {
+            if (bByKey) {
+                // A mnemonic presses its button the way a click looks: pressed,
+                // then released from the event loop.
+                PressKey(Qt::Key_D, Qt::AltModifier);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return ItemText(d, IDC_MEMO_EDIT).isEmpty(); }));
+            } else {
+                Click(d, IDC_MEMO_DELETE);
+            }
+            EXPECT_EQ(ItemText(d, IDC_MEMO_EDIT), QString());
+            EXPECT_NE(d.GetSafeHwnd(), nullptr) << "the dialog stays open";
+            EXPECT_TRUE(d.GetDlgItem(IDC_MEMO_DELETE)->IsWindowEnabled());
+            d.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(nResult, IDCANCEL);
+        EXPECT_EQ(dlg.m_strMemo, "予定") << "Cancel discards the deletion";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The double-click
+
+struct DateCase {
+    int nMonth;
+    int nDay;
+    const char* pszLabel;
+};
+
+TEST_F(MemoEditorTest, LabelIsMonthSlashDayWithoutZerosOrYear)
+{
+    const DateCase cases[] = {{1, 1, "1/1"}, {3, 5, "3/5"}, {10, 31, "10/31"}, {12, 25, "12/25"}};
+    OpenCalendar(TRUE);
+    for (const DateCase& c : cases) {
+        SCOPED_TRACE(c.pszLabel);
+        Show(2026, c.nMonth);
+        QString label;
+        EXPECT_TRUE(DoubleClickDay(c.nDay, [&](CMemoDlg& d) {
+            label = ItemText(d, IDC_MEMO_DATE);
+            d.EndDialog(IDCANCEL);
+        }));
+        EXPECT_EQ(label, QString::fromUtf8(c.pszLabel));
+    }
+}
+
+struct CloseCase {
+    const char* name;
+    std::vector<StoredValue> before;  // of March; no key when empty
+    QString shown;                    // what the field shows when the editor opens
+    DialogAction act;
+    std::vector<StoredValue> after;   // March's memo values afterwards
+    DWORD dwMemoMap;                  // the window's map afterwards
+};
+
+TEST_F(MemoEditorTest, ClosingTheEditorStoresOrKeepsTheMemo)
+{
+    const std::vector<StoredValue> kMemo = {{"5", REG_SZ, Sz("予定")},
+                                            {"MapOfMemo", REG_DWORD, Dword((1u << 4) | (1u << 9))}};
+    const std::string kLong(80, 'L');
+    const CloseCase cases[] = {
+        {"Delete then OK removes the memo and its mark", kMemo, QStringLiteral("予定"),
+         [](CMemoDlg& d) {
+             Click(d, IDC_MEMO_DELETE);
+             Click(d, IDOK);
+         },
+         {{"MapOfMemo", REG_DWORD, Dword(1u << 9)}}, 1u << 9},
+        {"Delete then Cancel keeps it", kMemo, QStringLiteral("予定"),
+         [](CMemoDlg& d) {
+             Click(d, IDC_MEMO_DELETE);
+             Click(d, IDCANCEL);
+         },
+         kMemo, (1u << 4) | (1u << 9)},
+        {"Escape keeps a changed text out", kMemo, QStringLiteral("予定"),
+         [](CMemoDlg& d) {
+             d.GetDlgItem(IDC_MEMO_EDIT)->SetWindowText("別");
+             PressKey(Qt::Key_Escape);
+         },
+         kMemo, (1u << 4) | (1u << 9)},
+        {"the close box is Cancel", kMemo, QStringLiteral("予定"), [](CMemoDlg& d) { d.GetWidget()->close(); },
+         kMemo, (1u << 4) | (1u << 9)},
+        {"typed text and Enter store a memo and mark the day", {}, QString(),
+         [](CMemoDlg&) {
+             QTest::keyClicks(QApplication::focusWidget(), "lunch");
+             PressKey(Qt::Key_Return);
+         },
+         {{"5", REG_SZ, Sz("lunch")}, {"MapOfMemo", REG_DWORD, Dword(1u << 4)}}, 1u << 4},
+        {"spaces only are stored and marked", {}, QString(),
+         [](CMemoDlg& d) {
+             QTest::keyClicks(QApplication::focusWidget(), "   ");
+             Click(d, IDOK);
+         },
+         {{"5", REG_SZ, Sz("   ")}, {"MapOfMemo", REG_DWORD, Dword(1u << 4)}}, 1u << 4},
+        {"OK with the field empty on a day without memo writes a zero map", {}, QString(),
+         [](CMemoDlg& d) { Click(d, IDOK); }, {{"MapOfMemo", REG_DWORD, Dword(0)}}, 0},
+        {"Cancel in a month without key leaves an empty key", {}, QString(),
+         [](CMemoDlg& d) { Click(d, IDCANCEL); }, {}, 0},
+        {"OK keeps a longer stored memo whole", {{"5", REG_SZ, Sz(kLong)}}, QString::fromStdString(kLong),
+         [](CMemoDlg& d) { Click(d, IDOK); },
+         {{"5", REG_SZ, Sz(kLong)}, {"MapOfMemo", REG_DWORD, Dword(1u << 4)}}, 1u << 4},
+    };
+    OpenCalendar(TRUE);
+    Show(2026, 3);
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmptyHive(ConfigHome());
+        if (!c.before.empty())
+            PutValues(3, c.before);
+        m_pWnd->LoadMemoMap();
+        QString shown;
+        EXPECT_TRUE(DoubleClickDay(5, [&](CMemoDlg& d) {
+            shown = ItemText(d, IDC_MEMO_EDIT);
+            c.act(d);
+        }));
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_TRUE(MonthKeyExists(3));
+        EXPECT_EQ(MemoValues(3), c.after);
+        EXPECT_EQ(m_pWnd->m_dwMemoMap, c.dwMemoMap);
+        EXPECT_TRUE(m_pWnd->GetWidget()->isEnabled()) << "the calendar is enabled again";
+    }
+}
+
+TEST_F(MemoEditorTest, DoubleClickOpensTheEditorOnlyOnADayInHolidaySettingMode)
+{
+    OpenCalendar(FALSE);
+    // December 2026 starts on a Tuesday and ends on a Thursday.
+    ASSERT_EQ(m_pWnd->m_month.m_nFirstWeekday, 2);
+    EXPECT_FALSE(DoubleClickDay(10)) << "normal mode only reads memos";
+    EXPECT_FALSE(MonthKeyExists(12)) << "and touches no key";
+
+    Command(ID_HOLIDAY_MODE);
+    const struct {
+        const char* name;
+        QPoint pt;
+    } nowhere[] = {
+        {"the weekday names", CentreOf(Cell(0, 3))},
+        {"a blank cell before the 1st", CentreOf(Cell(1, 1))},
+        {"a blank cell after the 31st", CentreOf(Cell(5, 5))},
+        {"the heading", CentreOf(m_pWnd->m_rectTitle)},
+    };
+    for (const auto& c : nowhere) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(DoubleClickAt(c.pt));
+    }
+    EXPECT_FALSE(MonthKeyExists(12));
+
+    bool bOwnerDisabled = false;
+    EXPECT_TRUE(DoubleClickDay(10, [&](CMemoDlg& d) {
+        bOwnerDisabled = !m_pWnd->IsWindowEnabled();
+        d.EndDialog(IDCANCEL);
+    }));
+    EXPECT_TRUE(bOwnerDisabled) << "the main window owns the editor and waits for it";
+    EXPECT_TRUE(MonthKeyExists(12));
+}
+
+TEST_F(MemoEditorTest, EditorStaysClosedWhenTheMemoCannotBeReadOrTheKeyMade)
+{
+    PutValues(3, {{"4", REG_SZ, Sz("four")}, {"5", REG_SZ, Sz("five")}, {"MapOfMemo", REG_DWORD, Dword(0x18)}});
+    DamageValueRow(HivePath(), 3, "5");
+    OpenCalendar(TRUE);
+    Show(2026, 3);
+    m_pWnd->LoadMemoMap();
+    EXPECT_FALSE(DoubleClickDay(5)) << "an unreadable memo is not offered as an empty one";
+    EXPECT_EQ(m_pWnd->m_dwMemoMap, 0x18u);
+    QString shown;
+    EXPECT_TRUE(DoubleClickDay(4, [&](CMemoDlg& d) {
+        shown = ItemText(d, IDC_MEMO_EDIT);
+        d.EndDialog(IDCANCEL);
+    }));
+    EXPECT_EQ(shown, QStringLiteral("four"));
+
+    // A hive that cannot be written makes no month key.
+    HiveClose();
+    HiveSetReadOnlyForTesting(true);
+    Show(2026, 6);
+    EXPECT_FALSE(DoubleClickDay(1));
+}
+
+}  // namespace

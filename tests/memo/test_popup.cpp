@@ -1,0 +1,591 @@
+// The memo pop-up and the hover timer that drives it. The timer's ticks are sent by
+// hand (WM_TIMER) with a fake cursor, so nothing here waits for a period to pass.
+#include "tests/window/window_testing.h"
+
+#include "memo/memostore.h"
+#include "memo/memownd.h"
+#include "platform/msgbox.h"
+#include "platform/paintdc.h"
+#include "platform/text.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+void StoreMemo(int nMonth, UINT nDay, const char* pszText)
+{
+    CMemoEdit edit;
+    CString strOld;
+    ASSERT_TRUE(edit.Begin(nMonth, nDay, strOld));
+    edit.Commit(pszText);
+}
+
+POINT CentreOf(const RECT& r)
+{
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+struct ShownBox {
+    std::string text;
+    std::string caption;
+    UINT type;
+    bool bOwnerEnabled;
+};
+
+class MemoPopupTest : public CalendarWindowTest {
+protected:
+    void SetUp() override
+    {
+        CalendarWindowTest::SetUp();
+        AfxSetMessageBoxHookForTesting([this](LPCSTR text, LPCSTR caption, UINT type) {
+            m_boxes.push_back({text, caption, type, m_pWnd && m_pWnd->IsWindowEnabled()});
+            return IDOK;
+        });
+    }
+
+    void TearDown() override
+    {
+        App().m_pMainWnd = nullptr;
+        AfxSetMessageBoxHookForTesting({});
+        AfxSetCursorPosForTesting(nullptr);
+        AfxSetTimerFailureForTesting(false);
+        CalendarWindowTest::TearDown();
+    }
+
+    // The calendar as the program's main window, so that message boxes are its own.
+    CCalendarWnd* OpenMain()
+    {
+        CCalendarWnd* pWnd = Open();
+        App().m_pMainWnd = pWnd;
+        // Read as the program reads it when it lays out again or saves its place;
+        // the layer then knows the main window's frame, which must not reach the
+        // frameless pop-up.
+        RECT r;
+        pWnd->GetWindowRect(&r);
+        return pWnd;
+    }
+
+    CMemoWnd& Memo() const { return *m_pWnd->m_pMemoWnd; }
+
+    POINT ToScreen(POINT ptClient) const
+    {
+        m_pWnd->ClientToScreen(&ptClient);
+        return ptClient;
+    }
+
+    // The pointer stands at a client point: the cursor is there, and the window gets
+    // the Qt mouse event that a real move would bring.
+    void MoveMouse(POINT ptClient)
+    {
+        const POINT pt = ToScreen(ptClient);
+        AfxSetCursorPosForTesting(&pt);
+        QMouseEvent e(QEvent::MouseMove, QPointF(ptClient.x, ptClient.y), QPointF(pt.x, pt.y), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(m_pWnd->GetWidget(), &e);
+    }
+
+    // The cursor goes somewhere without a mouse message (outside the window, or
+    // while the timer already runs, when moves change nothing anyway).
+    void PutCursor(POINT ptScreen) { AfxSetCursorPosForTesting(&ptScreen); }
+
+    void Tick() { m_pWnd->SendMessage(WM_TIMER, IDT_MEMO, 0); }
+
+    // Rests the pointer on day d of the shown month until the pop-up has had its
+    // chance: a move, a tick that notices where the pointer went (when the timer
+    // was already running) and a tick that finds it still.
+    void RestOnDay(int d)
+    {
+        MoveMouse(CentreOf(DayCell(d)));
+        Tick();
+        Tick();
+    }
+
+    bool PopupVisible() const { return Memo().IsMemoShown() && Memo().IsWindowVisible(); }
+
+    RECT PopupRect() const
+    {
+        RECT r;
+        Memo().GetWindowRect(&r);
+        return r;
+    }
+
+    std::vector<ShownBox> m_boxes;
+};
+
+TEST_F(MemoPopupTest, CreatedHiddenWithTheWindow)
+{
+    OpenMain();
+    ASSERT_NE(m_pWnd->m_pMemoWnd, nullptr);
+    EXPECT_NE(Memo().GetSafeHwnd(), nullptr);
+    EXPECT_FALSE(Memo().IsWindowVisible());
+    EXPECT_FALSE(Memo().IsMemoShown());
+    EXPECT_EQ(Memo().GetStyle(), 0x80800000u);
+    CString name;
+    Memo().GetWindowText(name);
+    EXPECT_EQ(name, "MemoWindow");
+    LOGBRUSH lb{};
+    ASSERT_TRUE(Memo().m_brBack.GetLogBrush(&lb));
+    EXPECT_EQ(lb.lbColor, 0x00C0FFFFu);
+    EXPECT_EQ(m_pWnd->m_nMemoTimer, 0u);
+}
+
+// The pop-up opens at the first tick that finds the cursor where the previous tick,
+// or the move that started the timer, left it.
+TEST_F(MemoPopupTest, OpensAtTheFirstTickThatFindsThePointerAtRest)
+{
+    StoreMemo(12, 20, "忘年会");
+    struct Case {
+        const char* why;
+        bool bMovesOnBeforeFirstTick;
+        int nTicksToOpen;
+    } cases[] = {
+        {"comes to rest where the move started the timer", false, 1},
+        {"moves on before the first tick", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        OpenMain();
+        const RECT cell = DayCell(20);
+        MoveMouse(POINT{cell.left + 1, cell.top + 1});
+        EXPECT_EQ(m_pWnd->m_nMemoTimer, IDT_MEMO);
+        EXPECT_EQ(m_pWnd->m_ptLastCursor.x, ToScreen(POINT{cell.left + 1, cell.top + 1}).x);
+        if (c.bMovesOnBeforeFirstTick)
+            PutCursor(ToScreen(CentreOf(cell)));
+        for (int n = 1; n < c.nTicksToOpen; ++n) {
+            Tick();
+            EXPECT_FALSE(PopupVisible()) << "tick " << n;
+        }
+        Tick();
+        ASSERT_TRUE(PopupVisible());
+        EXPECT_EQ(Memo().m_strText, "忘年会");
+        // At the cell's bottom-right corner, as wide and high as worked out.
+        const POINT corner = ToScreen(POINT{cell.right, cell.bottom});
+        const RECT r = PopupRect();
+        EXPECT_EQ(r.left, corner.x);
+        EXPECT_EQ(r.top, corner.y);
+        EXPECT_EQ(r.right - r.left, Memo().m_nWidth);
+        EXPECT_EQ(r.bottom - r.top, Memo().m_nLineHeight);
+        Close();
+    }
+}
+
+// Holiday names as the built-in table gives them; a memo always wins.
+TEST_F(MemoPopupTest, ShowsTheMemoOrElseTheHolidayName)
+{
+    StoreMemo(1, 15, "誕生日");
+    StoreMemo(12, 25, "ケーキ");
+    struct Case {
+        int year, month, day;
+        std::optional<std::string> shown;
+    } cases[] = {
+        {2027, 1, 1, "A Happy New Year!!"},
+        {2027, 1, 2, std::nullopt},  // an ordinary day
+        {2026, 12, 10, std::nullopt},
+        {2027, 1, 15, "誕生日"},      // memo and 成人の日
+        {2026, 12, 25, "ケーキ"},     // memo and Merry Christmas!!
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day);
+        OpenMain();
+        Show(c.year, c.month);
+        RestOnDay(c.day);
+        EXPECT_EQ(PopupVisible(), c.shown.has_value());
+        if (c.shown) {
+            EXPECT_EQ(Memo().m_strText.str(), *c.shown);
+        }
+        Close();
+    }
+
+    // Without the memos the holiday names come through.
+    StoreMemo(1, 15, "");
+    StoreMemo(12, 25, "");
+    const struct {
+        int year, month, day;
+        const char* name;
+    } names[] = {{2027, 1, 15, "成人の日"}, {2026, 12, 25, "Merry Christmas!!"}};
+    for (const auto& n : names) {
+        OpenMain();
+        Show(n.year, n.month);
+        RestOnDay(n.day);
+        EXPECT_TRUE(PopupVisible()) << n.name;
+        EXPECT_EQ(Memo().m_strText, n.name);
+        Close();
+    }
+}
+
+TEST_F(MemoPopupTest, NothingOffTheDays)
+{
+    OpenMain();
+    Show(2027, 1);  // the 1st is a Friday
+    const POINT points[] = {
+        CentreOf(Cell(0, 5)),              // the weekday names
+        CentreOf(Cell(1, 0)),              // before the 1st
+        CentreOf(Cell(6, 1)),              // after the 31st
+        CentreOf(m_pWnd->m_rectTitle),     // the heading, above the grid
+    };
+    for (const POINT& pt : points) {
+        MoveMouse(pt);
+        Tick();
+        Tick();
+        EXPECT_FALSE(PopupVisible()) << pt.x << "," << pt.y;
+        EXPECT_EQ(m_pWnd->m_nMemoTimer, IDT_MEMO);
+    }
+}
+
+TEST_F(MemoPopupTest, AMoveHidesItAtTheNextTickNotAtOnce)
+{
+    StoreMemo(12, 20, "忘年会");
+    OpenMain();
+    RestOnDay(20);
+    ASSERT_TRUE(PopupVisible());
+
+    const POINT elsewhere = ToScreen(CentreOf(DayCell(21)));
+    MoveMouse(CentreOf(DayCell(21)));
+    EXPECT_TRUE(PopupVisible()) << "a mouse move changes nothing while the timer runs";
+    Tick();
+    EXPECT_FALSE(PopupVisible());
+    EXPECT_EQ(m_pWnd->m_ptLastCursor.x, elsewhere.x);
+    EXPECT_EQ(m_pWnd->m_ptLastCursor.y, elsewhere.y);
+    EXPECT_EQ(m_pWnd->m_nMemoTimer, IDT_MEMO) << "still watching";
+
+    // Back on the memo's day and at rest: it opens again.
+    PutCursor(ToScreen(CentreOf(DayCell(20))));
+    Tick();
+    EXPECT_FALSE(PopupVisible());
+    Tick();
+    EXPECT_TRUE(PopupVisible());
+}
+
+TEST_F(MemoPopupTest, AKeyHidesItAtOnce)
+{
+    StoreMemo(12, 20, "忘年会");
+    OpenMain();
+    // A key without an accelerator, so the month stays, to the calendar and to the
+    // year field.
+    QWidget* targets[] = {m_pWnd->GetWidget(), m_pWnd->m_editYear.GetWidget()};
+    for (QWidget* pTarget : targets) {
+        RestOnDay(20);
+        ASSERT_TRUE(PopupVisible());
+        QTest::keyClick(pTarget, Qt::Key_Home);
+        EXPECT_FALSE(PopupVisible()) << pTarget->metaObject()->className();
+        EXPECT_EQ(m_pWnd->m_nMemoTimer, IDT_MEMO);
+        EXPECT_EQ(m_pWnd->m_month.m_stShown.wMonth, 12);
+        MoveMouse(CentreOf(DayCell(1)));
+        Tick();
+    }
+}
+
+// The right and bottom edges of the client area count as outside.
+TEST_F(MemoPopupTest, LeavingTheClientAreaStopsTheTimer)
+{
+    StoreMemo(12, 20, "忘年会");
+    OpenMain();
+    RECT rc;
+    m_pWnd->GetClientRect(&rc);
+    struct Case {
+        const char* why;
+        POINT client;
+        bool bStops;
+    } cases[] = {
+        {"right edge", POINT{rc.right, rc.bottom / 2}, true},
+        {"bottom edge", POINT{rc.right / 2, rc.bottom}, true},
+        {"left of the window", POINT{-1, rc.bottom / 2}, true},
+        {"above the window", POINT{rc.right / 2, -1}, true},
+        {"last column inside", POINT{rc.right - 1, rc.bottom / 2}, false},
+        {"last row inside", POINT{rc.right / 2, rc.bottom - 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        RestOnDay(20);
+        ASSERT_TRUE(PopupVisible());
+        PutCursor(ToScreen(c.client));
+        Tick();
+        EXPECT_FALSE(PopupVisible());
+        EXPECT_EQ(m_pWnd->m_nMemoTimer, c.bStops ? 0u : IDT_MEMO);
+        if (c.bStops) {
+            EXPECT_FALSE(m_pWnd->KillTimer(IDT_MEMO)) << "the timer is gone, not only forgotten";
+            // Re-entering starts it again.
+            MoveMouse(CentreOf(DayCell(20)));
+            EXPECT_EQ(m_pWnd->m_nMemoTimer, IDT_MEMO);
+        }
+    }
+}
+
+// Width = (bytes + 2 for a fixed-pitch font) x the character width, where the
+// character width is the average for a fixed-pitch font and 1.5 times it for a
+// variable-pitch one.
+TEST_F(MemoPopupTest, WidthFromTheTextAndThePitch)
+{
+    OpenMain();
+    const RECT cell = DayCell(1);
+    struct Case {
+        const char* text;
+        int bVariablePitch;
+        int nCharWidth;
+        int nWidth;
+    } cases[] = {
+        {"0123456789", 0, 8, 96},     // (10 + 2) x 8
+        {"0123456789", 1, 12, 120},   // average 8: 10 x 12
+        {"忘年会まで", 0, 8, 96},     // five kanji and kana count 10 bytes
+        {"ﾒﾓ", 1, 12, 24},            // half-width katakana count 1 each
+        {"", 1, 12, 0},
+        {"", 0, 8, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Memo().m_bVariablePitch = c.bVariablePitch;
+        Memo().m_nCharWidth = c.nCharWidth;
+        EXPECT_TRUE(Memo().ShowMemo(c.text, cell));
+        EXPECT_EQ(Memo().m_nWidth, c.nWidth);
+        if (c.nWidth > 0) {
+            EXPECT_EQ(PopupRect().right - PopupRect().left, c.nWidth);
+        }
+        Memo().HideMemo();
+    }
+}
+
+TEST_F(MemoPopupTest, MetricsComeFromTheFontGiven)
+{
+    OpenMain();
+    struct Case {
+        const char* face;
+        bool bVariable;
+        bool bLeading;  // has a line gap, so that tmExternalLeading counts
+    } cases[] = {{"IPAGothic", false, false}, {"IPAPGothic", true, false}, {"DejaVu Math TeX Gyre", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        CFont font;
+        ASSERT_TRUE(font.CreatePointFont(120, c.face));
+        TEXTMETRIC tm{};
+        {
+            CClientDC dc(nullptr);
+            dc.SelectObject(&font);
+            dc.GetTextMetrics(&tm);
+        }
+        ASSERT_EQ((tm.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0, c.bVariable) << "the font's own pitch";
+        ASSERT_EQ(tm.tmExternalLeading > 0, c.bLeading);
+
+        Memo().SetMemoFont(&font);
+        LOGFONT lfGiven{}, lfKept{};
+        font.GetLogFont(&lfGiven);
+        ASSERT_NE(Memo().m_pFont, nullptr);
+        Memo().m_pFont->GetLogFont(&lfKept);
+        EXPECT_STREQ(lfKept.lfFaceName, lfGiven.lfFaceName);
+        EXPECT_EQ(lfKept.lfHeight, lfGiven.lfHeight);
+        EXPECT_EQ(Memo().m_bVariablePitch, c.bVariable ? 1 : 0);
+        EXPECT_EQ(Memo().m_nCharWidth, c.bVariable ? 3 * tm.tmAveCharWidth / 2 : tm.tmAveCharWidth);
+        EXPECT_EQ(Memo().m_nLineHeight, tm.tmHeight + tm.tmExternalLeading + 4);
+
+        const char* text = "メモ 2026";  // 9 bytes
+        ASSERT_EQ(AfxAnsiLength(text), 9);
+        Memo().ShowMemo(text, DayCell(1));
+        EXPECT_EQ(Memo().m_nWidth, (9 + (c.bVariable ? 0 : 2)) * Memo().m_nCharWidth);
+        EXPECT_EQ(PopupRect().bottom - PopupRect().top, Memo().m_nLineHeight);
+        Memo().HideMemo();
+    }
+}
+
+// Near the right edge the pop-up moves left until it meets the edge; wider than
+// the desktop it starts at 0; near the bottom it is not moved.
+TEST_F(MemoPopupTest, KeptInsideTheDesktopsRightEdgeOnly)
+{
+    OpenMain();
+    Memo().m_bVariablePitch = 0;
+    const POINT origin = ToScreen(POINT{0, 0});
+    // A cell whose bottom-right corner is at screen (x, y).
+    auto cellAt = [&](int x, int y) { return CRect(x - origin.x - 10, y - origin.y - 10, x - origin.x, y - origin.y); };
+    struct Case {
+        const char* why;
+        int x, y, nCharWidth;
+        int left, top;
+    } cases[] = {
+        {"fits", 900, 100, 8, 900, 100},                    // 96 wide: 996
+        {"meets the edge exactly", 928, 100, 8, 928, 100},  // 928 + 96 = 1024
+        {"one pixel over", 929, 100, 8, 1024 - 96, 100},
+        {"near the bottom, not moved up", 500, 760, 8, 500, 760},
+        {"4 pixels narrower than the desktop", 500, 100, 85, 4, 100},  // 1020 wide
+        {"wider than the desktop", 500, 100, 100, 0, 100},             // 1200 wide
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Memo().m_nCharWidth = c.nCharWidth;
+        ASSERT_TRUE(Memo().ShowMemo("0123456789", cellAt(c.x, c.y)));
+        EXPECT_EQ(PopupRect().left, c.left);
+        EXPECT_EQ(PopupRect().top, c.top);
+        Memo().HideMemo();
+    }
+}
+
+TEST_F(MemoPopupTest, NoFontNoPopup)
+{
+    OpenMain();
+    delete Memo().m_pFont;
+    Memo().m_pFont = nullptr;
+    EXPECT_FALSE(Memo().ShowMemo("忘年会", DayCell(20)));
+    EXPECT_FALSE(Memo().IsWindowVisible());
+    EXPECT_FALSE(Memo().IsMemoShown());
+}
+
+// The date check runs at every tick that finds the pointer moved, in both modes; in
+// holiday-setting mode no pop-up opens.
+TEST_F(MemoPopupTest, ModesAndTheDateCheck)
+{
+    StoreMemo(12, 20, "忘年会");
+    App().m_nDispToday = 1;
+    App().m_nLanguage = 1;
+    struct Case {
+        const char* why;
+        int nState;
+        bool bPopup;
+    } cases[] = {{"normal mode", 1, true}, {"holiday-setting mode", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        SetClock(2026, 12, 20);
+        OpenMain();
+        m_pWnd->m_btnHolidayMode.m_nState = c.nState;
+        CString caption;
+        m_pWnd->GetWindowText(caption);
+        EXPECT_EQ(caption, "Sun, Dec 20 26");
+
+        RestOnDay(20);
+        EXPECT_EQ(PopupVisible(), c.bPopup);
+        EXPECT_EQ(m_pWnd->m_nMemoTimer, IDT_MEMO);
+
+        // Midnight passes with the pointer at rest: nothing yet.
+        SetClock(2026, 12, 21);
+        Tick();
+        m_pWnd->GetWindowText(caption);
+        EXPECT_EQ(caption, "Sun, Dec 20 26");
+        EXPECT_EQ(m_pWnd->m_month.m_stToday.wDay, 20);
+
+        // The pointer moves inside the window: the next tick brings the new day.
+        PutCursor(ToScreen(CentreOf(DayCell(22))));
+        Tick();
+        m_pWnd->GetWindowText(caption);
+        EXPECT_EQ(caption, "Mon, Dec 21 26");
+        EXPECT_EQ(m_pWnd->m_month.m_stToday.wDay, 21);
+        EXPECT_FALSE(PopupVisible());
+        Close();
+    }
+}
+
+TEST_F(MemoPopupTest, TimerFailuresAreReported)
+{
+    StoreMemo(12, 20, "忘年会");
+    OpenMain();
+    const CString appName = App().m_pszAppName;
+    ASSERT_FALSE(appName.IsEmpty());
+
+    // A mouse move that cannot start the timer says so and stays idle.
+    AfxSetTimerFailureForTesting(true);
+    const POINT before = m_pWnd->m_ptLastCursor;
+    MoveMouse(CentreOf(DayCell(20)));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "Out of the timer, sorry.\n");
+    EXPECT_EQ(m_boxes[0].caption, appName.str());
+    EXPECT_EQ(m_boxes[0].type, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_FALSE(m_boxes[0].bOwnerEnabled) << "the calendar is disabled while the box runs";
+    EXPECT_TRUE(m_pWnd->IsWindowEnabled());
+    EXPECT_EQ(m_pWnd->m_nMemoTimer, 0u);
+    EXPECT_EQ(m_pWnd->m_ptLastCursor.x, before.x);
+    EXPECT_EQ(m_pWnd->m_ptLastCursor.y, before.y);
+
+    // The next move tries again.
+    AfxSetTimerFailureForTesting(false);
+    MoveMouse(CentreOf(DayCell(20)));
+    EXPECT_EQ(m_pWnd->m_nMemoTimer, IDT_MEMO);
+    Tick();
+    ASSERT_TRUE(PopupVisible());
+
+    // A restart that fails says so; a shown pop-up stays.
+    AfxSetTimerFailureForTesting(true);
+    m_pWnd->RestartMemoTimer();
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[1].text, "Sorry, out of timer.\n");
+    EXPECT_EQ(m_boxes[1].caption, appName.str());
+    EXPECT_EQ(m_boxes[1].type, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(m_pWnd->m_nMemoTimer, 0u);
+    EXPECT_FALSE(m_pWnd->KillTimer(IDT_MEMO)) << "the old timer was killed";
+    EXPECT_TRUE(PopupVisible());
+
+    // A restart that works runs the timer wherever the pointer is.
+    AfxSetTimerFailureForTesting(false);
+    m_pWnd->RestartMemoTimer();
+    EXPECT_EQ(m_pWnd->m_nMemoTimer, IDT_MEMO);
+    EXPECT_EQ(m_boxes.size(), 2u);
+}
+
+TEST_F(MemoPopupTest, NeverTakesTheFocus)
+{
+    StoreMemo(12, 20, "忘年会");
+    OpenMain();
+    m_pWnd->SetFocus();
+    QCoreApplication::processEvents();
+    QWidget* pFocusBefore = QApplication::focusWidget();
+    QWidget* pActiveBefore = QApplication::activeWindow();
+    ASSERT_EQ(pActiveBefore, m_pWnd->GetWidget());
+
+    RestOnDay(20);
+    ASSERT_TRUE(PopupVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), pFocusBefore);
+    EXPECT_EQ(QApplication::activeWindow(), pActiveBefore);
+    QWidget* pPopup = Memo().GetWidget();
+    EXPECT_EQ(pPopup->focusPolicy(), Qt::NoFocus);
+    // What the window manager is told: never give it the input focus.
+    EXPECT_TRUE(pPopup->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(pPopup->testAttribute(Qt::WA_ShowWithoutActivating));
+}
+
+// Pale yellow inside a one-pixel black border, the text hanging one pixel below the
+// client area's top and centred on half the width.
+TEST_F(MemoPopupTest, PaintsTextOnPaleYellowInABorder)
+{
+    StoreMemo(12, 20, "MEMO");
+    OpenMain();
+    RestOnDay(20);
+    ASSERT_TRUE(PopupVisible());
+    const QImage image = Memo().GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int w = Memo().m_nWidth;
+    const int h = Memo().m_nLineHeight;
+    ASSERT_EQ(image.width(), w);
+    ASSERT_EQ(image.height(), h);
+
+    const RECT edges[] = {{0, 0, w, 1}, {0, h - 1, w, h}, {0, 0, 1, h}, {w - 1, 0, w, h}};
+    for (const RECT& r : edges)
+        EXPECT_EQ(CountColour(image, r, RGB(0, 0, 0)), (r.right - r.left) * (r.bottom - r.top));
+
+    // The text as a device context draws it at client (w / 2, 1), that is window
+    // (w / 2 + 1, 2), centred and hanging; the pop-up's ink must be exactly that.
+    QImage expected(w, h, QImage::Format_RGB32);
+    expected.fill(QColor(255, 255, 192));
+    {
+        CDC dc;
+        ASSERT_TRUE(dc.BeginPaintOn(&expected));
+        dc.SelectObject(Memo().m_pFont);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextAlign(TA_CENTER | TA_TOP);
+        dc.TextOut(w / 2 + 1, 2, "MEMO", 4);
+        dc.EndPaint();
+    }
+    int nInk = 0, nOther = 0, nDiffer = 0;
+    for (int y = 1; y < h - 1; ++y) {
+        for (int x = 1; x < w - 1; ++x) {
+            const COLORREF cr = PixelAt(image, x, y);
+            nDiffer += cr != PixelAt(expected, x, y);
+            nInk += cr == RGB(0, 0, 0);
+            nOther += cr != RGB(0, 0, 0) && cr != 0x00C0FFFF;
+        }
+    }
+    EXPECT_GT(nInk, 0) << "the text is drawn";
+    EXPECT_EQ(nOther, 0) << "black text on pale yellow only";
+    EXPECT_EQ(nDiffer, 0) << "pixels off the text drawn at window (w / 2 + 1, 2)";
+}
+
+}  // namespace
