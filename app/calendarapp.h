@@ -11,6 +11,8 @@ inline constexpr const char* KIVANTA_CONFIG_KEY = "Software\\Kivanta\\Config";
 // The class string given to every key the program creates.
 inline constexpr const char* KIVANTA_KEY_CLASS = "Application Per-User Data";
 
+class CCalendarSheet;
+
 class CCalendarApp : public CWinApp {
 public:
     CCalendarApp();
@@ -21,6 +23,12 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode) override;
     // Shows the About box, modally.
     void OnAppAbout();
+    // Runs the properties sheet on a copy of the settings; OK applies it
+    // (app/properties.cpp).
+    void OnProperties();
+    // Takes the values of the sheet's pages into the settings, stores them and
+    // brings the main window up to date (app/properties.cpp).
+    void ApplySettings(CCalendarSheet& sheet);
 
     // Reads the Config key into the settings; absent values leave the members as
     // they are. Stored values are used unchanged, without range checks.

@@ -23,6 +23,22 @@ constexpr UINT UDN_DELTAPOS = static_cast<UINT>(-722);
 // Edit styles.
 constexpr DWORD ES_AUTOHSCROLL = 0x00000080;
 
+// More button styles.
+constexpr DWORD BS_CHECKBOX = 0x00000002;
+constexpr DWORD BS_AUTOCHECKBOX = 0x00000003;
+constexpr DWORD BS_AUTORADIOBUTTON = 0x00000009;
+constexpr DWORD BS_GROUPBOX = 0x00000007;
+constexpr DWORD BS_CENTER = 0x00000300;
+
+// Static styles beyond platform/dialog.h's.
+constexpr DWORD SS_LEFTNOWORDWRAP = 0x0000000C;
+
+// Combo box styles.
+constexpr DWORD CBS_SIMPLE = 0x0001;
+constexpr DWORD CBS_SORT = 0x0100;
+constexpr DWORD CBS_DISABLENOSCROLL = 0x0800;
+constexpr DWORD WS_VSCROLL = 0x00200000;
+
 // Edit and up-down control messages.
 constexpr UINT EM_LIMITTEXT = 0x00C5;
 constexpr UINT UDM_SETRANGE = 0x0465;
@@ -37,6 +53,7 @@ constexpr DWORD UDS_WRAP = 0x0001;
 constexpr DWORD UDS_SETBUDDYINT = 0x0002;
 constexpr DWORD UDS_ALIGNRIGHT = 0x0004;
 constexpr DWORD UDS_ARROWKEYS = 0x0020;
+constexpr DWORD UDS_AUTOBUDDY = 0x0010;
 constexpr DWORD UDS_NOTHOUSANDS = 0x0080;
 
 // Owner-draw item kinds, actions and states.

@@ -31,9 +31,6 @@ const DialogTemplate s_aboutBox = {
     .nItems = std::size(s_aboutItems),
 };
 
-// An edit field that scrolls sideways as the text grows past its width. The
-// layer's one-line field always does; the style is kept so the template reads as
-
 // The memo editor: the date above the entry field, then OK, Cancel and Delete. The
 // items are listed in tab order.
 const DialogItem s_memoItems[] = {
@@ -61,11 +58,125 @@ const DialogTemplate s_memoDialog = {
     .nItems = std::size(s_memoItems),
 };
 
+// The properties sheet's pages: child windows, created disabled, with a caption
+// that titles their tab. Items are listed in tab order.
+constexpr DWORD PAGE_STYLE = WS_CHILD | WS_DISABLED | WS_CAPTION | DS_SETFONT;
+
+// General: language, today's mark, today's date in the caption, the memo delay and
+// the weekly days off.
+const DialogItem s_generalItems[] = {
+    {.kind = DlgItemKind::RadioButton, .nID = IDC_JAPANESE, .pszText = "日本語(&J)", .x = 19, .y = 31, .cx = 46, .cy = 10,
+     .dwStyle = WS_GROUP | WS_TABSTOP},
+    {.kind = DlgItemKind::RadioButton, .nID = IDC_ENGLISH, .pszText = "英語(&E)", .x = 69, .y = 32, .cx = 40, .cy = 10},
+    {.kind = DlgItemKind::RadioButton, .nID = IDC_TODAY_BOX, .pszText = "箱(&B)", .x = 19, .y = 80, .cx = 36, .cy = 10,
+     .dwStyle = WS_GROUP | WS_TABSTOP},
+    {.kind = DlgItemKind::RadioButton, .nID = IDC_TODAY_COLOR, .pszText = "色(&C)", .x = 62, .y = 80, .cx = 36, .cy = 10},
+    {.kind = DlgItemKind::CheckBox, .nID = IDC_DISP_TODAY, .pszText = "ﾀｲﾄﾙﾊﾞｰに今日の日付を表示(&D)", .x = 13, .y = 115,
+     .cx = 124, .cy = 10, .dwStyle = WS_GROUP | WS_TABSTOP},
+    {.kind = DlgItemKind::Static, .nID = IDC_MEMO_TIME_LABEL, .pszText = "ﾒﾓ表示までの時間(&I)", .x = 13, .y = 140,
+     .cx = 80, .cy = 14, .dwStyle = SS_LEFT | WS_GROUP},
+    {.kind = DlgItemKind::Edit, .nID = IDC_MEMO_TIME, .x = 96, .y = 138, .cx = 26, .cy = 14,
+     .dwStyle = WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP},
+    {.kind = DlgItemKind::UpDown, .nID = IDC_MEMO_TIME_SPIN, .pszText = "Spin1", .x = 122, .y = 138, .cx = 11, .cy = 14,
+     .dwStyle = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS},
+    {.kind = DlgItemKind::CheckBox, .nID = IDC_SUNDAY, .pszText = "日(&S)", .x = 150, .y = 28, .cx = 32, .cy = 10,
+     .dwStyle = WS_GROUP | WS_TABSTOP},
+    {.kind = DlgItemKind::CheckBox, .nID = IDC_MONDAY, .pszText = "月(&M)", .x = 150, .y = 46, .cx = 33, .cy = 10},
+    {.kind = DlgItemKind::CheckBox, .nID = IDC_TUESDAY, .pszText = "火(&T)", .x = 150, .y = 64, .cx = 33, .cy = 10},
+    {.kind = DlgItemKind::CheckBox, .nID = IDC_WEDNESDAY, .pszText = "水(&W)", .x = 150, .y = 82, .cx = 36, .cy = 10},
+    {.kind = DlgItemKind::CheckBox, .nID = IDC_THURSDAY, .pszText = "木(&H)", .x = 150, .y = 100, .cx = 32, .cy = 10},
+    {.kind = DlgItemKind::CheckBox, .nID = IDC_FRIDAY, .pszText = "金(&F)", .x = 150, .y = 118, .cx = 33, .cy = 10},
+    {.kind = DlgItemKind::CheckBox, .nID = IDC_SATURDAY, .pszText = "土(&A)", .x = 150, .y = 136, .cx = 34, .cy = 10},
+    {.kind = DlgItemKind::GroupBox, .nID = IDC_DATE_GROUP, .pszText = "日付の表示", .x = 13, .y = 13, .cx = 99, .cy = 40,
+     .dwStyle = WS_GROUP},
+    {.kind = DlgItemKind::GroupBox, .nID = IDC_TODAY_GROUP, .pszText = "今日の表示", .x = 13, .y = 62, .cx = 99, .cy = 40,
+     .dwStyle = WS_GROUP},
+    {.kind = DlgItemKind::GroupBox, .nID = IDC_DAYS_OFF_GROUP, .pszText = "休みの曜日", .x = 142, .y = 13, .cx = 54,
+     .cy = 142, .dwStyle = WS_GROUP | BS_CENTER},
+};
+
+const DialogTemplate s_generalPage = {
+    .nID = IDD_GENERAL_PAGE,
+    .pszCaption = "一般",
+    .dwStyle = PAGE_STYLE,
+    .cx = 208,
+    .cy = 165,
+    .nPointSize = 9,
+    .pszFaceName = "ＭＳ ゴシック",
+    .pItems = s_generalItems,
+    .nItems = std::size(s_generalItems),
+};
+
+// Font: the face and size lists, the font's kind and a sample.
+const DialogItem s_fontItems[] = {
+    {.kind = DlgItemKind::Static, .nID = IDC_FACE_LABEL, .pszText = "ﾌｫﾝﾄ名(&F):", .x = 19, .y = 15, .cx = 49, .cy = 9,
+     .dwStyle = SS_LEFT | WS_GROUP},
+    {.kind = DlgItemKind::ComboBox, .nID = IDC_FACE_NAME, .x = 20, .y = 29, .cx = 96, .cy = 67,
+     .dwStyle = CBS_SIMPLE | CBS_SORT | CBS_DISABLENOSCROLL | WS_VSCROLL | WS_TABSTOP},
+    {.kind = DlgItemKind::Static, .nID = IDC_SIZE_LABEL, .pszText = "ｻｲｽﾞ(&S):", .x = 122, .y = 15, .cx = 42, .cy = 9,
+     .dwStyle = SS_LEFT | WS_GROUP},
+    {.kind = DlgItemKind::ComboBox, .nID = IDC_POINT_SIZE, .x = 124, .y = 29, .cx = 55, .cy = 67,
+     .dwStyle = CBS_SIMPLE | CBS_DISABLENOSCROLL | WS_VSCROLL | WS_TABSTOP},
+    {.kind = DlgItemKind::GroupBox, .nID = IDC_SAMPLE_GROUP, .pszText = "ｻﾝﾌﾟﾙ", .x = 19, .y = 127, .cx = 162, .cy = 44,
+     .dwStyle = WS_GROUP},
+    {.kind = DlgItemKind::Static, .nID = IDC_FONT_TYPE, .x = 19, .y = 107, .cx = 142, .cy = 15,
+     .dwStyle = SS_LEFT | WS_GROUP},
+    {.kind = DlgItemKind::Static, .nID = IDC_SAMPLE, .pszText = "0123456789", .x = 23, .y = 136, .cx = 152, .cy = 31,
+     .dwStyle = SS_CENTER | WS_GROUP},
+};
+
+const DialogTemplate s_fontPage = {
+    .nID = IDD_FONT_PAGE,
+    .pszCaption = "ﾌｫﾝﾄ",
+    .dwStyle = PAGE_STYLE,
+    .cx = 199,
+    .cy = 187,
+    .nPointSize = 9,
+    .pszFaceName = "ＭＳ ゴシック",
+    .pItems = s_fontItems,
+    .nItems = std::size(s_fontItems),
+};
+
+// Colors: each colour's label, drawn in the colour, and its button.
+const DialogItem s_colorItems[] = {
+    {.kind = DlgItemKind::Static, .nID = IDC_ORDINARY_LABEL, .pszText = "平日の色(&O)", .x = 18, .y = 26, .cx = 48,
+     .cy = 16, .dwStyle = SS_LEFTNOWORDWRAP | WS_GROUP},
+    {.kind = DlgItemKind::PushButton, .nID = IDC_ORDINARY_SET, .pszText = "設定...", .x = 95, .y = 23, .cx = 40, .cy = 16,
+     .dwStyle = WS_TABSTOP},
+    {.kind = DlgItemKind::Static, .nID = IDC_HOLIDAY_LABEL, .pszText = "休日の色(&H)", .x = 18, .y = 55, .cx = 48,
+     .cy = 15, .dwStyle = SS_LEFTNOWORDWRAP | WS_GROUP},
+    {.kind = DlgItemKind::PushButton, .nID = IDC_HOLIDAY_SET, .pszText = "設定...", .x = 95, .y = 51, .cx = 40, .cy = 16,
+     .dwStyle = WS_TABSTOP},
+    {.kind = DlgItemKind::Static, .nID = IDC_TODAY_LABEL, .pszText = "今日の色(&T)", .x = 18, .y = 83, .cx = 48,
+     .cy = 16, .dwStyle = SS_LEFTNOWORDWRAP | WS_GROUP},
+    {.kind = DlgItemKind::PushButton, .nID = IDC_TODAY_SET, .pszText = "設定...", .x = 95, .y = 79, .cx = 40, .cy = 16,
+     .dwStyle = WS_TABSTOP},
+    {.kind = DlgItemKind::Static, .nID = IDC_BACK_LABEL, .pszText = "背景色(&B)", .x = 18, .y = 112, .cx = 48, .cy = 16,
+     .dwStyle = SS_LEFTNOWORDWRAP | WS_GROUP},
+    {.kind = DlgItemKind::PushButton, .nID = IDC_BACK_SET, .pszText = "設定...", .x = 95, .y = 107, .cx = 40, .cy = 16,
+     .dwStyle = WS_TABSTOP},
+};
+
+const DialogTemplate s_colorPage = {
+    .nID = IDD_COLOR_PAGE,
+    .pszCaption = "配色",
+    .dwStyle = PAGE_STYLE,
+    .cx = 189,
+    .cy = 155,
+    .nPointSize = 9,
+    .pszFaceName = "ＭＳ ゴシック",
+    .pItems = s_colorItems,
+    .nItems = std::size(s_colorItems),
+};
+
 }  // namespace
 
 const DialogTemplate* const g_afxDialogTemplates[] = {
     &s_aboutBox,
     &s_memoDialog,
+    &s_generalPage,
+    &s_fontPage,
+    &s_colorPage,
 };
 
 const size_t g_afxDialogTemplateCount = std::size(g_afxDialogTemplates);

@@ -22,7 +22,6 @@
 // Icons, bitmaps, menus, dialogs
 #define IDD_ABOUTBOX                 100
 #define IDR_POPUP_MENU               101
-#define IDS_PROPSHT_CAPTION          102
 #define IDD_GENERAL_PAGE             103
 #define IDD_FONT_PAGE                104
 #define IDR_MAINFRAME                128
@@ -53,3 +52,43 @@
 #define IDC_MEMO_DELETE              1050
 #define IDC_MEMO_EDIT                1051
 #define IDC_MEMO_DATE                1052
+
+// The properties sheet and its pages
+#define IDS_PROPERTIES_CAPTION       102
+#define IDC_JAPANESE                 1000
+#define IDC_ENGLISH                  1001
+#define IDC_SUNDAY                   1002
+#define IDC_MONDAY                   1003
+#define IDC_TUESDAY                  1004
+#define IDC_WEDNESDAY                1005
+#define IDC_THURSDAY                 1006
+#define IDC_FRIDAY                   1007
+#define IDC_SATURDAY                 1008
+#define IDC_DISP_TODAY               1011
+#define IDC_SAMPLE                   1012
+#define IDC_TODAY_COLOR              1013
+#define IDC_TODAY_BOX                1014
+#define IDC_FACE_NAME                1021
+#define IDC_POINT_SIZE               1022
+#define IDC_FONT_TYPE                1025
+#define IDC_ORDINARY_LABEL           1026
+#define IDC_HOLIDAY_LABEL            1027
+#define IDC_TODAY_LABEL              1028
+#define IDC_BACK_LABEL               1029
+#define IDC_ORDINARY_SET             1030
+#define IDC_HOLIDAY_SET              1031
+#define IDC_TODAY_SET                1032
+#define IDC_BACK_SET                 1033
+#define IDC_DATE_GROUP               1038
+#define IDC_DAYS_OFF_GROUP           1039
+#define IDC_TODAY_GROUP              1040
+#define IDC_SAMPLE_GROUP             1041
+#define IDC_FACE_LABEL               1042
+#define IDC_SIZE_LABEL               1043
+#define IDC_MEMO_TIME_SPIN           1045
+#define IDC_MEMO_TIME                1046
+#define IDC_MEMO_TIME_LABEL          1049
+#define IDS_FIXED_RASTER             57675
+#define IDS_PROPORTIONAL_RASTER      57676
+#define IDS_FIXED_TRUETYPE           57677
+#define IDS_PROPORTIONAL_TRUETYPE    57678
