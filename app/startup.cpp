@@ -35,6 +35,9 @@ BOOL CCalendarApp::OnCmdMsg(UINT nID, int)
     case ID_APP_ABOUT:
         OnAppAbout();
         return TRUE;
+    case ID_PROPERTIES:
+        OnProperties();
+        return TRUE;
     default:
         return FALSE;
     }

@@ -21,7 +21,8 @@ public:
         m_pWnd->ShowWindow(SW_SHOWNORMAL);
         m_pWnd->UpdateWindow();
         m_pWnd->GetWidget()->activateWindow();
-        QTest::qWaitForWindowActive(m_pWnd->GetWidget());
+        // Keys are sent to the widget itself, so an inactive window measures the same.
+        [[maybe_unused]] const bool bActive = QTest::qWaitForWindowActive(m_pWnd->GetWidget());
         m_pWnd->SetFocus();
     }
     ~BenchWindow()

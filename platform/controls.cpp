@@ -1,11 +1,17 @@
 #include "platform/controls.h"
 
+#include "platform/ansivalidator.h"
+
 #include "platform/gdi.h"
 #include "platform/text.h"
 #include "platform/wndwidget.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -13,32 +19,115 @@
 namespace {
 
 using CButtonWidget = CWndWidgetT<QPushButton>;
-using CEditWidget = CWndWidgetT<QLineEdit>;
-using CSpinWidget = CWndWidgetT<QWidget>;
 
-// Refuses what would make the text longer than the limit, in ANSI length. A text
-// already longer (put there by the program) can still be shortened.
-class CAnsiLimitValidator : public QValidator {
+constexpr DWORD kButtonTypeMask = 0x0000000F;
+
+// A check box; a click changes its state only when it is automatic.
+class CCheckBoxWidget : public CWndWidgetT<QCheckBox> {
 public:
-    CAnsiLimitValidator(int nLimit, QLineEdit* pEdit)
-        : QValidator(pEdit), m_nLimit(nLimit), m_nLastLength(AfxAnsiLength(pEdit->text()))
+    CCheckBoxWidget(CWnd* pWnd, QWidget* pParent, bool bAuto) : CWndWidgetT<QCheckBox>(pWnd, pParent), m_bAuto(bAuto)
     {
-        // The edit asks about a change before it takes it; what it took is learnt here.
-        connect(pEdit, &QLineEdit::textChanged, this,
-                [this](const QString& text) { m_nLastLength = AfxAnsiLength(text); });
     }
-    State validate(QString& input, int&) const override
+
+protected:
+    void nextCheckState() override
     {
-        const int nLength = AfxAnsiLength(input);
-        if (m_nLimit <= 0 || nLength <= m_nLimit || nLength <= m_nLastLength)
-            return Acceptable;
-        return Invalid;
+        if (m_bAuto)
+            QCheckBox::nextCheckState();
     }
 
 private:
-    int m_nLimit;
-    int m_nLastLength;
+    bool m_bAuto;
 };
+
+// A radio button. Qt's own exclusivity is off: it would refuse to clear the
+// checked button of a group, which the program does when no entry applies. An
+// automatic click checks the button (never clears it) and clears its group.
+class CRadioWidget : public CWndWidgetT<QRadioButton> {
+public:
+    CRadioWidget(CWnd* pWnd, QWidget* pParent, bool bAuto) : CWndWidgetT<QRadioButton>(pWnd, pParent), m_bAuto(bAuto)
+    {
+        setAutoExclusive(false);
+    }
+
+protected:
+    // The arrow keys move to the previous or next button of the group, round at
+    // its ends, and click it, as a dialog moves through a group of radio buttons.
+    void keyPressEvent(QKeyEvent* pEvent) override
+    {
+        QButtonGroup* pGroup = group();
+        const int key = pEvent->key();
+        const bool bBack = key == Qt::Key_Up || key == Qt::Key_Left;
+        const bool bOn = key == Qt::Key_Down || key == Qt::Key_Right;
+        if (!pGroup || !(bBack || bOn)) {
+            QRadioButton::keyPressEvent(pEvent);
+            return;
+        }
+        const QList<QAbstractButton*> buttons = pGroup->buttons();
+        const qsizetype nCount = buttons.size();
+        const qsizetype nSelf = buttons.indexOf(this);
+        for (qsizetype n = 1; n < nCount; ++n) {
+            QAbstractButton* pNext = buttons[(nSelf + (bBack ? nCount - n : n)) % nCount];
+            if (pNext->isEnabled() && pNext->isVisible()) {
+                pNext->setFocus(Qt::TabFocusReason);
+                pNext->click();
+                break;
+            }
+        }
+        pEvent->accept();
+    }
+
+    void nextCheckState() override
+    {
+        if (!m_bAuto)
+            return;
+        setChecked(true);
+        if (QButtonGroup* pGroup = group()) {
+            for (QAbstractButton* pOther : pGroup->buttons()) {
+                if (pOther != this)
+                    pOther->setChecked(false);
+            }
+        }
+    }
+
+private:
+    bool m_bAuto;
+};
+
+bool IsCheckType(DWORD type)
+{
+    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX;
+}
+
+bool IsRadioType(DWORD type)
+{
+    return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+}
+
+// Steps an up-down control for the Up and Down keys of its buddy.
+class CBuddyKeyFilter : public QObject {
+public:
+    CBuddyKeyFilter(CSpinButtonCtrl* pSpin, QObject* pParent) : QObject(pParent), m_pSpin(pSpin) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(pEvent)->key();
+        if (key != Qt::Key_Up && key != Qt::Key_Down)
+            return false;
+        m_pSpin->Step(key == Qt::Key_Up ? +1 : -1);
+        return true;
+    }
+
+private:
+    // The filter is a child of the control's widget, so it never outlives it.
+    CSpinButtonCtrl* m_pSpin;
+};
+
+using CEditWidget = CWndWidgetT<QLineEdit>;
+using CSpinWidget = CWndWidgetT<QWidget>;
 
 void NotifyParent(CWnd* pWnd, WORD nCode)
 {
@@ -59,6 +148,27 @@ BOOL CButton::Create(LPCSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* 
 
 QWidget* CButton::CreateWidget(QWidget* pParent)
 {
+    const DWORD type = GetStyle() & kButtonTypeMask;
+    if (IsCheckType(type) || IsRadioType(type)) {
+        QAbstractButton* pState = nullptr;
+        CWndWidgetBase* pBase = nullptr;
+        if (IsCheckType(type)) {
+            auto* pCheck = new CCheckBoxWidget(this, pParent, type == BS_AUTOCHECKBOX);
+            pState = pCheck;
+            pBase = pCheck;
+        } else {
+            auto* pRadio = new CRadioWidget(this, pParent, type == BS_AUTORADIOBUTTON);
+            pState = pRadio;
+            pBase = pRadio;
+        }
+        QObject::connect(pState, &QAbstractButton::clicked, pState, [pBase] {
+            if (CWnd* pWnd = pBase->m_pWnd)
+                NotifyParent(pWnd, BN_CLICKED);
+        });
+        if (!(GetStyle() & WS_TABSTOP))
+            pState->setFocusPolicy(Qt::ClickFocus);
+        return pState;
+    }
     auto* pButton = new CButtonWidget(this, pParent);
     pButton->setAutoDefault(false);
     QObject::connect(pButton, &QPushButton::clicked, pButton, [pButton] {
@@ -68,7 +178,7 @@ QWidget* CButton::CreateWidget(QWidget* pParent)
     if (GetStyle() & BS_OWNERDRAW) {
         pButton->setAttribute(Qt::WA_OpaquePaintEvent);
     }
-    if ((GetStyle() & 0x0F) == BS_DEFPUSHBUTTON)
+    if ((GetStyle() & kButtonTypeMask) == BS_DEFPUSHBUTTON)
         pButton->setDefault(true);
     if (!(GetStyle() & WS_TABSTOP))
         pButton->setFocusPolicy(Qt::ClickFocus);
@@ -79,7 +189,7 @@ void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
 
 bool CButton::HandlePaintEvent(const QRegion& region)
 {
-    if ((GetStyle() & 0x0F) != BS_OWNERDRAW)
+    if ((GetStyle() & kButtonTypeMask) != BS_OWNERDRAW)
         return false;
     CDC dc;
     if (!dc.BeginPaintOn(GetWidget(), region))
@@ -104,12 +214,49 @@ bool CButton::HandlePaintEvent(const QRegion& region)
 
 void CButton::SetControlText(const QString& text)
 {
-    static_cast<QPushButton*>(GetWidget())->setText(text);
+    static_cast<QAbstractButton*>(GetWidget())->setText(text);
 }
 
 QString CButton::ControlText() const
 {
-    return static_cast<QPushButton*>(GetWidget())->text();
+    return static_cast<QAbstractButton*>(GetWidget())->text();
+}
+
+int CButton::GetCheck() const
+{
+    const DWORD type = GetStyle() & kButtonTypeMask;
+    auto* pButton = static_cast<QAbstractButton*>(GetWidget());
+    if (!pButton || !(IsCheckType(type) || IsRadioType(type)))
+        return BST_UNCHECKED;
+    return pButton->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
+
+void CButton::SetCheck(int nCheck)
+{
+    const DWORD type = GetStyle() & kButtonTypeMask;
+    auto* pButton = static_cast<QAbstractButton*>(GetWidget());
+    if (pButton && (IsCheckType(type) || IsRadioType(type)))
+        pButton->setChecked(nCheck != BST_UNCHECKED);
+}
+
+void CButton::SetRadioGroup(QButtonGroup* pGroup)
+{
+    auto* pRadio = dynamic_cast<CRadioWidget*>(GetWidget());
+    if (pRadio && pGroup)
+        pGroup->addButton(pRadio);
+}
+
+LRESULT CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case BM_GETCHECK:
+        return GetCheck();
+    case BM_SETCHECK:
+        SetCheck(static_cast<int>(wParam));
+        return 0;
+    default:
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -221,7 +368,34 @@ bool CSpinButtonCtrl::HandlePaintEvent(const QRegion&)
 
 void CSpinButtonCtrl::SetBuddy(CWnd* pWndBuddy)
 {
+    delete m_pKeyFilter.data();
     m_pBuddyWidget = pWndBuddy ? pWndBuddy->GetWidget() : nullptr;
+    if (!m_pBuddyWidget || !GetWidget())
+        return;
+    if (GetStyle() & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT))
+        AlignToBuddy(pWndBuddy);
+    if (GetStyle() & UDS_ARROWKEYS) {
+        auto* pFilter = new CBuddyKeyFilter(this, GetWidget());
+        m_pBuddyWidget->installEventFilter(pFilter);
+        m_pKeyFilter = pFilter;
+    }
+}
+
+void CSpinButtonCtrl::AlignToBuddy(CWnd* pBuddy)
+{
+    QWidget* pSpin = GetWidget();
+    if (pBuddy->GetParent() != GetParent())
+        return;
+    const QRect buddy = m_pBuddyWidget->geometry();
+    const int cx = pSpin->width();
+    const int cxBuddy = std::max(0, buddy.width() - cx);
+    if (GetStyle() & UDS_ALIGNRIGHT) {
+        m_pBuddyWidget->setGeometry(buddy.left(), buddy.top(), cxBuddy, buddy.height());
+        pSpin->setGeometry(buddy.left() + cxBuddy, buddy.top(), cx, buddy.height());
+    } else {
+        pSpin->setGeometry(buddy.left(), buddy.top(), cx, buddy.height());
+        m_pBuddyWidget->setGeometry(buddy.left() + cx, buddy.top(), cxBuddy, buddy.height());
+    }
 }
 
 void CSpinButtonCtrl::SetRange(int nLower, int nUpper)

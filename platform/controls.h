@@ -1,11 +1,12 @@
-// Child controls: push buttons (owner-drawn or plain), edit fields and the up-down
-// control. Each tells its parent what happened the way the program expects:
+// Child controls: buttons (push buttons, owner-drawn or plain, check boxes and
+// radio buttons), edit fields and the up-down control. Each tells its parent what happened the way the program expects:
 // buttons and edit fields by WM_COMMAND (control id in the low word, notification
 // code in the high word, the control in lParam), the up-down control by WM_NOTIFY.
 #pragma once
 
 #include "platform/wnd.h"
 
+class QButtonGroup;
 class QLineEdit;
 
 // Button styles.
@@ -26,6 +27,7 @@ constexpr DWORD ES_AUTOHSCROLL = 0x00000080;
 // More button styles.
 constexpr DWORD BS_CHECKBOX = 0x00000002;
 constexpr DWORD BS_AUTOCHECKBOX = 0x00000003;
+constexpr DWORD BS_RADIOBUTTON = 0x00000004;
 constexpr DWORD BS_AUTORADIOBUTTON = 0x00000009;
 constexpr DWORD BS_GROUPBOX = 0x00000007;
 constexpr DWORD BS_CENTER = 0x00000300;
@@ -38,6 +40,12 @@ constexpr DWORD CBS_SIMPLE = 0x0001;
 constexpr DWORD CBS_SORT = 0x0100;
 constexpr DWORD CBS_DISABLENOSCROLL = 0x0800;
 constexpr DWORD WS_VSCROLL = 0x00200000;
+
+// Button messages and check states.
+constexpr UINT BM_GETCHECK = 0x00F0;
+constexpr UINT BM_SETCHECK = 0x00F1;
+constexpr int BST_UNCHECKED = 0;
+constexpr int BST_CHECKED = 1;
 
 // Edit and up-down control messages.
 constexpr UINT EM_LIMITTEXT = 0x00C5;
@@ -52,6 +60,7 @@ constexpr UINT UDM_GETBUDDY = 0x046A;
 constexpr DWORD UDS_WRAP = 0x0001;
 constexpr DWORD UDS_SETBUDDYINT = 0x0002;
 constexpr DWORD UDS_ALIGNRIGHT = 0x0004;
+constexpr DWORD UDS_ALIGNLEFT = 0x0008;
 constexpr DWORD UDS_ARROWKEYS = 0x0020;
 constexpr DWORD UDS_AUTOBUDDY = 0x0010;
 constexpr DWORD UDS_NOTHOUSANDS = 0x0080;
@@ -84,13 +93,37 @@ struct NM_UPDOWN {
 };
 using NMUPDOWN = NM_UPDOWN;
 
-// A push button. A BS_OWNERDRAW button is painted by DrawItem alone (on the button
-// face colour); a click sends BN_CLICKED to the parent.
+// A button; its kind is the type in the low four bits of its style.
+// - BS_PUSHBUTTON, BS_DEFPUSHBUTTON: a push button. A BS_OWNERDRAW button is
+//   painted by DrawItem alone (on the button face colour).
+// - BS_CHECKBOX, BS_AUTOCHECKBOX: a check box; the automatic kind toggles its check
+//   on a click, the other leaves that to the program.
+// - BS_RADIOBUTTON, BS_AUTORADIOBUTTON: a radio button. A click on an automatic one
+//   checks it and clears the other radio buttons of its group (see
+//   SetRadioGroup), also when it was already checked. The arrow keys move to
+//   the previous or next radio button of the group and click it.
+// Every click (mouse, Space, its mnemonic) sends BN_CLICKED to the parent, after
+// the check state has changed.
 class CButton : public CWnd {
 public:
     BOOL Create(LPCSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     // Paints an owner-drawn button; the default draws nothing.
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+
+    // The check state of a check box or radio button: BST_CHECKED or
+    // BST_UNCHECKED; always BST_UNCHECKED for a push button.
+    int GetCheck() const;
+    // Sets the check state; a state above BST_CHECKED counts as checked. Other
+    // buttons of the group are not touched, and the parent is not told. A push
+    // button ignores it.
+    void SetCheck(int nCheck);
+    // BM_GETCHECK and BM_SETCHECK (wParam: the state) as the two above; the rest as
+    // any window.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Makes this radio button one of the group pGroup (a non-exclusive QButtonGroup
+    // the caller keeps), whose other buttons an automatic click clears. Does
+    // nothing for other kinds of button.
+    void SetRadioGroup(QButtonGroup* pGroup);
 
 protected:
     QWidget* CreateWidget(QWidget* pParent) override;
@@ -121,15 +154,21 @@ private:
     int m_nLimit = 0;
 };
 
-// The up-down control: two arrows that step a position within a range. With
-// UDS_SETBUDDYINT the position is written into the buddy window as a decimal number
-// (without thousands separators) and read back from it. Each click first offers the
-// step to the parent as UDN_DELTAPOS; a non-zero result there cancels it.
+// The up-down control: two arrows that step a position within a range, without
+// wrapping round at its ends. With UDS_SETBUDDYINT the position is written into the
+// buddy window as a decimal number (without thousands separators) and read back
+// from it. Each click first offers the step to the parent as UDN_DELTAPOS; a
+// non-zero result there cancels it.
 class CSpinButtonCtrl : public CWnd {
 public:
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // Makes pWndBuddy (nullptr: none) the buddy window. With UDS_ALIGNRIGHT or
+    // UDS_ALIGNLEFT the control moves onto the buddy's right or left edge, taking
+    // the buddy's top and height, and the buddy is narrowed by the control's width.
+    // With UDS_ARROWKEYS the Up and Down keys in the buddy step the position as
+    // the arrows do.
     void SetBuddy(CWnd* pWndBuddy);
     void SetRange(int nLower, int nUpper);
     int SetPos(int nPos);
@@ -146,7 +185,9 @@ protected:
 
 private:
     void WriteBuddy();
+    void AlignToBuddy(CWnd* pBuddy);
     QPointer<QWidget> m_pBuddyWidget;
+    QPointer<QObject> m_pKeyFilter;
     int m_nLower = 0;
     int m_nUpper = 100;
     int m_nPos = 0;

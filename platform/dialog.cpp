@@ -1,14 +1,18 @@
 #include "platform/dialog.h"
 
+#include "platform/combobox.h"
 #include "platform/controls.h"
 #include "platform/wndwidget.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
+#include <QStyle>
 #include <QWindow>
 
 #include <algorithm>
@@ -51,8 +55,10 @@ QString WithoutPrefixes(const QString& text)
     return out;
 }
 
-// Static text and icons. The label is transparent, so the dialog's face shows
-// through, and Qt draws it.
+// Static text and icons. The QLabel keeps the text and the mnemonic; the text is
+// painted here, in the colour the dialog's OnCtlColor leaves in a DC, on the
+// dialog's face (the button face) unless it returns a brush. Icons are painted by
+// Qt.
 class CDialogStatic : public CWnd {
 public:
     explicit CDialogStatic(UINT nIcon) : m_nIcon(nIcon) {}
@@ -87,17 +93,51 @@ protected:
             pLabel->setPixmap(AfxLoadIcon(m_nIcon).pixmap(32, 32));
             return pLabel;
         }
-        Qt::Alignment align = Qt::AlignLeft;
-        if (type == SS_CENTER)
-            align = Qt::AlignHCenter;
-        else if (type == SS_RIGHT)
-            align = Qt::AlignRight;
-        pLabel->setAlignment(align | Qt::AlignTop);
-        pLabel->setWordWrap(true);
+        pLabel->setAlignment(Alignment() | Qt::AlignTop);
+        pLabel->setWordWrap(type != SS_LEFTNOWORDWRAP);
         return pLabel;
     }
 
-    bool HandlePaintEvent(const QRegion&) override { return false; }
+    bool HandlePaintEvent(const QRegion& region) override
+    {
+        if ((GetStyle() & kStaticTypeMask) == SS_ICON)
+            return false;
+        QLabel* pLabel = Label();
+        CDC dc;
+        dc.SelectObject(GetFont());
+        dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+        dc.SetBkColor(GetSysColor(COLOR_BTNFACE));
+        auto alive = m_alive;
+        HBRUSH hbr = 0;
+        if (CWnd* pParent = GetParent())
+            hbr = static_cast<HBRUSH>(pParent->SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(&dc),
+                                                           reinterpret_cast<LPARAM>(this)));
+        if (!*alive || !GetWidget())
+            return true;
+
+        // The background is painted too, as a redraw without erase (the colour
+        // changed) would otherwise leave the old text's edges showing.
+        QPainter painter(pLabel);
+        painter.setClipRegion(region);
+        const COLORREF crBack = hbr ? static_cast<COLORREF>(hbr - 1) : GetSysColor(COLOR_BTNFACE);
+        painter.fillRect(pLabel->rect(), ToQColor(crBack));
+        // A disabled static is greyed whatever colour was asked for.
+        QPalette palette = pLabel->palette();
+        if (pLabel->isEnabled())
+            palette.setColor(QPalette::WindowText, ToQColor(dc.GetTextColor()));
+        painter.setFont(pLabel->font());
+        int flags = Alignment() | Qt::AlignTop;
+        if (pLabel->wordWrap())
+            flags |= Qt::TextWordWrap;
+        // With a buddy the text keeps its marks and the letter is underlined where
+        // the style shows shortcuts; without one ShowText has already removed them.
+        if (pLabel->buddy())
+            flags |= pLabel->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, pLabel) ? Qt::TextShowMnemonic
+                                                                                               : Qt::TextHideMnemonic;
+        pLabel->style()->drawItemText(&painter, pLabel->contentsRect(), flags, palette, pLabel->isEnabled(),
+                                      pLabel->text(), QPalette::WindowText);
+        return true;
+    }
 
     void SetControlText(const QString& text) override
     {
@@ -109,6 +149,18 @@ protected:
 
 private:
     QLabel* Label() const { return static_cast<QLabel*>(GetWidget()); }
+
+    Qt::Alignment Alignment() const
+    {
+        const DWORD type = GetStyle() & kStaticTypeMask;
+        if (type == SS_CENTER)
+            return Qt::AlignHCenter;
+        if (type == SS_RIGHT)
+            return Qt::AlignRight;
+        return Qt::AlignLeft;
+    }
+
+    static QColor ToQColor(COLORREF cr) { return QColor(GetRValue(cr), GetGValue(cr), GetBValue(cr)); }
 
     void ShowText()
     {
@@ -139,6 +191,8 @@ protected:
     {
         auto* pBox = new CWndWidgetT<QGroupBox>(this, pParent);
         pBox->setFocusPolicy(Qt::NoFocus);
+        if ((GetStyle() & BS_CENTER) == BS_CENTER)
+            pBox->setAlignment(Qt::AlignHCenter);
         pBox->setAttribute(Qt::WA_TransparentForMouseEvents);
         return pBox;
     }
@@ -197,12 +251,28 @@ std::unique_ptr<CWnd> CreateDialogItem(const DialogItem& item, const RECT& rect,
         return pBox;
     }
     case DlgItemKind::CheckBox:
-    case DlgItemKind::RadioButton:
-    case DlgItemKind::ComboBox:
-    case DlgItemKind::UpDown:
-        // FIXME: check boxes, radio buttons, combo boxes and up-down controls are not
-        // made from templates yet; a template holding one does not open.
-        return nullptr;
+    case DlgItemKind::RadioButton: {
+        auto pButton = std::make_unique<CButton>();
+        const DWORD type = item.kind == DlgItemKind::CheckBox ? BS_AUTOCHECKBOX : BS_AUTORADIOBUTTON;
+        if (!pButton->Create(item.pszText, (dwStyle & ~kButtonTypeMask) | type, rect, pDialog,
+                             static_cast<UINT>(item.nID)))
+            return nullptr;
+        pButton->SetWindowText(item.pszText);
+        return pButton;
+    }
+    case DlgItemKind::ComboBox: {
+        auto pCombo = std::make_unique<CComboBox>();
+        if (!pCombo->Create(dwStyle, rect, pDialog, static_cast<UINT>(item.nID)))
+            return nullptr;
+        return pCombo;
+    }
+    case DlgItemKind::UpDown: {
+        // Its buddy, when it takes one, is given once the items before it exist.
+        auto pSpin = std::make_unique<CSpinButtonCtrl>();
+        if (!pSpin->Create(dwStyle, rect, pDialog, static_cast<UINT>(item.nID)))
+            return nullptr;
+        return pSpin;
+    }
     }
     return nullptr;
 }
@@ -388,7 +458,22 @@ BOOL CDialog::CreateItems(const DialogTemplate& t)
             m_nDefaultID = item.nID;
             bDefaultSeen = true;
         }
+        if (item.kind == DlgItemKind::UpDown && (item.dwStyle & UDS_AUTOBUDDY) && !m_items.empty())
+            static_cast<CSpinButtonCtrl*>(pItem.get())->SetBuddy(m_items.back().get());
         m_items.push_back(std::move(pItem));
+    }
+    // Each group's radio buttons clear one another when clicked.
+    QButtonGroup* pGroup = nullptr;
+    for (size_t i = 0; i < t.nItems; ++i) {
+        if (i == 0 || (t.pItems[i].dwStyle & WS_GROUP))
+            pGroup = nullptr;
+        if (t.pItems[i].kind != DlgItemKind::RadioButton)
+            continue;
+        if (!pGroup) {
+            pGroup = new QButtonGroup(GetWidget());
+            pGroup->setExclusive(false);
+        }
+        static_cast<CButton*>(m_items[i].get())->SetRadioGroup(pGroup);
     }
     // A static's mnemonic goes to the next item that can take the focus.
     for (size_t i = 0; i < m_items.size(); ++i) {
@@ -609,6 +694,35 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg)
     return IsDialogMessage(pMsg);
 }
 
+LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CTLCOLORSTATIC)
+        return static_cast<LRESULT>(
+            OnCtlColor(reinterpret_cast<CDC*>(wParam), reinterpret_cast<CWnd*>(lParam), CTLCOLOR_STATIC));
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+HBRUSH CDialog::OnCtlColor(CDC*, CWnd*, UINT)
+{
+    return 0;
+}
+
+std::vector<CWnd*> CDialog::GetGroupItems(int nIDFirst) const
+{
+    std::vector<CWnd*> group;
+    for (const auto& pItem : m_items) {
+        if (group.empty()) {
+            if (pItem->GetDlgCtrlID() == nIDFirst)
+                group.push_back(pItem.get());
+            continue;
+        }
+        if (pItem->GetStyle() & WS_GROUP)
+            break;
+        group.push_back(pItem.get());
+    }
+    return group;
+}
+
 CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
     : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd)
 {
@@ -661,4 +775,57 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
         return;
     }
     value = nValue;
+}
+
+namespace {
+
+bool IsRadioButton(const CWnd* pWnd)
+{
+    const DWORD type = pWnd->GetStyle() & kButtonTypeMask;
+    return dynamic_cast<const CButton*>(pWnd) && (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON);
+}
+
+}  // namespace
+
+void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
+{
+    if (!pDX || pDX->HasFailed())
+        return;
+    if (!pDX->PrepareCtrl(nIDC))
+        return;
+    auto* pDlg = dynamic_cast<CDialog*>(pDX->m_pDlgWnd);
+    if (!pDlg) {
+        pDX->Fail();
+        return;
+    }
+    if (pDX->m_bSaveAndValidate)
+        value = -1;
+    int nIndex = 0;
+    for (CWnd* pItem : pDlg->GetGroupItems(nIDC)) {
+        if (!IsRadioButton(pItem))
+            continue;
+        if (pDX->m_bSaveAndValidate) {
+            if (pItem->SendMessage(BM_GETCHECK) == BST_CHECKED)
+                value = nIndex;
+        } else {
+            pItem->SendMessage(BM_SETCHECK, nIndex == value ? BST_CHECKED : BST_UNCHECKED);
+        }
+        ++nIndex;
+    }
+}
+
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
+{
+    if (!pDX || pDX->HasFailed())
+        return;
+    CWnd* pCtrl = pDX->PrepareCtrl(nIDC);
+    if (!pCtrl)
+        return;
+    if (pDX->m_bSaveAndValidate) {
+        value = static_cast<int>(pCtrl->SendMessage(BM_GETCHECK));
+        return;
+    }
+    if (value < 0 || value > 2)
+        value = 0;
+    pCtrl->SendMessage(BM_SETCHECK, static_cast<WPARAM>(value));
 }

@@ -29,13 +29,18 @@ constexpr DWORD DS_MODALFRAME = 0x00000080;
 constexpr DWORD DS_CONTEXTHELP = 0x00002000;
 
 // Static text styles: alignment (SS_LEFT, SS_CENTER, SS_RIGHT; the text wraps at
-// the item's width) and SS_NOPREFIX, which shows '&' as it is instead of taking it
-// for a mnemonic.
+// the item's width; SS_LEFTNOWORDWRAP in platform/controls.h does not wrap) and
+// SS_NOPREFIX, which shows '&' as it is instead of taking it for a mnemonic.
 constexpr DWORD SS_LEFT = 0x00000000;
 constexpr DWORD SS_CENTER = 0x00000001;
 constexpr DWORD SS_RIGHT = 0x00000002;
 constexpr DWORD SS_ICON = 0x00000003;
 constexpr DWORD SS_NOPREFIX = 0x00000080;
+
+// The message a static item sends its dialog before it paints (wParam: the CDC,
+// lParam: the item), and the kind of control OnCtlColor is asked for.
+constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
+constexpr UINT CTLCOLOR_STATIC = 6;
 
 // What a template item is. The kind fixes the control class (and for buttons the
 // button type); the item's style adds the rest (WS_TABSTOP, WS_GROUP, SS_*, ...).
@@ -45,11 +50,13 @@ enum class DlgItemKind {
     Static,         // a line or block of text
     Icon,           // an icon resource (DialogItem::nIcon), shown at 32 x 32 pixels
     Edit,           // a CEdit
-    GroupBox,       // a frame with a title around other items
-    CheckBox,       // an automatic check box
-    RadioButton,    // an automatic radio button
-    ComboBox,       // a combo box
-    UpDown,         // a CSpinButtonCtrl
+    GroupBox,       // a frame with a title around other items; BS_CENTER centres it
+    CheckBox,       // an automatic check box (a CButton)
+    RadioButton,    // an automatic radio button (a CButton); its group runs from the
+                    // item with WS_GROUP before it to the next item with WS_GROUP
+    ComboBox,       // a CComboBox
+    UpDown,         // a CSpinButtonCtrl; with UDS_AUTOBUDDY the item before it is
+                    // its buddy
 };
 
 // One item of a dialog template. Positions and sizes are in dialog units.
@@ -143,6 +150,10 @@ public:
     SIZE GetDialogBaseUnits() const { return m_sizeBaseUnits; }
     // The template the dialog is built on, or nullptr when it has none.
     const DialogTemplate* GetTemplate() const;
+    // The items of the group that begins with item nIDFirst, in template order:
+    // that item and each following one up to, not including, the next item with
+    // WS_GROUP. Empty when the dialog has no item nIDFirst.
+    std::vector<CWnd*> GetGroupItems(int nIDFirst) const;
 
     // The dialog's keyboard interface for a key message of one of its windows:
     // Enter presses the focused push button, or else the default push button (IDOK
@@ -152,8 +163,16 @@ public:
     // A top-level dialog hands key messages to IsDialogMessage; a child dialog leaves
     // them to its parent.
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // WM_CTLCOLORSTATIC goes to OnCtlColor; the rest as any window.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
+    // Asked by each static item (nCtlColor CTLCOLOR_STATIC) before it paints. pDC
+    // comes with the item's font, the window-text colour and the button-face
+    // background colour; the item then draws its text in pDC's text colour. The
+    // returned brush fills the item's background; 0 (the default, which leaves pDC
+    // alone) gives it the dialog's own face, the button face.
+    virtual HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     // OK: UpdateData(TRUE), and when that succeeds EndDialog(IDOK).
     virtual void OnOK();
     // Cancel: EndDialog(IDCANCEL), without data exchange.
@@ -216,3 +235,15 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 // range of int (spaces around it allowed) leaves value unchanged, puts the focus on
 // the item with its text selected and fails the run.
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
+// A group of radio buttons and the index of the selected one. The group is item
+// nIDC and the radio buttons after it up to the next item with WS_GROUP; other
+// kinds of item in between are passed over and not counted. Loading checks exactly
+// the button whose index is value and clears the others (a value outside the group
+// checks none); saving sets value to the index of the checked button, or -1 when
+// none is checked. The run fails when nIDC is missing or the window is not a
+// dialog.
+void DDX_Radio(CDataExchange* pDX, int nIDC, int& value);
+// A check box and its state. Loading first sets a value outside 0..2 to 0, then
+// gives the box that state; saving sets value to the box's state (BST_UNCHECKED or
+// BST_CHECKED). The run fails when nIDC is missing.
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value);

@@ -19,9 +19,10 @@ constexpr const char* TEMPLATE_FACE_PGOTHIC = "ＭＳ Ｐゴシック";
 
 // Copies a UTF-8 face name into lfFaceName, cut at a character boundary so that the
 // field holds whole characters and its terminating zero.
-void CopyFaceName(char (&dest)[LF_FACESIZE], const char* psz, size_t nLength)
+template <size_t N>
+void CopyFaceName(char (&dest)[N], const char* psz, size_t nLength)
 {
-    size_t n = std::min<size_t>(nLength, LF_FACESIZE - 1);
+    size_t n = std::min<size_t>(nLength, N - 1);
     while (n > 0 && n < nLength && (static_cast<unsigned char>(psz[n]) & 0xC0) == 0x80)
         --n;
     std::memset(dest, 0, sizeof(dest));
@@ -175,6 +176,144 @@ TEXTMETRIC AfxTextMetricsOf(const QFont& font)
     tm.tmCharSet = QFontDatabase::writingSystems(info.family()).contains(QFontDatabase::Japanese) ? SHIFTJIS_CHARSET
                                                                                                   : ANSI_CHARSET;
     return tm;
+}
+
+// ---------------------------------------------------------------------------
+// Font enumeration
+
+namespace {
+
+template <size_t N>
+void CopyUtf8(char (&dest)[N], const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    CopyFaceName(dest, bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+bool IsRegularStyle(const QString& qtName, const QString& style)
+{
+    return !QFontDatabase::italic(qtName, style) && QFontDatabase::weight(qtName, style) == QFont::Normal;
+}
+
+// The style that stands for a family when one face per family is reported.
+QString RegularStyleOf(const QString& qtName)
+{
+    const QStringList styles = QFontDatabase::styles(qtName);
+    for (const QString& style : styles) {
+        if (IsRegularStyle(qtName, style))
+            return style;
+    }
+    for (const QString& style : styles) {
+        if (!QFontDatabase::italic(qtName, style))
+            return style;
+    }
+    return styles.isEmpty() ? QStringLiteral("Regular") : styles.first();
+}
+
+// Describes one face of a reported family, as the callback receives it.
+void DescribeFace(const AfxEnumeratedFamily& family, const QString& style, int nDpi, ENUMLOGFONT* pElf,
+                  NEWTEXTMETRIC* pNtm)
+{
+    int nPoints = 12;
+    if (family.nFontType != TRUETYPE_FONTTYPE) {
+        const QList<int> sizes = QFontDatabase::pointSizes(family.qtName, style);
+        if (!sizes.isEmpty() && sizes.first() > 0)
+            nPoints = sizes.first();
+    }
+    const int nPixels = std::max(1, (nDpi * nPoints + 36) / 72);
+    const bool bItalic = QFontDatabase::italic(family.qtName, style);
+    const int nWeight = QFontDatabase::weight(family.qtName, style);
+
+    LOGFONT& lf = pElf->elfLogFont;
+    lf.lfHeight = -nPixels;
+    lf.lfWeight = nWeight > 0 ? nWeight : FW_NORMAL;
+    lf.lfItalic = bItalic ? 1 : 0;
+    lf.lfCharSet = family.charSet;
+    CopyUtf8(lf.lfFaceName, family.name);
+
+    TEXTMETRIC tm = AfxTextMetricsOf(QFontOf(lf));
+    tm.tmPitchAndFamily &= ~(TMPF_VECTOR | TMPF_TRUETYPE);
+    if (family.nFontType == TRUETYPE_FONTTYPE)
+        tm.tmPitchAndFamily |= TMPF_VECTOR | TMPF_TRUETYPE;
+    tm.tmCharSet = family.charSet;
+    lf.lfPitchAndFamily = (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) ? VARIABLE_PITCH : FIXED_PITCH;
+
+    static_cast<TEXTMETRIC&>(*pNtm) = tm;
+    pNtm->ntmFlags = (bItalic ? NTM_ITALIC : 0) | (lf.lfWeight >= FW_BOLD ? NTM_BOLD : 0);
+    if (pNtm->ntmFlags == 0)
+        pNtm->ntmFlags = NTM_REGULAR;
+    pNtm->ntmSizeEM = static_cast<UINT>(nPixels);
+
+    CopyUtf8(pElf->elfStyle, style);
+    CopyUtf8(pElf->elfFullName, IsRegularStyle(family.qtName, style) ? family.name : family.name + u' ' + style);
+}
+
+}  // namespace
+
+std::vector<AfxEnumeratedFamily> AfxSelectFontFamilies(const std::vector<AfxFontFamilyEntry>& entries)
+{
+    struct Group {
+        AfxEnumeratedFamily family;
+        bool bJapanese = false;
+        bool bLatin = false;
+        bool bOutline = false;
+    };
+    std::vector<Group> groups;
+    for (const AfxFontFamilyEntry& entry : entries) {
+        const QString bare = BareFamily(entry.name);
+        auto it = std::find_if(groups.begin(), groups.end(),
+                               [&](const Group& g) { return g.family.name == bare; });
+        if (it == groups.end()) {
+            groups.push_back(Group{AfxEnumeratedFamily{bare, entry.name}});
+            it = groups.end() - 1;
+        }
+        it->bJapanese = it->bJapanese || entry.writingSystems.contains(QFontDatabase::Japanese);
+        it->bLatin = it->bLatin || entry.writingSystems.contains(QFontDatabase::Latin);
+        it->bOutline = it->bOutline || entry.bSmoothlyScalable;
+    }
+    std::vector<AfxEnumeratedFamily> families;
+    for (Group& group : groups) {
+        if (!group.bJapanese && !group.bLatin)
+            continue;
+        group.family.charSet = group.bJapanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+        group.family.nFontType = group.bOutline ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE;
+        families.push_back(group.family);
+    }
+    return families;
+}
+
+std::vector<AfxFontFamilyEntry> AfxInstalledFontFamilies()
+{
+    std::vector<AfxFontFamilyEntry> entries;
+    const QStringList names = QFontDatabase::families();
+    for (const QString& name : names)
+        entries.push_back({name, QFontDatabase::writingSystems(name), QFontDatabase::isSmoothlyScalable(name)});
+    return entries;
+}
+
+int EnumFontFamilies(CDC* pDC, LPCSTR lpszFamily, FONTENUMPROC lpEnumFontFamProc, LPARAM lParam)
+{
+    if (!lpEnumFontFamProc)
+        return 0;
+    const int nDpi = pDC ? pDC->GetDeviceCaps(LOGPIXELSY) : AfxGetScreenDeviceCaps(LOGPIXELSY);
+    const QString wanted = lpszFamily ? QString::fromUtf8(lpszFamily) : QString();
+    int nResult = 1;
+    for (const AfxEnumeratedFamily& family : AfxSelectFontFamilies(AfxInstalledFontFamilies())) {
+        QStringList styles;
+        if (!lpszFamily)
+            styles << RegularStyleOf(family.qtName);
+        else if (family.name.compare(wanted, Qt::CaseInsensitive) == 0)
+            styles = QFontDatabase::styles(family.qtName);
+        for (const QString& style : styles) {
+            ENUMLOGFONT elf;
+            NEWTEXTMETRIC ntm;
+            DescribeFace(family, style, nDpi, &elf, &ntm);
+            nResult = lpEnumFontFamProc(&elf, &ntm, family.nFontType, lParam);
+            if (nResult == 0)
+                return 0;
+        }
+    }
+    return nResult;
 }
 
 // ---------------------------------------------------------------------------

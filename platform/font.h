@@ -1,5 +1,6 @@
-// Fonts: LOGFONT and TEXTMETRIC, CFont, the system's user-interface font and the
-// substitutes for the dialog templates' Japanese faces.
+// Fonts: LOGFONT and TEXTMETRIC, CFont, the enumeration of installed families,
+// the system's user-interface font and the substitutes for the dialog templates'
+// Japanese faces.
 //
 // Face names are UTF-8. A font is a QFont sized in pixels and rendered as the
 // classic system renders its fonts: fully hinted (whole-pixel advances), without
@@ -10,6 +11,11 @@
 #include "platform/gdi.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QList>
+#include <QString>
+
+#include <vector>
 
 constexpr int LF_FACESIZE = 32;
 
@@ -29,6 +35,23 @@ constexpr BYTE TMPF_FIXED_PITCH = 0x01;
 constexpr BYTE TMPF_VECTOR = 0x02;
 constexpr BYTE TMPF_TRUETYPE = 0x04;
 constexpr BYTE TMPF_DEVICE = 0x08;
+
+// Pitches of LOGFONT::lfPitchAndFamily (low two bits).
+constexpr BYTE DEFAULT_PITCH = 0;
+constexpr BYTE FIXED_PITCH = 1;
+constexpr BYTE VARIABLE_PITCH = 2;
+
+// Font types EnumFontFamilies reports.
+constexpr int RASTER_FONTTYPE = 0x0001;
+constexpr int DEVICE_FONTTYPE = 0x0002;
+constexpr int TRUETYPE_FONTTYPE = 0x0004;
+
+// Bits of NEWTEXTMETRIC::ntmFlags.
+constexpr DWORD NTM_ITALIC = 0x00000001;
+constexpr DWORD NTM_BOLD = 0x00000020;
+constexpr DWORD NTM_REGULAR = 0x00000040;
+
+constexpr int LF_FULLFACESIZE = 64;
 
 // SystemParametersInfoA actions.
 constexpr UINT SPI_GETICONTITLELOGFONT = 31;
@@ -90,6 +113,28 @@ struct TEXTMETRIC {
     BYTE tmCharSet = 0;          // SHIFTJIS_CHARSET for a Japanese face, else ANSI_CHARSET
 };
 
+// A font family as EnumFontFamilies reports it: the LOGFONT of one face (its face
+// name, character set, pitch, weight and italic, and a height in pixels), the
+// face's full name (the family and style, UTF-8) and its style name ("Regular",
+// "Bold" ...), each cut at a character boundary with a terminating zero.
+struct ENUMLOGFONT {
+    LOGFONT elfLogFont;
+    char elfFullName[LF_FULLFACESIZE] = {};
+    char elfStyle[LF_FACESIZE] = {};
+};
+
+// The metrics of a reported face: those of TEXTMETRIC, measured at the height of
+// its ENUMLOGFONT, and the NTM_ flags of its style and its em in pixels.
+struct NEWTEXTMETRIC : TEXTMETRIC {
+    DWORD ntmFlags = 0;
+    UINT ntmSizeEM = 0;
+};
+
+// The callback of EnumFontFamilies: one call per reported face, with the font type
+// (RASTER_FONTTYPE or TRUETYPE_FONTTYPE) and the caller's lParam. Returning 0 ends
+// the enumeration; any other value goes on.
+using FONTENUMPROC = int (*)(ENUMLOGFONT* lpelf, NEWTEXTMETRIC* lpntm, int nFontType, LPARAM lParam);
+
 // A font. Its metrics (CDC::GetTextMetrics) are measured on the real font:
 // - tmAveCharWidth is QFontMetrics::averageCharWidth, the width the font itself
 //   declares as its average (the OS/2 table's xAvgCharWidth for outline fonts), as
@@ -142,6 +187,39 @@ private:
 
 // The metrics of font as a device context reports them for it (see CFont).
 TEXTMETRIC AfxTextMetricsOf(const QFont& font);
+
+// Reports installed fonts to lpEnumFontFamProc. With lpszFamily null, one face per
+// font family: QFontDatabase::families() with a foundry suffix (" [urw]") taken off
+// and each bare name reported once, in the database's order, in its regular style.
+// With lpszFamily, every style of that family (compared without regard to case).
+// A family counts as SHIFTJIS_CHARSET when it supports the Japanese writing
+// system, else as ANSI_CHARSET when it supports Latin; a family that supports
+// neither is not reported. Outline (smoothly scalable) families are
+// TRUETYPE_FONTTYPE with TMPF_VECTOR | TMPF_TRUETYPE in tmPitchAndFamily; bitmap
+// families are RASTER_FONTTYPE with neither bit. Heights are for pDC (the screen
+// when nullptr): 12 points for outline fonts, a bitmap font's first size.
+// Returns the last value the callback returned, 1 when nothing was reported.
+int EnumFontFamilies(CDC* pDC, LPCSTR lpszFamily, FONTENUMPROC lpEnumFontFamProc, LPARAM lParam);
+
+// One family of the font database, as the enumeration sees it.
+struct AfxFontFamilyEntry {
+    QString name;                                          // as Qt names it, foundry and all
+    QList<QFontDatabase::WritingSystem> writingSystems;
+    bool bSmoothlyScalable = false;
+};
+// A family as the enumeration reports it.
+struct AfxEnumeratedFamily {
+    QString name;           // the bare name
+    QString qtName;         // the first database name it came from
+    BYTE charSet = 0;       // SHIFTJIS_CHARSET or ANSI_CHARSET
+    int nFontType = 0;      // TRUETYPE_FONTTYPE or RASTER_FONTTYPE
+};
+// The families EnumFontFamilies reports for the database entries, in their order:
+// entries of one bare name become one family (their writing systems together;
+// outline when any of them is), families without Japanese or Latin are left out.
+std::vector<AfxEnumeratedFamily> AfxSelectFontFamilies(const std::vector<AfxFontFamilyEntry>& entries);
+// The installed families, from QFontDatabase::families().
+std::vector<AfxFontFamilyEntry> AfxInstalledFontFamilies();
 
 // SPI_GETICONTITLELOGFONT (uiParam sizeof(LOGFONT), pvParam a LOGFONT*) and
 // SPI_GETNONCLIENTMETRICS (uiParam and cbSize sizeof(NONCLIENTMETRICSA), pvParam a

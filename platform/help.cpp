@@ -1,8 +1,181 @@
-#include "platform/winapp.h"
+#include "platform/help.h"
 
-BOOL CWinApp::WinHelp(DWORD_PTR, UINT)
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStringList>
+#include <QTextBrowser>
+#include <QWhatsThis>
+
+#include <optional>
+
+namespace {
+
+std::optional<QString> g_folderOverride;
+std::function<void(DWORD, const CString&)> g_popupObserver;
+QPointer<QTextBrowser> g_pHelpWindow;
+
+QString HelpFilePath(LPCSTR lpszHelp)
 {
-    // FIXME: the help engine and the help file do not exist yet; help requests are
-    // taken and show nothing until they do.
+    const QString name = QFileInfo(QString::fromUtf8(lpszHelp)).fileName();
+    const QString folder = g_folderOverride ? *g_folderOverride : QCoreApplication::applicationDirPath();
+    return QDir(folder).filePath(name);
+}
+
+// The text of section `name` of the help file, or nothing.
+std::optional<QString> ReadSection(LPCSTR lpszHelp, const QString& name)
+{
+    if (!lpszHelp || !*lpszHelp)
+        return std::nullopt;
+    QFile file(HelpFilePath(lpszHelp));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    QStringList body;
+    bool bInside = false;
+    bool bFound = false;
+    for (const QString& raw : lines) {
+        const QString line = raw.endsWith(u'\r') ? raw.chopped(1) : raw;
+        if (line.startsWith(u';'))
+            continue;
+        const QString trimmed = line.trimmed();
+        if (trimmed.size() > 2 && trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
+            if (bInside)
+                break;
+            bInside = trimmed.mid(1, trimmed.size() - 2).trimmed() == name;
+            bFound = bFound || bInside;
+            continue;
+        }
+        if (bInside)
+            body.append(line);
+    }
+    if (!bFound)
+        return std::nullopt;
+    while (!body.isEmpty() && body.front().trimmed().isEmpty())
+        body.removeFirst();
+    while (!body.isEmpty() && body.back().trimmed().isEmpty())
+        body.removeLast();
+    return body.join(u'\n');
+}
+
+// Plain topic text as the rich text of a pop-up: paragraphs at blank lines, line
+// breaks kept.
+QString PopupHtml(const QString& text)
+{
+    QStringList paragraphs;
+    for (const QString& para : text.split(QStringLiteral("\n\n")))
+        paragraphs.append(QStringLiteral("<p>") + para.trimmed().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) +
+                          QStringLiteral("</p>"));
+    return paragraphs.join(QString());
+}
+
+BOOL ShowPopup(LPCSTR lpszHelp, DWORD dwContextId, const QPoint& pos, QWidget* pWidget)
+{
+    CString text;
+    if (!AfxReadHelpTopic(lpszHelp, dwContextId, text))
+        return FALSE;
+    QWhatsThis::showText(pos, PopupHtml(QString::fromStdString(text.str())), pWidget);
+    if (g_popupObserver)
+        g_popupObserver(dwContextId, text);
+    return TRUE;
+}
+
+BOOL ShowControlHelp(HWND hWndCtrl, LPCSTR lpszHelp, const DWORD* pTable)
+{
+    if (!hWndCtrl || !hWndCtrl->GetSafeHwnd() || !pTable)
+        return FALSE;
+    const DWORD nID = static_cast<DWORD>(hWndCtrl->GetDlgCtrlID());
+    for (const DWORD* p = pTable; p[0] != 0 || p[1] != 0; p += 2) {
+        if (p[0] != nID)
+            continue;
+        QWidget* pWidget = hWndCtrl->GetWidget();
+        return ShowPopup(lpszHelp, p[1], pWidget->mapToGlobal(pWidget->rect().center()), pWidget);
+    }
     return FALSE;
+}
+
+BOOL ShowContents(LPCSTR lpszHelp)
+{
+    CString text;
+    if (!AfxReadHelpContents(lpszHelp, text))
+        return FALSE;
+    if (!g_pHelpWindow) {
+        g_pHelpWindow = new QTextBrowser;
+        g_pHelpWindow->setAttribute(Qt::WA_DeleteOnClose);
+        g_pHelpWindow->setWindowFlag(Qt::Window);
+        g_pHelpWindow->setOpenExternalLinks(false);
+        g_pHelpWindow->resize(520, 560);
+    }
+    g_pHelpWindow->setWindowTitle(QFileInfo(QString::fromUtf8(lpszHelp)).completeBaseName() +
+                                  QStringLiteral(" ﾍﾙﾌﾟ"));
+    g_pHelpWindow->setMarkdown(QString::fromStdString(text.str()));
+    g_pHelpWindow->show();
+    g_pHelpWindow->raise();
+    g_pHelpWindow->activateWindow();
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL WinHelp(HWND hWndMain, LPCSTR lpszHelp, UINT uCommand, DWORD_PTR dwData)
+{
+    switch (uCommand) {
+    case HELP_WM_HELP:
+        return ShowControlHelp(hWndMain, lpszHelp, reinterpret_cast<const DWORD*>(dwData));
+    case HELP_CONTEXT:
+        return ShowPopup(lpszHelp, static_cast<DWORD>(dwData), QCursor::pos(), nullptr);
+    case HELP_FINDER:
+        return ShowContents(lpszHelp);
+    case HELP_QUIT:
+        if (g_pHelpWindow)
+            g_pHelpWindow->close();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd)
+{
+    const CString strFile = CString(m_pszAppName ? m_pszAppName : "") + ".hlp";
+    return ::WinHelp(m_pMainWnd, strFile, nCmd, dwData);
+}
+
+BOOL AfxReadHelpTopic(LPCSTR lpszHelp, DWORD dwContextId, CString& rText)
+{
+    const std::optional<QString> text = ReadSection(lpszHelp, QString::number(dwContextId));
+    if (!text)
+        return FALSE;
+    rText = text->toStdString();
+    return TRUE;
+}
+
+BOOL AfxReadHelpContents(LPCSTR lpszHelp, CString& rText)
+{
+    const std::optional<QString> text = ReadSection(lpszHelp, QStringLiteral("contents"));
+    if (!text)
+        return FALSE;
+    rText = text->toStdString();
+    return TRUE;
+}
+
+QWidget* AfxGetHelpWindow()
+{
+    return g_pHelpWindow;
+}
+
+void AfxSetHelpFolderForTesting(LPCSTR lpszFolder)
+{
+    if (lpszFolder)
+        g_folderOverride = QString::fromUtf8(lpszFolder);
+    else
+        g_folderOverride.reset();
+}
+
+void AfxSetHelpPopupObserverForTesting(std::function<void(DWORD, const CString&)> fn)
+{
+    g_popupObserver = std::move(fn);
 }

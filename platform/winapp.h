@@ -21,8 +21,10 @@ public:
     // handle; TRUE when the id was handled.
     virtual BOOL OnCmdMsg(UINT nID, int nCode);
 
-    // Opens the program's help (platform/help.cpp): HELP_FINDER the contents,
-    // HELP_WM_HELP the topic of a control. FALSE when no help could be shown.
+    // Opens the program's help file, named after the application title
+    // ("<m_pszAppName>.hlp", beside the executable), for the main window: the
+    // commands of the free WinHelp (platform/help.h), HELP_FINDER the contents.
+    // FALSE when no help could be shown.
     BOOL WinHelp(DWORD_PTR dwData, UINT nCmd);
 
     // The application title, string resource 57344.

@@ -10,11 +10,13 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QTimerEvent>
+#include <QWhatsThis>
 
 #include <optional>
 #include <string>
@@ -772,6 +774,35 @@ bool CWnd::DispatchEvent(QEvent* pEvent)
     case QEvent::Close:
         static_cast<QCloseEvent*>(pEvent)->ignore();
         return RunHandler(pEvent, [&] { OnClose(); });
+    case QEvent::QueryWhatsThis:
+        // Every window of the program answers What's This, through WM_HELP.
+        pEvent->accept();
+        return true;
+    case QEvent::WhatsThis: {
+        // A click in What's This mode (the caption's "?" button, Shift+F1) asks
+        // for help on this window, as the system's WM_HELP does.
+        auto* e = static_cast<QHelpEvent*>(pEvent);
+        // Group boxes let clicks through to the window beneath; help still names them.
+        CWnd* pItem = this;
+        const QPoint local = m_pWidget->mapFromGlobal(e->globalPos());
+        for (QWidget* pChild : m_pWidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            CWnd* pChildWnd = FromWidget(pChild);
+            if (pChildWnd && pChildWnd->m_pParent == this && pChild->isVisible() &&
+                pChild->testAttribute(Qt::WA_TransparentForMouseEvents) && pChild->geometry().contains(local))
+                pItem = pChildWnd;
+        }
+        HELPINFO hi;
+        hi.iContextType = HELPINFO_WINDOW;
+        hi.iCtrlId = static_cast<int>(pItem->m_nID);
+        hi.hItemHandle = pItem;
+        hi.MousePos = POINT{e->globalPos().x(), e->globalPos().y()};
+        pItem->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
+        // The click ends the mode whether or not some window showed help.
+        if (QWhatsThis::inWhatsThisMode())
+            QWhatsThis::leaveWhatsThisMode();
+        pEvent->accept();
+        return true;
+    }
     default:
         return false;
     }
@@ -827,6 +858,8 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<LRESULT>(m_pFont);
     case WM_QUERYENDSESSION:
         return OnQueryEndSession();
+    case WM_HELP:
+        return OnHelpInfo(reinterpret_cast<HELPINFO*>(lParam));
     case WM_CHAR:
         OnChar(static_cast<UINT>(wParam), LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)));
         return 0;
@@ -856,6 +889,14 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return 0;
     }
+}
+
+BOOL CWnd::OnHelpInfo(HELPINFO* pHelpInfo)
+{
+    // Unanswered help requests climb to the parent, as the system's default does.
+    if (m_pParent && m_pParent->GetSafeHwnd())
+        return static_cast<BOOL>(m_pParent->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(pHelpInfo)));
+    return FALSE;
 }
 
 BOOL CWnd::PreTranslateMessage(MSG*)

@@ -159,6 +159,17 @@ struct CREATESTRUCT {
 };
 using LPCREATESTRUCT = CREATESTRUCT*;
 
+// What WM_HELP asks help for (its lParam points to one).
+constexpr int HELPINFO_WINDOW = 0x0001;
+struct HELPINFO {
+    UINT cbSize = sizeof(HELPINFO);
+    int iContextType = HELPINFO_WINDOW;
+    int iCtrlId = 0;              // the control id of hItemHandle
+    HWND hItemHandle = nullptr;   // the control help is asked for
+    DWORD_PTR dwContextId = 0;
+    POINT MousePos{};             // the pointer, in screen coordinates
+};
+
 // The header of a control notification (WM_NOTIFY).
 struct NMHDR {
     HWND hwndFrom = nullptr;
@@ -335,6 +346,10 @@ protected:
     virtual BOOL OnCmdMsg(UINT nID, int nCode);
     // WM_NOTIFY: wParam is the control id, lParam points to an NMHDR.
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // WM_HELP: help is asked for pHelpInfo->hItemHandle (this window or one of its
+    // controls). The default offers it to the parent window, as the system does;
+    // TRUE when a window showed help.
+    virtual BOOL OnHelpInfo(HELPINFO* pHelpInfo);
 
     // False once the object is destroyed, for code that runs a handler which may
     // delete the window.

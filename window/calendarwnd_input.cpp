@@ -31,6 +31,10 @@ BOOL CCalendarWnd::OnCmdMsg(UINT nID, int nCode)
         // The context menu's About entry arrives here; the application shows it.
         GetCalendarApp()->OnAppAbout();
         return TRUE;
+    case ID_PROPERTIES:
+        // The main window does not hand commands on; the application runs the sheet.
+        GetCalendarApp()->OnProperties();
+        return TRUE;
     case ID_HELP_INDEX:
     case ID_DEFAULT_HELP:
     case ID_HELP:

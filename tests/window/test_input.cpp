@@ -290,7 +290,7 @@ TEST_F(CalendarInputTest, ContextMenuOpensAtThePointOrTheCornerInNormalModeOnly)
     m_pWnd->GetWindowRect(&window);
     MenuSpy::Reset();
     QTest::keyClick(pMain, Qt::Key_F10, Qt::ShiftModifier);
-    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0));
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0), pMain->mapToGlobal(QPoint(0, 0)));
     QApplication::sendEvent(pMain, &menuKey);
     EXPECT_EQ(MenuSpy::s_nCalls, 2);
     EXPECT_EQ(MenuSpy::s_pt.x, window.left);

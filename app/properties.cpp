@@ -1,0 +1,74 @@
+// The Properties command and the one way edited settings take effect.
+#include "app/calendarapp.h"
+
+#include "props/calendarsheet.h"
+#include "res/resource.h"
+#include "window/calendarwnd.h"
+
+void CCalendarApp::OnProperties()
+{
+    CCalendarSheet sheet(IDS_PROPERTIES_CAPTION, nullptr, 0);
+
+    CGeneralPage& general = sheet.m_pageGeneral;
+    general.m_bSunday = m_bDayOff[0];
+    general.m_bMonday = m_bDayOff[1];
+    general.m_bTuesday = m_bDayOff[2];
+    general.m_bWednesday = m_bDayOff[3];
+    general.m_bThursday = m_bDayOff[4];
+    general.m_bFriday = m_bDayOff[5];
+    general.m_bSaturday = m_bDayOff[6];
+    general.m_nLanguage = m_nLanguage;
+    general.m_nTodayFace = m_nTodaysFace;
+    general.m_bDispToday = m_nDispToday;
+
+    sheet.m_pageFont.m_strTypeFace = m_strTypeFace;
+    sheet.m_pageFont.m_strPointSize = m_strPointSize;
+
+    CColorPage& colors = sheet.m_pageColor;
+    colors.m_crBackColor = m_crBackColor;
+    colors.m_crHolidayColor = m_crHolidayColor;
+    colors.m_crTodayColor = m_crTodayColor;
+    colors.m_crOrdinaryColor = m_crOrdinaryColor;
+
+    // The sheet has no Help button: help comes from the caption's "?" button.
+    if (sheet.DoModal() == IDOK)
+        ApplySettings(sheet);
+}
+
+void CCalendarApp::ApplySettings(CCalendarSheet& sheet)
+{
+    const CGeneralPage& general = sheet.m_pageGeneral;
+    m_bDayOff[0] = general.m_bSunday;
+    m_bDayOff[1] = general.m_bMonday;
+    m_bDayOff[2] = general.m_bTuesday;
+    m_bDayOff[3] = general.m_bWednesday;
+    m_bDayOff[4] = general.m_bThursday;
+    m_bDayOff[5] = general.m_bFriday;
+    m_bDayOff[6] = general.m_bSaturday;
+    m_nLanguage = general.m_nLanguage;
+    m_nTodaysFace = general.m_nTodayFace;
+    m_nDispToday = general.m_bDispToday;
+    m_strTypeFace = sheet.m_pageFont.m_strTypeFace;
+    m_strPointSize = sheet.m_pageFont.m_strPointSize;
+    const CColorPage& colors = sheet.m_pageColor;
+    m_crBackColor = colors.m_crBackColor;
+    m_crHolidayColor = colors.m_crHolidayColor;
+    m_crTodayColor = colors.m_crTodayColor;
+    m_crOrdinaryColor = colors.m_crOrdinaryColor;
+
+    auto* pWnd = static_cast<CCalendarWnd*>(m_pMainWnd);
+    // The font comes first: a fallback is what gets stored, and the layout
+    // measures the new font.
+    if (pWnd)
+        pWnd->SetCalendarFont(m_strTypeFace, m_strPointSize);
+    // RegularHoliday is rebuilt here, before the holiday marks are recomputed.
+    SaveSettings();
+    if (!pWnd)
+        return;
+    pWnd->ReloadHolidays();
+    pWnd->LayoutWindow(0);
+    pWnd->LayoutTopRow(0);
+    pWnd->UpdateTitle();
+    pWnd->RestartMemoTimer();
+    pWnd->Invalidate(TRUE);
+}

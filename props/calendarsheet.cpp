@@ -1,0 +1,45 @@
+#include "props/calendarsheet.h"
+
+#include "app/calendarapp.h"
+#include "platform/controls.h"
+
+CCalendarSheet::CCalendarSheet(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage)
+    : CPropertySheet(nIDCaption, pParentWnd, iSelectPage)
+{
+    AddPage(&m_pageGeneral);
+    AddPage(&m_pageFont);
+    AddPage(&m_pageColor);
+}
+
+// The members go in reverse order, Colors first; the base sheet after them.
+CCalendarSheet::~CCalendarSheet() = default;
+
+BOOL CCalendarSheet::OnNcCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    return DefaultNcCreate(lpCreateStruct);
+}
+
+BOOL CCalendarSheet::OnCmdMsg(UINT nID, int nCode)
+{
+    if (nID == ID_APPLY_NOW && nCode == BN_CLICKED) {
+        OnApplyNow();
+        return TRUE;
+    }
+    return CPropertySheet::OnCmdMsg(nID, nCode);
+}
+
+BOOL CCalendarSheet::OnHelpInfo(HELPINFO* pHelpInfo)
+{
+    return ShowContextHelp(pHelpInfo ? pHelpInfo->hItemHandle : nullptr);
+}
+
+void CCalendarSheet::OnApplyNow()
+{
+    // No page validates its data, so the result does not matter.
+    if (CPropertyPage* pPage = GetActivePage())
+        pPage->UpdateData(TRUE);
+    GetCalendarApp()->ApplySettings(*this);
+    m_pageGeneral.SetModified(FALSE);
+    m_pageFont.SetModified(FALSE);
+    m_pageColor.SetModified(FALSE);
+}

@@ -1,0 +1,300 @@
+// The Colors page inside a property sheet: its labels drawn in their colours, the
+// colour dialog each button runs and what accepting or cancelling it does, and the
+// custom colours the dialogs share while the program runs.
+#include "platform/colordlg.h"
+#include "platform/controls.h"
+#include "platform/font.h"
+#include "platform/help.h"
+#include "platform/propsheet.h"
+#include "props/colorpage.h"
+#include "res/resource.h"
+#include "tests/support/testenv.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kLeftOpen = 0x4B1D;
+constexpr COLORREF kWhite = 0x00FFFFFF;
+
+// Counts the paint events of one widget.
+class CPaintCounter : public QObject {
+public:
+    explicit CPaintCounter(QWidget* pWidget) { pWidget->installEventFilter(this); }
+    int m_nPaints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        m_nPaints += pEvent->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+class ColorPageTest : public HiveTest {
+public:
+    static void SetUpTestSuite() { AfxInstallFontSubstitutions(); }
+
+    void SetUp() override
+    {
+        HiveTest::SetUp();
+        m_page.m_crBackColor = 0x00F0E0D0;
+        m_page.m_crHolidayColor = 0x000000FF;
+        m_page.m_crTodayColor = 0x0000C000;
+        m_page.m_crOrdinaryColor = 0x00800000;
+    }
+    void TearDown() override
+    {
+        AfxSetColorDialogHookForTesting({});
+        HiveTest::TearDown();
+    }
+
+    // Runs a sheet holding the page; act runs once it is shown, and a sheet it
+    // leaves open is ended with kLeftOpen.
+    int Run(const std::function<void()>& act)
+    {
+        CPropertySheet sheet(IDS_PROPERTIES_CAPTION);
+        sheet.AddPage(&m_page);
+        m_pSheet = &sheet;
+        QObject guard;
+        QTimer::singleShot(0, &guard, [&] {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet.GetWidget()));
+            act();
+            QTimer::singleShot(0, &guard, [&] {
+                if (sheet.GetSafeHwnd())
+                    sheet.EndDialog(kLeftOpen);
+            });
+        });
+        const int nResult = sheet.DoModal();
+        m_pSheet = nullptr;
+        return nResult;
+    }
+
+    QWidget* Item(int nID) const
+    {
+        CWnd* pItem = m_page.GetDlgItem(nID);
+        return pItem ? pItem->GetWidget() : nullptr;
+    }
+    void Click(int nID) { QTest::mouseClick(Item(nID), Qt::LeftButton); }
+    // Clicks button nID; inDialog runs on the real colour dialog it opens and must
+    // close it.
+    void ClickWithDialog(int nID, const std::function<void(QColorDialog*)>& inDialog)
+    {
+        bool bSeen = false;
+        QObject guard;
+        QTimer::singleShot(0, &guard, [&] {
+            QColorDialog* pDialog = nullptr;
+            const bool bShown = QTest::qWaitFor([&] {
+                for (QWidget* pTop : QApplication::topLevelWidgets()) {
+                    if (auto* p = qobject_cast<QColorDialog*>(pTop); p && p->isVisible())
+                        pDialog = p;
+                }
+                return pDialog != nullptr;
+            });
+            if (!bShown)
+                return;
+            bSeen = true;
+            inDialog(pDialog);
+            if (pDialog->isVisible())
+                pDialog->reject();
+        });
+        Click(nID);
+        EXPECT_TRUE(bSeen) << "button " << nID << " opened no colour dialog";
+    }
+
+    CColorPage m_page;
+    CPropertySheet* m_pSheet = nullptr;
+};
+
+COLORREF ToColorRef(const QColor& c)
+{
+    return RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()), static_cast<BYTE>(c.blue()));
+}
+
+int CountColour(const QImage& img, const QRect& rect, COLORREF cr)
+{
+    const QRgb rgb = qRgb(GetRValue(cr), GetGValue(cr), GetBValue(cr)) & 0xFFFFFF;
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            n += (img.pixel(x, y) & 0xFFFFFF) == rgb;
+    return n;
+}
+
+struct Colour {
+    int nLabel;
+    int nButton;
+    COLORREF CColorPage::*pMember;
+};
+const Colour s_colours[] = {
+    {IDC_ORDINARY_LABEL, IDC_ORDINARY_SET, &CColorPage::m_crOrdinaryColor},
+    {IDC_HOLIDAY_LABEL, IDC_HOLIDAY_SET, &CColorPage::m_crHolidayColor},
+    {IDC_TODAY_LABEL, IDC_TODAY_SET, &CColorPage::m_crTodayColor},
+    {IDC_BACK_LABEL, IDC_BACK_SET, &CColorPage::m_crBackColor},
+};
+
+TEST_F(ColorPageTest, EachLabelIsDrawnInItsOwnColourOnThePageFace)
+{
+    Run([&] {
+        const QImage img = m_page.GetWidget()->grab().toImage();
+        for (const Colour& label : s_colours) {
+            SCOPED_TRACE(label.nLabel);
+            const QRect rect = Item(label.nLabel)->geometry();
+            EXPECT_GT(CountColour(img, rect, m_page.*label.pMember), 0);
+            EXPECT_GT(CountColour(img, rect, GetSysColor(COLOR_BTNFACE)), rect.width() * rect.height() / 2);
+            for (const Colour& other : s_colours) {
+                if (other.nLabel != label.nLabel) {
+                    EXPECT_EQ(CountColour(img, rect, m_page.*other.pMember), 0) << other.nLabel;
+                }
+            }
+        }
+        m_pSheet->EndDialog(IDCANCEL);
+    });
+}
+
+TEST_F(ColorPageTest, EachButtonRunsTheDialogOnItsColourAndAcceptingMarksThePage)
+{
+    struct Row {
+        const char* name;
+        ColorDialogAnswer answer;
+        bool bSameColour;  // the answer is the colour the dialog opened on
+        COLORREF crAfter;  // ignored when bSameColour
+        bool bModified;
+    };
+    const Row rows[] = {
+        {"cancel changes nothing", {IDCANCEL, 0x00123456}, false, 0, false},
+        {"accepting the same colour still marks the page", {IDOK, 0}, true, 0, true},
+        {"accepting a new colour", {IDOK, 0x00345678}, false, 0x00345678, true},
+    };
+    for (const Row& row : rows) {
+        for (const Colour& colour : s_colours) {
+            SCOPED_TRACE(row.name);
+            SCOPED_TRACE(colour.nButton);
+            const COLORREF crBefore = m_page.*colour.pMember;
+            std::vector<COLORREF> opened;
+            AfxSetColorDialogHookForTesting([&](COLORREF crInitial) {
+                opened.push_back(crInitial);
+                ColorDialogAnswer answer = row.answer;
+                if (row.bSameColour)
+                    answer.crColor = crInitial;
+                return answer;
+            });
+            const COLORREF crExpected = row.answer.nResult == IDOK && !row.bSameColour ? row.crAfter : crBefore;
+            Run([&] {
+                CPaintCounter labelPaints(Item(colour.nLabel));
+                Click(colour.nButton);
+                EXPECT_EQ(m_page.IsModified(), row.bModified);
+                EXPECT_EQ(m_page.*colour.pMember, crExpected);
+                if (row.bModified) {
+                    QApplication::processEvents();
+                    EXPECT_GT(labelPaints.m_nPaints, 0) << "the label is drawn again";
+                    const QImage img = m_page.GetWidget()->grab().toImage();
+                    EXPECT_GT(CountColour(img, Item(colour.nLabel)->geometry(), crExpected), 0);
+                }
+                m_pSheet->EndDialog(IDCANCEL);
+            });
+            EXPECT_EQ(opened, (std::vector<COLORREF>{crBefore}));
+            m_page.*colour.pMember = crBefore;
+        }
+    }
+}
+
+TEST_F(ColorPageTest, BlackOpensTheRealDialogWithBlackSelected)
+{
+    m_page.m_crOrdinaryColor = 0;
+    m_page.m_crHolidayColor = 0x00FF8040;
+    Run([&] {
+        ClickWithDialog(IDC_ORDINARY_SET, [](QColorDialog* pDialog) {
+            EXPECT_EQ(ToColorRef(pDialog->currentColor()), 0u);
+            pDialog->accept();
+        });
+        EXPECT_EQ(m_page.m_crOrdinaryColor, 0u);
+        EXPECT_TRUE(m_page.IsModified());
+        ClickWithDialog(IDC_HOLIDAY_SET, [](QColorDialog* pDialog) {
+            EXPECT_EQ(ToColorRef(pDialog->currentColor()), 0x00FF8040u);
+            pDialog->setCurrentColor(QColor(1, 2, 3));
+            pDialog->accept();
+        });
+        EXPECT_EQ(m_page.m_crHolidayColor, RGB(1, 2, 3));
+        m_pSheet->EndDialog(IDCANCEL);
+    });
+}
+
+TEST_F(ColorPageTest, CustomColoursStartWhiteAndAreSharedForTheWholeRun)
+{
+    AfxResetCustomColorsForTesting();
+    // What Qt may have kept from an earlier run of some program does not show.
+    QColorDialog::setCustomColor(3, QColor(0, 0, 255));
+    const QColor defined(10, 200, 30);
+    Run([&] {
+        ClickWithDialog(IDC_BACK_SET, [&](QColorDialog* pDialog) {
+            for (int i = 0; i < 16; ++i)
+                EXPECT_EQ(ToColorRef(QColorDialog::customColor(i)), kWhite) << i;
+            // The user defines a custom colour with the dialog's own button, then
+            // cancels: the custom colour stays.
+            pDialog->setCurrentColor(defined);
+            QPushButton* pAdd = nullptr;
+            for (QPushButton* p : pDialog->findChildren<QPushButton*>()) {
+                if (p->text().contains("Custom"))
+                    pAdd = p;
+            }
+            ASSERT_NE(pAdd, nullptr);
+            QTest::mouseClick(pAdd, Qt::LeftButton);
+            pDialog->reject();
+        });
+        m_pSheet->EndDialog(IDCANCEL);
+    });
+    const COLORREF* pTable = CColorDialog::GetSavedCustomColors();
+    const auto* pFound = std::find(pTable, pTable + 16, ToColorRef(defined));
+    ASSERT_NE(pFound, pTable + 16) << "the table holds the colour the user defined";
+    const int nIndex = static_cast<int>(pFound - pTable);
+
+    // Another button, in a sheet opened again later, shows it where it was put.
+    QColorDialog::setCustomColor(nIndex, Qt::white);
+    Run([&] {
+        ClickWithDialog(IDC_TODAY_SET, [&](QColorDialog* pDialog) {
+            EXPECT_EQ(ToColorRef(QColorDialog::customColor(nIndex)), ToColorRef(defined));
+            pDialog->reject();
+        });
+        m_pSheet->EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(pTable[nIndex], ToColorRef(defined));
+    EXPECT_FALSE(m_page.IsModified());
+}
+
+TEST_F(ColorPageTest, ContextHelpShowsTheControlsTopic)
+{
+    QFile file(QString::fromStdString(ConfigHome()) + "/Kivanta.hlp");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[66565]\n背景色\n[66566]\n設定\n");
+    file.close();
+    AfxSetHelpFolderForTesting(ConfigHome().c_str());
+    std::vector<DWORD> shown;
+    AfxSetHelpPopupObserverForTesting([&](DWORD dwContextId, const CString&) { shown.push_back(dwContextId); });
+    Run([&] {
+        for (int nID : {IDC_BACK_LABEL, IDC_ORDINARY_SET}) {
+            HELPINFO info;
+            info.iCtrlId = nID;
+            info.hItemHandle = m_page.GetDlgItem(nID);
+            m_page.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        }
+        m_pSheet->EndDialog(IDCANCEL);
+    });
+    AfxSetHelpPopupObserverForTesting({});
+    AfxSetHelpFolderForTesting(nullptr);
+    EXPECT_EQ(shown, (std::vector<DWORD>{66565, 66566}));
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The Properties command and its sheet: what OK, Apply and Cancel apply, the Apply
+// button, the first page, and the context help of the sheet's controls.
+#include "tests/props/props_testing.h"
+
+#include "platform/help.h"
+
+#include <QHelpEvent>
+#include <QTabBar>
+#include <QWhatsThis>
+
+namespace {
+
+class PropertiesTest : public CalendarWindowTest {
+protected:
+    void SetUp() override
+    {
+        CalendarWindowTest::SetUp();
+        Open();
+        AfxSetHelpFolderForTesting(KIVANTA_RES_DIR);
+    }
+    void TearDown() override
+    {
+        AfxSetHelpPopupObserverForTesting({});
+        AfxSetHelpFolderForTesting(nullptr);
+        QWhatsThis::hideText();
+        CalendarWindowTest::TearDown();
+    }
+    static void RunCommand(const std::function<void(CCalendarSheet&)>& act)
+    {
+        RunProperties([] { App().OnProperties(); }, act);
+    }
+};
+
+}  // namespace
+
+TEST_F(PropertiesTest, OkWithoutChangeAppliesTheUnchangedSettings)
+{
+    const SheetSettings before = CurrentSettings();
+    ASSERT_FALSE(StoredString("TypeFace")) << "nothing is stored before the first apply";
+    RunCommand([](CCalendarSheet& sheet) {
+        EXPECT_EQ(sheet.GetActivePage(), &sheet.m_pageGeneral);
+        EXPECT_FALSE(ItemOf(sheet, ID_APPLY_NOW)->isEnabled());
+        ClickItem(sheet, IDOK);
+    });
+    EXPECT_EQ(CurrentSettings(), before);
+    EXPECT_EQ(StoredString("TypeFace"), before.face);
+    EXPECT_EQ(StoredString("PointSize"), before.size);
+    EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "BackColor"), before.back);
+    EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "Language"), DWORD(before.nLanguage));
+}
+
+TEST_F(PropertiesTest, ApplyThenOkAppliesTwice)
+{
+    RunCommand([](CCalendarSheet& sheet) {
+        ClickItem(sheet.m_pageGeneral, IDC_ENGLISH);
+        EXPECT_TRUE(ItemOf(sheet, ID_APPLY_NOW)->isEnabled()) << "a page's change enables Apply";
+        ClickItem(sheet, ID_APPLY_NOW);
+        EXPECT_FALSE(ItemOf(sheet, ID_APPLY_NOW)->isEnabled()) << "Apply disables itself";
+        EXPECT_EQ(App().m_nLanguage, 1);
+        EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "Language"), DWORD(1));
+        // Whatever OK stores now is the second application.
+        DeleteStored("Language");
+        ClickItem(sheet, IDOK);
+    });
+    EXPECT_EQ(App().m_nLanguage, 1);
+    EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "Language"), DWORD(1));
+}
+
+TEST_F(PropertiesTest, ApplyThenCancelKeepsWhatApplyApplied)
+{
+    RunCommand([](CCalendarSheet& sheet) {
+        ClickItem(sheet.m_pageGeneral, IDC_ENGLISH);
+        ClickItem(sheet, ID_APPLY_NOW);
+        DeleteStored("Language");
+        ClickItem(sheet.m_pageGeneral, IDC_JAPANESE);
+        ClickItem(sheet, IDCANCEL);
+    });
+    EXPECT_EQ(App().m_nLanguage, 1) << "what Apply applied stays";
+    EXPECT_FALSE(StoredDword(KIVANTA_CONFIG_KEY, "Language")) << "Cancel applies nothing";
+}
+
+TEST_F(PropertiesTest, AlwaysOpensOnTheGeneralPageWithTheCaptionHelpButton)
+{
+    for (int nRun = 0; nRun < 2; ++nRun) {
+        SCOPED_TRACE(nRun);
+        RunCommand([](CCalendarSheet& sheet) {
+            auto* pTabs = qobject_cast<QTabBar*>(sheet.GetTabControl()->GetWidget());
+            ASSERT_NE(pTabs, nullptr);
+            EXPECT_EQ(pTabs->currentIndex(), 0);
+            EXPECT_EQ(sheet.GetActivePage(), &sheet.m_pageGeneral);
+            EXPECT_EQ(pTabs->tabText(1), QStringLiteral("ﾌｫﾝﾄ"));
+            EXPECT_TRUE(sheet.GetWidget()->windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+            // Left on another page, the next run still opens on General.
+            pTabs->setCurrentIndex(2);
+            EXPECT_EQ(sheet.GetActivePage(), &sheet.m_pageColor);
+            ClickItem(sheet, IDCANCEL);
+        });
+    }
+}
+
+TEST_F(PropertiesTest, TheMainWindowsCommandOpensTheSheet)
+{
+    bool bOpened = false;
+    RunProperties([this] { m_pWnd->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PROPERTIES, 0), 0); },
+                  [&](CCalendarSheet& sheet) {
+                      bOpened = true;
+                      EXPECT_FALSE(m_pWnd->IsWindowEnabled()) << "the main window is the sheet's owner";
+                      ClickItem(sheet, IDCANCEL);
+                  });
+    EXPECT_TRUE(bOpened);
+    EXPECT_TRUE(m_pWnd->IsWindowEnabled());
+}
+
+TEST_F(PropertiesTest, ContextHelpShowsTheTopicOfTheControlsRow)
+{
+    std::vector<DWORD> shown;
+    AfxSetHelpPopupObserverForTesting([&](DWORD dwContextId, const CString&) { shown.push_back(dwContextId); });
+    RunCommand([&](CCalendarSheet& sheet) {
+        auto whatsThis = [](CWnd& wnd, int nID) {
+            QWidget* pWidget = ItemOf(wnd, nID);
+            ASSERT_NE(pWidget, nullptr);
+            QHelpEvent e(QEvent::WhatsThis, QPoint(1, 1), pWidget->mapToGlobal(QPoint(1, 1)));
+            QCoreApplication::sendEvent(pWidget, &e);
+        };
+        whatsThis(sheet.m_pageGeneral, IDC_MEMO_TIME_LABEL);
+        EXPECT_EQ(shown, std::vector<DWORD>{66585});
+
+        shown.clear();
+        whatsThis(sheet, IDOK);
+        EXPECT_TRUE(shown.empty()) << "the OK button has no row";
+        EXPECT_FALSE(ShowContextHelp(sheet.GetDlgItem(IDOK)));
+        ClickItem(sheet, IDCANCEL);
+    });
+}
+
+TEST(HelpFileTest, HasAContentsPageAndATopicForEveryRowOfTheTable)
+{
+    AfxSetHelpFolderForTesting(KIVANTA_RES_DIR);
+    CString text;
+    EXPECT_TRUE(AfxReadHelpContents(KIVANTA_HELP_FILE, text));
+    EXPECT_NE(text.str().find("プロパティ"), std::string::npos);
+    for (const DWORD* p = s_helpIdTable; p[0] != 0 || p[1] != 0; p += 2) {
+        SCOPED_TRACE(p[0]);
+        EXPECT_EQ(p[1], 65536 + p[0]) << "a context id is 65536 plus the control id";
+        CString topic;
+        EXPECT_TRUE(AfxReadHelpTopic(KIVANTA_HELP_FILE, p[1], topic));
+        EXPECT_FALSE(topic.IsEmpty());
+    }
+    AfxSetHelpFolderForTesting(nullptr);
+}
