@@ -512,7 +512,7 @@ void CDialog::SetInitialFocus()
         pEdit->selectAll();
 }
 
-void CDialog::PlaceCentred(CWnd* pOwner)
+void AfxPlaceCentred(CWnd* pWnd, CWnd* pOwner)
 {
     RECT rcArea;
     GetDesktopWindow()->GetWindowRect(&rcArea);
@@ -520,8 +520,8 @@ void CDialog::PlaceCentred(CWnd* pOwner)
     if (pOwner && pOwner->IsWindowVisible() && !pOwner->IsIconic())
         pOwner->GetWindowRect(&rcCentre);
     RECT rcWindow;
-    GetClientRect(&rcWindow);
-    CalcWindowRect(&rcWindow);
+    pWnd->GetClientRect(&rcWindow);
+    pWnd->CalcWindowRect(&rcWindow);
     const int cx = rcWindow.right - rcWindow.left;
     const int cy = rcWindow.bottom - rcWindow.top;
     int x = (rcCentre.left + rcCentre.right) / 2 - cx / 2;
@@ -529,7 +529,7 @@ void CDialog::PlaceCentred(CWnd* pOwner)
     // Kept on the screen, the caption first.
     x = std::max<int>(rcArea.left, std::min<int>(x, rcArea.right - cx));
     y = std::max<int>(rcArea.top, std::min<int>(y, rcArea.bottom - cy));
-    SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    pWnd->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
 BOOL CDialog::Create(CWnd* pParentWnd)
@@ -563,7 +563,7 @@ int CDialog::DoModal()
     QEventLoop loop;
     if (CreateFromTemplate(m_pParentWnd, true)) {
         if (!m_bEnded) {
-            PlaceCentred(pOwner);
+            AfxPlaceCentred(this, pOwner);
             ShowWindow(SW_SHOW);
             GetWidget()->activateWindow();
             m_pModalLoop = &loop;

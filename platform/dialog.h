@@ -98,6 +98,10 @@ SIZE AfxGetDialogBaseUnits(CFont* pFont);
 // x * cx / 4 horizontally, y * cy / 8 vertically, each rounded to the nearest pixel.
 void AfxMapDialogRect(RECT* lpRect, SIZE baseUnits);
 
+// Places a top-level window centred on pOwner (on the screen when pOwner is null,
+// hidden or minimised), kept on the screen with its caption first.
+void AfxPlaceCentred(CWnd* pWnd, CWnd* pOwner);
+
 // A dialog on a template.
 class CDialog : public CWnd {
 public:
@@ -189,7 +193,6 @@ private:
     // The frame, size, modality and owner of a top-level dialog window.
     void SetUpFrame(const DialogTemplate& t, CWnd* pOwner, bool bModal, int cx, int cy);
     BOOL CreateItems(const DialogTemplate& t);
-    void PlaceCentred(CWnd* pOwner);
     void SetInitialFocus();
     // Sends the command of a button as its click would, unless the button exists
     // and is disabled.

@@ -414,7 +414,7 @@ int CPropertySheet::DoModal()
         ShowPage(m_nActivePage);
         GetActivePage()->OnSetActive();
         if (!m_bEnded) {
-            PlaceCentred(pOwner);
+            AfxPlaceCentred(this, pOwner);
             ShowWindow(SW_SHOW);
             GetWidget()->activateWindow();
             m_pModalLoop = &loop;
@@ -435,25 +435,6 @@ int CPropertySheet::DoModal()
     if (pOwnerWidget && pOwnerWidget->isVisible())
         pOwnerWidget->activateWindow();
     return nResult;
-}
-
-void CPropertySheet::PlaceCentred(CWnd* pOwner)
-{
-    RECT rcArea;
-    GetDesktopWindow()->GetWindowRect(&rcArea);
-    RECT rcCentre = rcArea;
-    if (pOwner && pOwner->IsWindowVisible() && !pOwner->IsIconic())
-        pOwner->GetWindowRect(&rcCentre);
-    RECT rcWindow;
-    GetClientRect(&rcWindow);
-    CalcWindowRect(&rcWindow);
-    const int cx = rcWindow.right - rcWindow.left;
-    const int cy = rcWindow.bottom - rcWindow.top;
-    int x = (rcCentre.left + rcCentre.right) / 2 - cx / 2;
-    int y = (rcCentre.top + rcCentre.bottom) / 2 - cy / 2;
-    x = std::max<int>(rcArea.left, std::min<int>(x, rcArea.right - cx));
-    y = std::max<int>(rcArea.top, std::min<int>(y, rcArea.bottom - cy));
-    SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
 void CPropertySheet::EndDialog(int nResult)

@@ -156,7 +156,6 @@ private:
     void OnTabChanged(int nIndex);
     void UpdateApplyButton();
     void PressButton(int nID);
-    void PlaceCentred(CWnd* pOwner);
 
     UINT m_nIDCaption = 0;
     CWnd* m_pParentWnd = nullptr;
