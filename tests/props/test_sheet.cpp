@@ -3,6 +3,7 @@
 #include "tests/props/props_testing.h"
 
 #include "platform/help.h"
+#include "platform/msgbox.h"
 
 #include <QHelpEvent>
 #include <QTabBar>
@@ -47,6 +48,41 @@ TEST_F(PropertiesTest, OkWithoutChangeAppliesTheUnchangedSettings)
     EXPECT_EQ(StoredString("PointSize"), before.size);
     EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "BackColor"), before.back);
     EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "Language"), DWORD(before.nLanguage));
+}
+
+TEST_F(PropertiesTest, EachOkAndEachApplyAppliesOnceCancelNothing)
+{
+    // Every application restarts the hover timer; with no timer to be had, each one
+    // says so once, which counts them.
+    struct Case {
+        const char* why;
+        std::vector<int> clicks;  // sheet buttons, in order
+        int applications;
+    };
+    const Case cases[] = {
+        {"OK without change", {IDOK}, 1},
+        {"Apply, then OK", {ID_APPLY_NOW, IDOK}, 2},
+        {"Apply, then Cancel", {ID_APPLY_NOW, IDCANCEL}, 1},
+        {"Cancel", {IDCANCEL}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        int nMessages = 0;
+        AfxSetMessageBoxHookForTesting([&](LPCSTR text, LPCSTR, UINT) {
+            EXPECT_STREQ(text, "Sorry, out of timer.\n");
+            ++nMessages;
+            return IDOK;
+        });
+        AfxSetTimerFailureForTesting(true);
+        RunCommand([&](CCalendarSheet& sheet) {
+            ClickItem(sheet.m_pageGeneral, IDC_ENGLISH);  // so that Apply is enabled
+            for (int nID : c.clicks)
+                ClickItem(sheet, nID);
+        });
+        AfxSetTimerFailureForTesting(false);
+        AfxSetMessageBoxHookForTesting({});
+        EXPECT_EQ(nMessages, c.applications);
+    }
 }
 
 TEST_F(PropertiesTest, ApplyThenOkAppliesTwice)
