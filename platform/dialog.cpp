@@ -283,16 +283,6 @@ bool IsPushButton(const CWnd* pWnd)
     return dynamic_cast<const CButton*>(pWnd) && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
 }
 
-// The window a dialog of pParentWnd is owned by: the top-level window of the
-// parent, or of the main window when there is no parent; nullptr when that has no
-// window.
-CWnd* OwnerOf(CWnd* pParentWnd)
-{
-    CWnd* pWnd = pParentWnd ? pParentWnd : AfxGetMainWnd();
-    while (pWnd && pWnd->GetParent())
-        pWnd = pWnd->GetParent();
-    return (pWnd && pWnd->GetSafeHwnd()) ? pWnd : nullptr;
-}
 
 }  // namespace
 
@@ -426,7 +416,7 @@ BOOL CDialog::CreateFromTemplate(CWnd* pParentWnd, bool bModal)
         if (!CreateEx(0, lpszClass, t->pszCaption, dwStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                       CW_USEDEFAULT, nullptr, 0))
             return FALSE;
-        SetUpFrame(*t, OwnerOf(pParentWnd), bModal, rcClient.right, rcClient.bottom);
+        SetUpFrame(*t, AfxOwnerOf(pParentWnd), bModal, rcClient.right, rcClient.bottom);
     }
     SetFont(&m_font, FALSE);
     if (!CreateItems(*t)) {
@@ -532,6 +522,48 @@ void AfxPlaceCentred(CWnd* pWnd, CWnd* pOwner)
     pWnd->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
+CWnd* AfxOwnerOf(CWnd* pParentWnd)
+{
+    CWnd* pWnd = pParentWnd ? pParentWnd : AfxGetMainWnd();
+    while (pWnd && pWnd->GetParent())
+        pWnd = pWnd->GetParent();
+    return (pWnd && pWnd->GetSafeHwnd()) ? pWnd : nullptr;
+}
+
+CModalRun::CModalRun(CWnd* pParentWnd) : m_pOwner(AfxOwnerOf(pParentWnd))
+{
+    m_pOwnerWidget = m_pOwner ? m_pOwner->GetWidget() : nullptr;
+    if (m_pOwner && m_pOwner->IsWindowEnabled()) {
+        m_pOwner->EnableWindow(FALSE);
+        m_bEnableOwner = true;
+    }
+}
+
+void CModalRun::Run(CWnd* pWnd, QEventLoop*& pLoopSlot)
+{
+    AfxPlaceCentred(pWnd, m_pOwner);
+    pWnd->ShowWindow(SW_SHOW);
+    pWnd->GetWidget()->activateWindow();
+    QEventLoop loop;
+    pLoopSlot = &loop;
+    // The loop ends when the window's end exits it, or when the program quits
+    // (exit from the application ends every running loop).
+    loop.exec();
+    pLoopSlot = nullptr;
+}
+
+void CModalRun::Finish(CWnd* pWnd)
+{
+    if (m_bEnableOwner && m_pOwnerWidget)
+        m_pOwnerWidget->setEnabled(true);
+    if (pWnd->GetSafeHwnd()) {
+        pWnd->ShowWindow(SW_HIDE);
+        pWnd->DestroyWindow();
+    }
+    if (m_pOwnerWidget && m_pOwnerWidget->isVisible())
+        m_pOwnerWidget->activateWindow();
+}
+
 BOOL CDialog::Create(CWnd* pParentWnd)
 {
     if (pParentWnd)
@@ -548,44 +580,14 @@ int CDialog::DoModal()
 {
     if (GetSafeHwnd() || m_pModalLoop || !GetTemplate())
         return -1;
-    CWnd* pOwner = OwnerOf(m_pParentWnd);
-    QPointer<QWidget> pOwnerWidget = pOwner ? pOwner->GetWidget() : nullptr;
-    // The owner is disabled before the dialog exists, so OnInitDialog already runs
-    // in the modal state.
-    bool bEnableOwner = false;
-    if (pOwner && pOwner->IsWindowEnabled()) {
-        pOwner->EnableWindow(FALSE);
-        bEnableOwner = true;
-    }
+    CModalRun run(m_pParentWnd);
     m_bEnded = false;
     m_nModalResult = -1;
-
-    QEventLoop loop;
-    if (CreateFromTemplate(m_pParentWnd, true)) {
-        if (!m_bEnded) {
-            AfxPlaceCentred(this, pOwner);
-            ShowWindow(SW_SHOW);
-            GetWidget()->activateWindow();
-            m_pModalLoop = &loop;
-            // The loop ends at EndDialog, or when the program quits (exit from the
-            // application ends every running loop).
-            loop.exec();
-            m_pModalLoop = nullptr;
-        }
-    }
+    if (CreateFromTemplate(m_pParentWnd, true) && !m_bEnded)
+        run.Run(this, m_pModalLoop);
     const int nResult = m_bEnded ? m_nModalResult : -1;
-
-    // The owner is enabled before the dialog goes, so that it, and not some other
-    // program, becomes the active window.
-    if (bEnableOwner && pOwnerWidget)
-        pOwnerWidget->setEnabled(true);
-    if (GetSafeHwnd()) {
-        ShowWindow(SW_HIDE);
-        DestroyWindow();
-    }
+    run.Finish(this);
     m_items.clear();
-    if (pOwnerWidget && pOwnerWidget->isVisible())
-        pOwnerWidget->activateWindow();
     return nResult;
 }
 

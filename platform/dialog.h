@@ -8,6 +8,8 @@
 // of its own (Create) for use inside another window.
 #pragma once
 
+#include <QPointer>
+
 #include "platform/gdi.h"
 #include "platform/wnd.h"
 
@@ -101,6 +103,34 @@ void AfxMapDialogRect(RECT* lpRect, SIZE baseUnits);
 // Places a top-level window centred on pOwner (on the screen when pOwner is null,
 // hidden or minimised), kept on the screen with its caption first.
 void AfxPlaceCentred(CWnd* pWnd, CWnd* pOwner);
+
+// The window a dialog of pParentWnd is owned by: the top-level window of the
+// parent, or of the main window when there is no parent; nullptr when that has no
+// window.
+CWnd* AfxOwnerOf(CWnd* pParentWnd);
+
+// The modal run of a top-level window over its owner, as dialogs and property
+// sheets run: the owner is disabled from construction on (so the window's own
+// initialisation already runs in the modal state); Run centres the window on the
+// owner, shows and activates it and runs a nested event loop, in which the owner
+// still paints and hears its timers, until the loop kept in pLoopSlot is exited;
+// Finish enables the owner before the window goes, so that the owner and no other
+// program becomes active again, then hides and destroys the window.
+class CModalRun {
+public:
+    explicit CModalRun(CWnd* pParentWnd);
+    CModalRun(const CModalRun&) = delete;
+    CModalRun& operator=(const CModalRun&) = delete;
+
+    CWnd* Owner() const { return m_pOwner; }
+    void Run(CWnd* pWnd, QEventLoop*& pLoopSlot);
+    void Finish(CWnd* pWnd);
+
+private:
+    CWnd* m_pOwner = nullptr;
+    QPointer<QWidget> m_pOwnerWidget;
+    bool m_bEnableOwner = false;
+};
 
 // A dialog on a template.
 class CDialog : public CWnd {

@@ -73,16 +73,6 @@ bool IsPushButton(const CWnd* pWnd)
     return dynamic_cast<const CButton*>(pWnd) && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
 }
 
-// The top-level window of pParentWnd, or of the main window without a parent;
-// nullptr when that has no window.
-CWnd* OwnerOf(CWnd* pParentWnd)
-{
-    CWnd* pWnd = pParentWnd ? pParentWnd : AfxGetMainWnd();
-    while (pWnd && pWnd->GetParent())
-        pWnd = pWnd->GetParent();
-    return (pWnd && pWnd->GetSafeHwnd()) ? pWnd : nullptr;
-}
-
 // The font of a page template, made as the dialog makes it.
 BOOL CreatePageFont(CFont& font, const DialogTemplate& t)
 {
@@ -389,13 +379,8 @@ int CPropertySheet::DoModal()
 {
     if (GetSafeHwnd() || m_pModalLoop || m_pages.empty())
         return -1;
-    CWnd* pOwner = OwnerOf(m_pParentWnd);
-    QPointer<QWidget> pOwnerWidget = pOwner ? pOwner->GetWidget() : nullptr;
-    bool bEnableOwner = false;
-    if (pOwner && pOwner->IsWindowEnabled()) {
-        pOwner->EnableWindow(FALSE);
-        bEnableOwner = true;
-    }
+    CModalRun run(m_pParentWnd);
+    QPointer<QWidget> pOwnerWidget = run.Owner() ? run.Owner()->GetWidget() : nullptr;
     m_bEnded = false;
     m_nModalResult = -1;
     for (CPropertyPage* pPage : m_pages)
@@ -403,7 +388,6 @@ int CPropertySheet::DoModal()
     if (m_nActivePage < 0 || m_nActivePage >= GetPageCount())
         m_nActivePage = 0;
 
-    QEventLoop loop;
     if (CreateSheetWindow() && CreatePageWindow(m_nActivePage)) {
         // Owned, not parented: the window manager keeps the sheet above its owner.
         if (pOwnerWidget && pOwnerWidget->window()->windowHandle()) {
@@ -413,27 +397,13 @@ int CPropertySheet::DoModal()
         }
         ShowPage(m_nActivePage);
         GetActivePage()->OnSetActive();
-        if (!m_bEnded) {
-            AfxPlaceCentred(this, pOwner);
-            ShowWindow(SW_SHOW);
-            GetWidget()->activateWindow();
-            m_pModalLoop = &loop;
-            loop.exec();
-            m_pModalLoop = nullptr;
-        }
+        if (!m_bEnded)
+            run.Run(this, m_pModalLoop);
     }
     const int nResult = m_bEnded ? m_nModalResult : -1;
-
-    if (bEnableOwner && pOwnerWidget)
-        pOwnerWidget->setEnabled(true);
-    if (GetSafeHwnd()) {
-        ShowWindow(SW_HIDE);
-        DestroyWindow();
-    }
+    run.Finish(this);
     m_buttons.clear();
     m_pTabCtrl.reset();
-    if (pOwnerWidget && pOwnerWidget->isVisible())
-        pOwnerWidget->activateWindow();
     return nResult;
 }
 
