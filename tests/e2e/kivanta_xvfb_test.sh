@@ -7,8 +7,6 @@ set -euo pipefail
 program="$1"
 
 work=$(mktemp -d)
-display_number=$(( 120 + RANDOM % 300 ))
-while [ -e "/tmp/.X${display_number}-lock" ]; do display_number=$((display_number + 1)); done
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -17,11 +15,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb ":${display_number}" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+display_number=$(head -n 1 "$work/display" 2>/dev/null || true)
+[ -n "$display_number" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
 export DISPLAY=":${display_number}"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break || sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start"; exit 1; }
 
 export XDG_CONFIG_HOME="$work/config"
 export XDG_RUNTIME_DIR="$work/runtime"
@@ -36,6 +36,8 @@ eventually() {
   for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
   return 1
 }
+
+eventually xdpyinfo >/dev/null 2>&1 || fail "the X server does not answer"
 
 # Starts kivanta; sets pid, window, X, Y, WIDTH and HEIGHT once its window is mapped.
 start() {
