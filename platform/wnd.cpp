@@ -156,7 +156,9 @@ QWidget* CWnd::CreateWidget(QWidget* pParent)
     pWidget->setAttribute(Qt::WA_OpaquePaintEvent);
     pWidget->setAttribute(Qt::WA_NoSystemBackground);
     pWidget->setMouseTracking(true);
-    pWidget->setFocusPolicy(Qt::StrongFocus);
+    // A window takes the focus when clicked or given it, but is no stop of Tab:
+    // Tab goes round the controls of a window, not through the window itself.
+    pWidget->setFocusPolicy(Qt::ClickFocus);
     return pWidget;
 }
 

@@ -152,8 +152,8 @@ TEST_F(MemoEditorTest, TemplateGivesCaptionFocusAndTabOrder)
         EXPECT_EQ(pDefault->text(), QStringLiteral("OK"));
         EXPECT_EQ(ItemText(d, IDCANCEL), QStringLiteral("ｷｬﾝｾﾙ"));
         EXPECT_EQ(ItemText(d, IDC_MEMO_DELETE), QStringLiteral("削除(&D)"));
-        // The field first, then the buttons in the template's order.
-        for (int nID : {IDC_MEMO_EDIT, IDOK, IDCANCEL, IDC_MEMO_DELETE}) {
+        // The field first, then the buttons in the template's order, and round again.
+        for (int nID : {IDC_MEMO_EDIT, IDOK, IDCANCEL, IDC_MEMO_DELETE, IDC_MEMO_EDIT}) {
             EXPECT_EQ(QApplication::focusWidget(), Item(d, nID)) << "item " << nID;
             PressKey(Qt::Key_Tab);
         }
