@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 
 #include <cstring>
 #include <strings.h>
@@ -119,6 +120,9 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, const RECT*)
 {
     if (!m_pFirst)
         return FALSE;
+    // The owner may go while the menu is open (the session ending, say); it is
+    // then not told of a choice.
+    QPointer<QWidget> pOwnerWidget = pWnd ? pWnd->GetWidget() : nullptr;
     UINT nChosen = 0;
     if (g_trackHook) {
         nChosen = g_trackHook(this, x, y);
@@ -142,7 +146,7 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, const RECT*)
     if (nFlags & TPM_RETURNCMD)
         return static_cast<BOOL>(nChosen);
     // As the system does, the command arrives once the menu has gone.
-    if (pWnd)
+    if (pWnd && pOwnerWidget && CWnd::FromWidget(pOwnerWidget) == pWnd)
         pWnd->PostMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(nChosen), 0), 0);
     return TRUE;
 }
