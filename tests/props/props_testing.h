@@ -2,6 +2,7 @@
 // a test's actions inside the sheet, and reading what was stored.
 #pragma once
 
+#include "tests/props/page_testing.h"
 #include "tests/window/window_testing.h"
 
 #include "platform/registry.h"
@@ -16,8 +17,6 @@
 #include <optional>
 #include <vector>
 
-// The result a sheet gets when a test's action left it open.
-constexpr int kSheetLeftOpen = 0x4B1D;
 
 // The properties sheet now shown, or nullptr.
 inline CCalendarSheet* ShownSheet()
@@ -45,7 +44,7 @@ inline void RunProperties(const std::function<void()>& start, const std::functio
         act(*pSheet);
         QTimer::singleShot(0, &guard, [] {
             if (CCalendarSheet* pStill = ShownSheet())
-                pStill->EndDialog(kSheetLeftOpen);
+                pStill->EndDialog(kLeftOpen);
         });
     });
     start();

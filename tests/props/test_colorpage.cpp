@@ -6,6 +6,7 @@
 #include "platform/font.h"
 #include "platform/help.h"
 #include "platform/propsheet.h"
+#include "tests/props/page_testing.h"
 #include "props/colorpage.h"
 #include "res/resource.h"
 #include "tests/support/testenv.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr int kLeftOpen = 0x4B1D;
 constexpr COLORREF kWhite = 0x00FFFFFF;
 
 // Counts the paint events of one widget.
@@ -65,19 +65,10 @@ public:
     // leaves open is ended with kLeftOpen.
     int Run(const std::function<void()>& act)
     {
-        CPropertySheet sheet(IDS_PROPERTIES_CAPTION);
-        sheet.AddPage(&m_page);
-        m_pSheet = &sheet;
-        QObject guard;
-        QTimer::singleShot(0, &guard, [&] {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet.GetWidget()));
+        const int nResult = RunPageInSheet(m_page, [&](CPropertySheet& sheet) {
+            m_pSheet = &sheet;
             act();
-            QTimer::singleShot(0, &guard, [&] {
-                if (sheet.GetSafeHwnd())
-                    sheet.EndDialog(kLeftOpen);
-            });
         });
-        const int nResult = sheet.DoModal();
         m_pSheet = nullptr;
         return nResult;
     }

@@ -9,6 +9,7 @@
 #include "platform/propsheet.h"
 #include "platform/winapp.h"
 #include "props/fontpage.h"
+#include "tests/props/page_testing.h"
 #include "res/resource.h"
 #include "tests/support/testenv.h"
 
@@ -107,7 +108,6 @@ public:
 };
 
 // What an action gives back when it failed to close the sheet.
-constexpr int kLeftOpen = 0x4B1D;
 
 class FontPageTest : public HiveTest {
 protected:
@@ -128,20 +128,11 @@ protected:
     // closes it (unless act closed it already). Returns what DoModal returns.
     int RunSheet(std::function<void(CPropertySheet&)> act)
     {
-        CPropertySheet sheet(IDS_PROPERTIES_CAPTION);
-        sheet.AddPage(&m_page);
-        QObject guard;
-        QTimer::singleShot(0, &guard, [&] {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet.GetWidget())) << "the sheet never showed";
+        return RunPageInSheet(m_page, [&](CPropertySheet& sheet) {
             act(sheet);
             if (sheet.GetSafeHwnd())
                 sheet.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-            QTimer::singleShot(0, &guard, [&] {
-                if (sheet.GetSafeHwnd())
-                    sheet.EndDialog(kLeftOpen);
-            });
         });
-        return sheet.DoModal();
     }
 
     // The faces the page should offer, in the list's order.

@@ -6,6 +6,7 @@
 #include "platform/font.h"
 #include "platform/help.h"
 #include "platform/propsheet.h"
+#include "tests/props/page_testing.h"
 #include "props/generalpage.h"
 #include "res/resource.h"
 #include "tests/props/props_testing.h"
@@ -24,7 +25,6 @@
 namespace {
 
 // What a test's action gives back when it left the sheet open.
-constexpr int kLeftOpen = 0x4B1D;
 
 class GeneralPageTest : public HiveTest {
 public:
@@ -34,19 +34,10 @@ public:
     // act leaves open is ended with kLeftOpen.
     int Run(const std::function<void()>& act)
     {
-        CPropertySheet sheet(IDS_PROPERTIES_CAPTION);
-        sheet.AddPage(&m_page);
-        m_pSheet = &sheet;
-        QObject guard;
-        QTimer::singleShot(0, &guard, [&] {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet.GetWidget()));
+        const int nResult = RunPageInSheet(m_page, [&](CPropertySheet& sheet) {
+            m_pSheet = &sheet;
             act();
-            QTimer::singleShot(0, &guard, [&] {
-                if (sheet.GetSafeHwnd())
-                    sheet.EndDialog(kLeftOpen);
-            });
         });
-        const int nResult = sheet.DoModal();
         m_pSheet = nullptr;
         return nResult;
     }
