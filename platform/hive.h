@@ -1,6 +1,8 @@
 // Where the hive lives, and the seam that lets tests give each run its own.
 #pragma once
 
+#include "platform/windef.h"
+
 #include <string>
 
 // The hive file in use: $XDG_CONFIG_HOME/Kivanta/registry.db, or
@@ -19,3 +21,49 @@ void HiveSetReadOnlyForTesting(bool readOnly);
 // For tests only: caps the open hive at its present size, so that a write needing
 // more room fails as on a full disk, until HiveClose(). False when it cannot.
 bool HiveCapSizeForTesting();
+
+// Groups the registry calls that follow, up to HiveCommitTransaction(), into one
+// transaction: the others see all of them or none, and a failure of any leaves what
+// was stored before. Takes the hive's write lock at once (waiting as long as any
+// write would), so that a read-modify-write inside cannot lose another copy's
+// change. One transaction at a time; registry calls made inside it join it.
+// ERROR_SUCCESS, or the failure that kept it from starting (nothing is then open).
+LONG HiveBeginTransaction();
+
+// Makes the open transaction's writes durable. On failure everything written since
+// HiveBeginTransaction() is undone and the failure returned; no transaction is then
+// open either way.
+LONG HiveCommitTransaction();
+
+// Undoes everything written since HiveBeginTransaction(). Harmless when none is open.
+void HiveRollbackTransaction();
+
+// One transaction for a scope: begun by the constructor, rolled back by the
+// destructor unless Commit() succeeded first.
+class CHiveTransaction {
+public:
+    CHiveTransaction() : m_begun(HiveBeginTransaction()) {}
+    ~CHiveTransaction()
+    {
+        if (m_begun == ERROR_SUCCESS && !m_done)
+            HiveRollbackTransaction();
+    }
+    CHiveTransaction(const CHiveTransaction&) = delete;
+    CHiveTransaction& operator=(const CHiveTransaction&) = delete;
+
+    // ERROR_SUCCESS when the transaction is open.
+    LONG Status() const { return m_begun; }
+
+    // Commits; the failure of the begin or of the commit otherwise.
+    LONG Commit()
+    {
+        if (m_begun != ERROR_SUCCESS || m_done)
+            return m_begun != ERROR_SUCCESS ? m_begun : ERROR_INVALID_FUNCTION;
+        m_done = true;
+        return HiveCommitTransaction();
+    }
+
+private:
+    LONG m_begun;
+    bool m_done = false;
+};

@@ -416,7 +416,9 @@ LONG CreateKeyLocked(const std::string& path, const char* keyClass, bool* create
     if (err != ERROR_SUCCESS)
         return err;
 
-    int rc = StepOnce(begin);
+    // Inside a caller's transaction the rows join it; otherwise they are one of their own.
+    const bool own = sqlite3_get_autocommit(g_hive.db) != 0;
+    int rc = own ? StepOnce(begin) : SQLITE_DONE;
     if (rc != SQLITE_DONE)
         return ErrorFromSqlite(rc);
     // Each parent first, then the key itself; only the key's own row decides the
@@ -434,10 +436,10 @@ LONG CreateKeyLocked(const std::string& path, const char* keyClass, bool* create
             break;
         }
     }
-    if (rc == SQLITE_DONE)
+    if (rc == SQLITE_DONE && own)
         rc = StepOnce(commit);
     if (rc != SQLITE_DONE) {
-        if (!sqlite3_get_autocommit(g_hive.db))
+        if (own && !sqlite3_get_autocommit(g_hive.db))
             StepOnce(rollback);
         return ErrorFromSqlite(rc);
     }
@@ -492,6 +494,60 @@ bool HiveCapSizeForTesting()
         return Execute(g_hive.db, "PRAGMA max_page_count = 1") == SQLITE_OK;
     } catch (...) {
         return false;
+    }
+}
+
+LONG HiveBeginTransaction()
+{
+    try {
+        std::lock_guard lock(g_mutex);
+        sqlite3_stmt* begin = nullptr;
+        if (const LONG err = Prepared(kBegin, &begin); err != ERROR_SUCCESS)
+            return err;
+        if (!sqlite3_get_autocommit(g_hive.db))
+            return ERROR_INVALID_FUNCTION;
+        const int rc = StepOnce(begin);
+        return rc == SQLITE_DONE ? ERROR_SUCCESS : ErrorFromSqlite(rc);
+    } catch (...) {
+        return ERROR_OUTOFMEMORY;
+    }
+}
+
+LONG HiveCommitTransaction()
+{
+    try {
+        std::lock_guard lock(g_mutex);
+        if (!g_hive.db || sqlite3_get_autocommit(g_hive.db))
+            return ERROR_INVALID_FUNCTION;
+        sqlite3_stmt* commit = nullptr;
+        sqlite3_stmt* rollback = nullptr;
+        LONG err = Prepared(kCommit, &commit);
+        if (err == ERROR_SUCCESS)
+            err = Prepared(kRollback, &rollback);
+        int rc = err == ERROR_SUCCESS ? StepOnce(commit) : SQLITE_ERROR;
+        if (rc == SQLITE_DONE)
+            return ERROR_SUCCESS;
+        // A commit that could not finish (busy, full) leaves the transaction open:
+        // end it, so that nothing half-done stays and the next call starts clean.
+        if (!sqlite3_get_autocommit(g_hive.db)) {
+            if (rollback)
+                StepOnce(rollback);
+            else
+                Execute(g_hive.db, "ROLLBACK");
+        }
+        return err != ERROR_SUCCESS ? err : ErrorFromSqlite(rc);
+    } catch (...) {
+        return ERROR_OUTOFMEMORY;
+    }
+}
+
+void HiveRollbackTransaction()
+{
+    try {
+        std::lock_guard lock(g_mutex);
+        if (g_hive.db && !sqlite3_get_autocommit(g_hive.db))
+            Execute(g_hive.db, "ROLLBACK");
+    } catch (...) {
     }
 }
 

@@ -211,3 +211,40 @@ TEST_F(HiveTest, HandlesAreNamesThatOutliveTheConnection)
     EXPECT_EQ(QueryFile(otherHome + "/Kivanta/registry.db", "SELECT count(*) FROM vals"),
               std::vector<std::string>{"0"});
 }
+
+TEST_F(HiveTest, TransactionsShowAllOfTheirWritesOrNone)
+{
+    const std::string db = ConfigHome() + "/Kivanta/registry.db";
+    const auto stored = [&] {
+        return QueryFile(db, "SELECT path || '=' || name FROM vals ORDER BY path, name");
+    };
+    {
+        // Rolled back (by the scope's end): neither the new key nor its value stays.
+        CHiveTransaction transaction;
+        ASSERT_EQ(transaction.Status(), ERROR_SUCCESS);
+        const HKEY key = CreateKey("Software\\Kivanta\\Memo\\1996\\3");
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(SetDword(key, "MapOfMemo", 1), ERROR_SUCCESS);
+        RegCloseKey(key);
+        EXPECT_EQ(HiveBeginTransaction(), ERROR_INVALID_FUNCTION); // one at a time
+    }
+    EXPECT_EQ(stored(), std::vector<std::string>{});
+    EXPECT_EQ(QueryFile(db, "SELECT count(*) FROM keys"), std::vector<std::string>{"0"});
+
+    {
+        CHiveTransaction transaction;
+        const HKEY key = CreateKey("Software\\Kivanta\\Memo\\1996\\3");
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(SetString(key, "4", "memo"), ERROR_SUCCESS);
+        EXPECT_EQ(SetDword(key, "MapOfMemo", 8), ERROR_SUCCESS);
+        RegCloseKey(key);
+        // Another connection reads what was stored before, until the commit.
+        EXPECT_EQ(stored(), std::vector<std::string>{});
+        EXPECT_EQ(transaction.Commit(), ERROR_SUCCESS);
+        EXPECT_EQ(transaction.Commit(), ERROR_INVALID_FUNCTION);
+    }
+    EXPECT_EQ(stored(), (std::vector<std::string>{"Software\\Kivanta\\Memo\\1996\\3=4",
+                                                  "Software\\Kivanta\\Memo\\1996\\3=MapOfMemo"}));
+    EXPECT_EQ(HiveCommitTransaction(), ERROR_INVALID_FUNCTION); // none open
+    HiveRollbackTransaction();                                  // harmless
+}
