@@ -33,7 +33,7 @@ public:
     // Reads the Config key into the settings; absent values leave the members as
     // they are. Stored values are used unchanged, without range checks.
     void LoadSettings();
-    // Writes all eleven settings to the Config key; failures are silent.
+    // Writes all twelve settings to the Config key; failures are silent.
     void SaveSettings();
     // Recomputes m_dwRegularHoliday from m_bDayOff.
     void BuildRegularHoliday();
@@ -53,6 +53,7 @@ public:
     COLORREF m_crOrdinaryColor = 0x00000000; // "OrdinaryColor"
     BOOL m_bWindowsNT = FALSE;            // set at start-up, not stored
     DWORD m_dwRegularHoliday = 0;         // "RegularHoliday": m_bDayOff as a weekday pattern
+    int m_nHolidayRules = 1;              // "HolidayRules": 1 the law of each year, 0 the built-in table
 };
 
 // The application object, as its own type.

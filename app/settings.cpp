@@ -106,6 +106,12 @@ void CCalendarApp::LoadSettings()
     ReadDword(key, "HolidayColor", &m_crHolidayColor);
     ReadDword(key, "TodayColor", &m_crTodayColor);
     ReadDword(key, "OrdinaryColor", &m_crOrdinaryColor);
+
+    // Absent leaves the default, the law of each year; any stored value but 0
+    // counts as the law.
+    DWORD dwRules = static_cast<DWORD>(m_nHolidayRules);
+    ReadDword(key, "HolidayRules", &dwRules);
+    m_nHolidayRules = dwRules != 0 ? 1 : 0;
 }
 
 void CCalendarApp::SaveSettings()
@@ -130,4 +136,5 @@ void CCalendarApp::SaveSettings()
     WriteDword(key, "HolidayColor", m_crHolidayColor);
     WriteDword(key, "OrdinaryColor", m_crOrdinaryColor);
     WriteDword(key, "TodayColor", m_crTodayColor);
+    WriteDword(key, "HolidayRules", m_nHolidayRules != 0 ? 1 : 0);
 }

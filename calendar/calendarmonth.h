@@ -37,6 +37,12 @@ public:
     DWORD m_dwHolidays = 0;
     SYSTEMTIME m_stToday{};
     SYSTEMTIME m_stShown{};
+    // The rule set and year m_dwNationalHolidays were computed for. Under the law
+    // the masks hold its substitute days and 国民の休日 too, and m_nDayNameIds the
+    // names of the year's days ([month-1][day-1], 0 for none).
+    int m_nNationalRules = -1;
+    WORD m_nNationalYear = 0;
+    UINT m_nDayNameIds[12][31] = {};
 
     // Days from 1 January to the 1st of each month, modulo 7; row 0 ordinary years,
     // row 1 leap years, column 0 unused so that months index from 1.
@@ -63,7 +69,9 @@ public:
     BOOL CheckToday();
     int FormatDate(LCID locale, DWORD dwFlags, LPCSTR pszFormat, LPSTR pszBuffer, int cchBuffer, int which) const;
 
-    // Holiday rules.
+    // Holiday rules. Both follow the application's HolidayRules: the law of each
+    // year, or the built-in table; CalcHolidays first recomputes the year's national
+    // holidays when they were computed for another rule set or year.
     void CalcNationalHolidays();
     void CalcHolidays();
     static DWORD RotateWeekPattern(DWORD dwPattern, WORD nWeekday);

@@ -2,10 +2,13 @@
 // off and the names of days.
 #include "calendar/calendarmonth.h"
 #include "calendar/holidaykey.h"
+#include "calendar/holidaylaw.h"
 
 #include "app/calendarapp.h"
 #include "platform/registry.h"
 #include "res/resource.h"
+
+#include <cstring>
 
 const DWORD CCalendarMonth::s_nationalHolidays[12] = {
     0x00004001,  // 1, 15
@@ -58,15 +61,24 @@ void CCalendarMonth::CalcNationalHolidays()
     for (int i = 0; i < 12; ++i)
         m_dwNationalHolidays[i] = s_nationalHolidays[i];
 
-    const LONG y = m_stShown.wYear;
-    const LONG c = (y / 100) - (y / 4);
-    const LONG v = c + (31 * y + (y < 2000 ? 2213 : 2089)) / 128;
-    const LONG a = c + (31 * y + (y < 2000 ? 2525 : 2395)) / 128;
-
+    const WORD nYear = m_stShown.wYear;
+    const WORD v = VernalEquinoxDay(nYear);
+    const WORD a = AutumnalEquinoxDay(nYear);
     m_dwNationalHolidays[2] |= DWORD(1) << (v - 1);
     m_dwNationalHolidays[8] |= DWORD(1) << (a - 1);
-    s_holidayNames[2].pDays[0] = static_cast<WORD>(v);
-    s_holidayNames[8].pDays[1] = static_cast<WORD>(a);
+    s_holidayNames[2].pDays[0] = v;
+    s_holidayNames[8].pDays[1] = a;
+
+    m_nNationalRules = NormalizeHolidayRules(GetCalendarApp()->m_nHolidayRules);
+    m_nNationalYear = nYear;
+    if (m_nNationalRules != HOLIDAY_RULES_LAW)
+        return;
+    NationalHolidayYear year;
+    ComputeNationalHolidays(nYear, HOLIDAY_RULES_LAW, year);
+    for (int i = 0; i < 12; ++i)
+        m_dwNationalHolidays[i] = year.dwDays[i];
+    static_assert(sizeof(m_nDayNameIds) == sizeof(year.nNameIds));
+    std::memcpy(m_nDayNameIds, year.nNameIds, sizeof(m_nDayNameIds));
 }
 
 DWORD CCalendarMonth::RotateWeekPattern(DWORD dwPattern, WORD nWeekday)
@@ -78,9 +90,18 @@ DWORD CCalendarMonth::RotateWeekPattern(DWORD dwPattern, WORD nWeekday)
 
 void CCalendarMonth::CalcHolidays()
 {
-    const DWORD dwSundays = RotateWeekPattern(SUNDAY_PATTERN, m_nFirstWeekday);
+    if (m_nNationalRules != NormalizeHolidayRules(GetCalendarApp()->m_nHolidayRules) ||
+        m_nNationalYear != m_stShown.wYear)
+        CalcNationalHolidays();
+
     const DWORD dwNational = m_dwNationalHolidays[m_stShown.wMonth - 1];
-    m_dwHolidays = dwNational | ((dwSundays & dwNational) << 1);
+    if (m_nNationalRules == HOLIDAY_RULES_LAW) {
+        // The law's masks carry their substitute days already.
+        m_dwHolidays = dwNational;
+    } else {
+        const DWORD dwSundays = RotateWeekPattern(SUNDAY_PATTERN, m_nFirstWeekday);
+        m_dwHolidays = dwNational | ((dwSundays & dwNational) << 1);
+    }
     m_dwHolidays |= RotateWeekPattern(GetCalendarApp()->m_dwRegularHoliday, m_nFirstWeekday);
 
     // The user's overrides of single days; viewing a year never creates its key.
@@ -106,6 +127,15 @@ BOOL CCalendarMonth::IsHoliday(WORD nDay) const
 
 BOOL CCalendarMonth::GetHolidayName(CString& strName, WORD nDay) const
 {
+    if (m_nNationalRules == HOLIDAY_RULES_LAW) {
+        if (nDay < 1 || nDay > 31)
+            return 0;
+        const UINT nId = m_nDayNameIds[m_stShown.wMonth - 1][nDay - 1];
+        if (nId == 0)
+            return 0;
+        strName.LoadString(nId);
+        return strName.IsEmpty() ? 0 : 1;
+    }
     const HolidayNameList& list = s_holidayNames[m_stShown.wMonth - 1];
     for (WORD i = 0; i < list.nCount; ++i) {
         if (list.pDays[i] == nDay) {

@@ -1,8 +1,9 @@
 // The holiday store: the user's switched days, kept per year and month as masks of
-// the days whose computed mark is inverted, together with the weekly pattern the
-// masks were recorded against.
+// the days whose computed mark is inverted, together with the weekly pattern and
+// the holiday rule set the masks were recorded against.
 #include "calendar/calendarmonth.h"
 #include "calendar/holidaykey.h"
+#include "calendar/holidaylaw.h"
 
 #include "app/calendarapp.h"
 #include "platform/registry.h"
@@ -43,8 +44,10 @@ void CCalendarMonth::ToggleHoliday(WORD nDay)
     if (RegCreateKeyExA(HKEY_CURRENT_USER, szKey, 0, const_cast<LPSTR>(KIVANTA_KEY_CLASS), REG_OPTION_NON_VOLATILE,
                         KEY_ALL_ACCESS, nullptr, &key, &dwDisposition) != ERROR_SUCCESS)
         return;
-    if (dwDisposition == REG_CREATED_NEW_KEY)
+    if (dwDisposition == REG_CREATED_NEW_KEY) {
         WriteDword(key, "RegularHoliday", GetCalendarApp()->m_dwRegularHoliday);
+        WriteDword(key, "HolidayRules", DWORD(NormalizeHolidayRules(GetCalendarApp()->m_nHolidayRules)));
+    }
 
     char szMonth[8];
     FormatHolidayMonthValue(szMonth, m_stShown.wMonth);
@@ -66,15 +69,28 @@ void CCalendarMonth::RebaseHolidayOverrides()
     if (RegOpenKeyExA(HKEY_CURRENT_USER, szKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
         return;
 
-    // Masks without a stored pattern are never re-based.
-    DWORD dwStored = 0;
-    if (!ReadDword(key, "RegularHoliday", &dwStored))
-        return;
+    // Masks without a stored pattern are never re-based on the weekly days off.
     const DWORD dwCurrent = GetCalendarApp()->m_dwRegularHoliday;
-    const DWORD dwDiff = dwStored ^ dwCurrent;
-    if (dwDiff == 0)
+    DWORD dwStored = 0;
+    const DWORD dwDiff = ReadDword(key, "RegularHoliday", &dwStored) ? (dwStored ^ dwCurrent) : 0;
+    // Masks recorded without a rule set rest on the built-in table.
+    DWORD dwStoredRules = HOLIDAY_RULES_TABLE;
+    if (!ReadDword(key, "HolidayRules", &dwStoredRules))
+        dwStoredRules = HOLIDAY_RULES_TABLE;
+    const int nStoredRules = NormalizeHolidayRules(long(dwStoredRules));
+    const int nRules = NormalizeHolidayRules(GetCalendarApp()->m_nHolidayRules);
+    if (dwDiff == 0 && nStoredRules == nRules)
         return;
-    WriteDword(key, "RegularHoliday", dwCurrent);
+    if (dwDiff != 0)
+        WriteDword(key, "RegularHoliday", dwCurrent);
+
+    NationalHolidayYear oldYear;
+    NationalHolidayYear newYear;
+    if (nStoredRules != nRules) {
+        WriteDword(key, "HolidayRules", DWORD(nRules));
+        ComputeNationalHolidays(m_stShown.wYear, nStoredRules, oldYear);
+        ComputeNationalHolidays(m_stShown.wYear, nRules, newYear);
+    }
 
     for (int i = 1; i <= 12; ++i) {
         char szMonth[8];
@@ -83,9 +99,13 @@ void CCalendarMonth::RebaseHolidayOverrides()
         if (!ReadDword(key, szMonth, &dwMask))
             continue;
         const WORD w = static_cast<WORD>((m_nJan1Weekday + s_firstDayOffset[m_bLeapYear == 1 ? 1 : 0][i]) % 7);
-        // The overrides of every day whose weekday changed its day-off status are
-        // dropped: the new weekly rule now gives those days their mark by itself.
+        // The overrides of every day whose computed mark changed are dropped: the
+        // new rule now gives those days their mark by itself. First the weekdays
+        // whose day-off status changed, then, with the new weekly days off, the
+        // days the two rule sets mark differently.
         dwMask &= ~RotateWeekPattern(dwDiff, w);
+        if (nStoredRules != nRules)
+            dwMask &= ~((oldYear.dwDays[i - 1] ^ newYear.dwDays[i - 1]) & ~RotateWeekPattern(dwCurrent, w));
         WriteMask(key, szMonth, dwMask);
     }
 }

@@ -92,3 +92,26 @@
 #define IDS_PROPORTIONAL_RASTER      57676
 #define IDS_FIXED_TRUETYPE           57677
 #define IDS_PROPORTIONAL_TRUETYPE    57678
+
+// Holidays by the law of each year, and the properties sheet's Holidays page
+#define IDD_HOLIDAY_PAGE             143
+#define IDC_RULES_GROUP              1060
+#define IDC_RULES_LAW                1061
+#define IDC_RULES_TABLE              1062
+#define IDC_HOLIDAY_LIST_LABEL       1063
+#define IDC_HOLIDAY_LIST             1064
+#define IDS_HOLIDAY_GANJITSU         58100
+#define IDS_HOLIDAY_KENKOKU_LAW      58101
+#define IDS_HOLIDAY_SHOUWA           58102
+#define IDS_HOLIDAY_YAMA             58103
+#define IDS_HOLIDAY_SPORTS           58104
+#define IDS_HOLIDAY_FURIKAE          58105
+#define IDS_HOLIDAY_KOKUMIN          58106
+#define IDS_HOLIDAY_1959_WEDDING     58107
+#define IDS_HOLIDAY_1989_FUNERAL     58108
+#define IDS_HOLIDAY_ENTHRONEMENT     58109
+#define IDS_HOLIDAY_1993_WEDDING     58110
+#define IDS_HOLIDAY_2019_ACCESSION   58111
+#define IDS_HOLIDAY_2019_ENTHRONEMENT 58112
+#define IDS_HOLIDAY_DAY_OFF          58113
+#define IDS_HOLIDAY_LIST_LABEL       58114

@@ -1,7 +1,9 @@
 // Small helpers shared by the calendar tests.
 #pragma once
 
+#include "app/calendarapp.h"
 #include "calendar/calendarmonth.h"
+#include "tests/support/testenv.h"
 
 #include <initializer_list>
 #include <vector>
@@ -36,3 +38,14 @@ inline CCalendarMonth MonthShowing(int year, int month)
     m.Refresh();
     return m;
 }
+
+// A test of the built-in table: the holiday rules as they were before the law of
+// each year became the default.
+class TableRulesTest : public HiveTest {
+protected:
+    void SetUp() override
+    {
+        HiveTest::SetUp();
+        GetCalendarApp()->m_nHolidayRules = 0;
+    }
+};

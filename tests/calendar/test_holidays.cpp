@@ -12,7 +12,7 @@
 
 namespace {
 
-class HolidayRulesTest : public HiveTest {
+class HolidayRulesTest : public TableRulesTest {
 protected:
     void NoWeeklyDaysOff()
     {

@@ -56,7 +56,7 @@ void SetDaysOff(std::initializer_list<int> weekdays)
 
 constexpr DWORD SUNDAY_AND_SATURDAY = 0x183060C1;
 
-class HolidayStoreTest : public HiveTest {};
+class HolidayStoreTest : public TableRulesTest {};
 
 TEST_F(HolidayStoreTest, FirstToggleCreatesTheYearKeyAndTogglingBackKeepsIt)
 {

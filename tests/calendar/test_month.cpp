@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::chrono;
 
-class MonthModelTest : public HiveTest {};
+class MonthModelTest : public TableRulesTest {};
 
 void ExpectMatchesCivilCalendar(const CCalendarMonth& m)
 {

@@ -54,6 +54,7 @@ void ResetSettingsToDefaults()
     app.m_crTodayColor = 0x0000FF00;
     app.m_crOrdinaryColor = 0x00000000;
     app.m_bWindowsNT = FALSE;
+    app.m_nHolidayRules = 1;
     app.BuildRegularHoliday();
 }
 
