@@ -33,8 +33,6 @@ constexpr int RULES_2007 = 2007;  // substitutes move on over holidays; 国民�
 // The days of one year in a row, so that a substitute can cross a month's end.
 class CYearDays {
 public:
-    enum Kind : BYTE { NONE, HOLIDAY, SUBSTITUTE, CITIZENS };
-
     explicit CYearDays(int nYear) : m_nYear(nYear)
     {
         int nIndex = 0;
@@ -73,11 +71,11 @@ public:
         if (DateKey(m_nYear, nMonth, nDay) < LAW_START)
             return;
         const int i = Index(nMonth, nDay);
-        m_kind[i] = HOLIDAY;
+        m_kind[i] = LAW_NATIONAL_HOLIDAY;
         m_nName[i] = nNameId;
     }
 
-    Kind m_kind[366];
+    LawDayKind m_kind[366];
     UINT m_nName[366];
 
 private:
@@ -163,42 +161,6 @@ void AddLawHolidays(CYearDays& days)
     }
 }
 
-// 振替休日: until 2006 the day after a holiday on a Sunday unless that day is a
-// holiday already; from 2007 the first following day that is no national holiday.
-void AddSubstitutes(CYearDays& days)
-{
-    const int n = days.Count();
-    for (int i = 0; i < n; ++i) {
-        if (days.m_kind[i] != CYearDays::HOLIDAY || days.Weekday(i) != 0 || days.Key(i) < SUBSTITUTES_START)
-            continue;
-        int j = i + 1;
-        if (days.Year() >= RULES_2007) {
-            while (j < n && days.m_kind[j] == CYearDays::HOLIDAY)
-                ++j;
-        }
-        if (j < n && days.m_kind[j] == CYearDays::NONE) {
-            days.m_kind[j] = CYearDays::SUBSTITUTE;
-            days.m_nName[j] = IDS_HOLIDAY_FURIKAE;
-        }
-    }
-}
-
-// 国民の休日: a day between two national holidays; until 2006 never a Sunday nor a
-// substitute day.
-void AddCitizensHolidays(CYearDays& days)
-{
-    const int n = days.Count();
-    for (int i = 1; i + 1 < n; ++i) {
-        if (days.m_kind[i - 1] != CYearDays::HOLIDAY || days.m_kind[i + 1] != CYearDays::HOLIDAY ||
-            days.m_kind[i] != CYearDays::NONE || days.Key(i) < CITIZENS_START)
-            continue;
-        if (days.Year() < RULES_2007 && days.Weekday(i) == 0)
-            continue;
-        days.m_kind[i] = CYearDays::CITIZENS;
-        days.m_nName[i] = IDS_HOLIDAY_KOKUMIN;
-    }
-}
-
 // The built-in table: the fixed masks with the year's equinoxes, and the day after
 // a holiday on a Sunday within its month.
 void ComputeTableYear(WORD nYear, NationalHolidayYear& year)
@@ -236,8 +198,7 @@ void ComputeLawYear(WORD nYear, NationalHolidayYear& year)
 {
     CYearDays days(nYear);
     AddLawHolidays(days);
-    AddSubstitutes(days);
-    AddCitizensHolidays(days);
+    AddLawRestDays(nYear, days.m_kind);
 
     // Before the law came into force, within its first year, the table holds.
     NationalHolidayYear table;
@@ -255,8 +216,21 @@ void ComputeLawYear(WORD nYear, NationalHolidayYear& year)
                 continue;
             }
             const int i = days.Index(m, d);
-            if (days.m_kind[i] != CYearDays::NONE)
+            switch (days.m_kind[i]) {
+            case LAW_NO_HOLIDAY:
+                break;
+            case LAW_NATIONAL_HOLIDAY:
                 year.dwDays[m - 1] |= dwBit;
+                break;
+            case LAW_SUBSTITUTE:
+                year.dwDays[m - 1] |= dwBit;
+                days.m_nName[i] = IDS_HOLIDAY_FURIKAE;
+                break;
+            case LAW_CITIZENS_HOLIDAY:
+                year.dwDays[m - 1] |= dwBit;
+                days.m_nName[i] = IDS_HOLIDAY_KOKUMIN;
+                break;
+            }
             year.nNameIds[m - 1][d - 1] = days.m_nName[i];
         }
     }
@@ -275,6 +249,38 @@ WORD WeekdayOfDate(int nYear, int nMonth, int nDay)
     const long nDays = 365L * y + y / 4 - y / 100 + y / 400 + (153 * m + 2) / 5 + nDay - 1;
     // 1 March of year 0 was a Wednesday.
     return static_cast<WORD>((nDays + 3) % 7);
+}
+
+void AddLawRestDays(int nYear, LawDayKind* pKinds)
+{
+    const CYearDays days(nYear);
+    const int n = days.Count();
+
+    // 振替休日: until 2006 the day after a holiday on a Sunday unless that day is
+    // a holiday already; from 2007 the first following day that is no national
+    // holiday.
+    for (int i = 0; i < n; ++i) {
+        if (pKinds[i] != LAW_NATIONAL_HOLIDAY || days.Weekday(i) != 0 || days.Key(i) < SUBSTITUTES_START)
+            continue;
+        int j = i + 1;
+        if (nYear >= RULES_2007) {
+            while (j < n && pKinds[j] == LAW_NATIONAL_HOLIDAY)
+                ++j;
+        }
+        if (j < n && pKinds[j] == LAW_NO_HOLIDAY)
+            pKinds[j] = LAW_SUBSTITUTE;
+    }
+
+    // 国民の休日: a day between two national holidays; until 2006 never a Sunday
+    // nor a substitute day, from 2007 a substitute day stays one.
+    for (int i = 1; i + 1 < n; ++i) {
+        if (pKinds[i - 1] != LAW_NATIONAL_HOLIDAY || pKinds[i + 1] != LAW_NATIONAL_HOLIDAY ||
+            pKinds[i] != LAW_NO_HOLIDAY || days.Key(i) < CITIZENS_START)
+            continue;
+        if (nYear < RULES_2007 && days.Weekday(i) == 0)
+            continue;
+        pKinds[i] = LAW_CITIZENS_HOLIDAY;
+    }
 }
 
 WORD VernalEquinoxDay(WORD nYear)

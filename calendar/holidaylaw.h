@@ -48,6 +48,19 @@ struct NationalHolidayEntry {
 // them written to pEntries; returns how many were written. 40 is always enough.
 int ListNationalHolidays(WORD nYear, int nRules, NationalHolidayEntry* pEntries, int nMax);
 
+// What the law makes of a day of the year.
+enum LawDayKind : BYTE {
+    LAW_NO_HOLIDAY,
+    LAW_NATIONAL_HOLIDAY,  // a 国民の祝日 named by the Act or by an act of its own
+    LAW_SUBSTITUTE,        // 振替休日
+    LAW_CITIZENS_HOLIDAY,  // 国民の休日
+};
+
+// Adds the law's 振替休日 and 国民の休日 of nYear to pKinds, the days of that year
+// from 1 January (365 or 366 of them) with its national holidays marked already.
+// A substitute for a holiday late in a month lands in the next month.
+void AddLawRestDays(int nYear, LawDayKind* pKinds);
+
 // The weekday (0 Sunday) of a date of the Gregorian calendar.
 WORD WeekdayOfDate(int nYear, int nMonth, int nDay);
 

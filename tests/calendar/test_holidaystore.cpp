@@ -157,4 +157,119 @@ TEST_F(HolidayStoreTest, ViewingNeverCreatesAKey)
     EXPECT_FALSE(KeyExists("Software\\Kivanta\\Holiday"));
 }
 
+// Overrides are differences from the computed marks: a change of the rule set
+// re-bases them the way a change of the weekly days off does.
+class RuleSetRebaseTest : public HiveTest {
+protected:
+    static void UseRules(int rules) { GetCalendarApp()->m_nHolidayRules = rules; }
+};
+
+TEST_F(RuleSetRebaseTest, MasksRecordedUnderTheTableAreRebasedWhenTheLawIsShown)
+{
+    // Recorded before the rule sets existed: no HolidayRules in the year key.
+    // 23 December 2026 (the table's 天皇誕生日, a Wednesday) made a working day,
+    // 11 August (山の日 by law only, a Tuesday) and 12 June (a Friday) holidays.
+    StoreDword(YearKey(2026), "RegularHoliday", SUNDAY_AND_SATURDAY);
+    StoreDword(YearKey(2026), "12", DayMask({23}));
+    StoreDword(YearKey(2026), "8", DayMask({11}));
+    StoreDword(YearKey(2026), "6", DayMask({12}));
+    StoreDword(YearKey(2026), "9", DayMask({22, 24}));  // 22nd: 国民の休日 by law only
+
+    UseRules(1);
+    CCalendarMonth m = MonthShowing(2026, 12);
+    EXPECT_EQ(StoredDword(YearKey(2026), "HolidayRules"), 1u);
+    EXPECT_EQ(StoredDword(YearKey(2026), "12"), std::nullopt);
+    EXPECT_EQ(StoredDword(YearKey(2026), "8"), std::nullopt);
+    EXPECT_EQ(StoredDword(YearKey(2026), "6"), DayMask({12}));
+    EXPECT_EQ(StoredDword(YearKey(2026), "9"), DayMask({24}));
+    EXPECT_EQ(StoredDword(YearKey(2026), "RegularHoliday"), SUNDAY_AND_SATURDAY);
+    // What the user switched shows as before.
+    EXPECT_EQ(m.IsHoliday(23), 0);
+    m.SetYear(2026);
+    m.m_stShown.wMonth = 8;
+    m.MonthChanged();
+    EXPECT_EQ(m.IsHoliday(11), 1);
+    m.m_stShown.wMonth = 9;
+    m.MonthChanged();
+    EXPECT_EQ(m.IsHoliday(22), 1);
+    EXPECT_EQ(m.IsHoliday(24), 1);
+    EXPECT_EQ(m.IsHoliday(21), 1);  // 敬老の日, by law without any override
+}
+
+TEST_F(RuleSetRebaseTest, BackToTheTableAndAgainInOneStepEach)
+{
+    UseRules(1);
+    CCalendarMonth m = MonthShowing(2019, 10);
+    m.ToggleHoliday(22);  // the enthronement day made a working day
+    m.ToggleHoliday(10);  // the table's 体育の日 (a Thursday) made a holiday
+    EXPECT_EQ(StoredDword(YearKey(2019), "HolidayRules"), 1u);
+    EXPECT_EQ(StoredDword(YearKey(2019), "10"), DayMask({10, 22}));
+
+    UseRules(0);
+    m.RebaseHolidayOverrides();
+    m.CalcHolidays();
+    EXPECT_EQ(StoredDword(YearKey(2019), "HolidayRules"), 0u);
+    EXPECT_EQ(StoredDword(YearKey(2019), "10"), std::nullopt);
+    EXPECT_EQ(m.IsHoliday(22), 0);
+    EXPECT_EQ(m.IsHoliday(10), 1);
+    EXPECT_EQ(m.IsHoliday(14), 0);  // the law's 体育の日, unswitched, follows the table
+
+    // Re-basing again with nothing changed leaves the key alone.
+    m.ToggleHoliday(14);
+    m.RebaseHolidayOverrides();
+    EXPECT_EQ(StoredDword(YearKey(2019), "10"), DayMask({14}));
+}
+
+TEST_F(RuleSetRebaseTest, WeeklyDaysOffAndRuleSetChangedTogether)
+{
+    // 2026 under the table with Sunday and Saturday off, three days made working
+    // days: Saturday 10 October (the table's 体育の日), Tuesday 15 September (the
+    // table's 敬老の日) and Wednesday 23 December (the table's 天皇誕生日).
+    UseRules(0);
+    CCalendarMonth m = MonthShowing(2026, 10);
+    m.ToggleHoliday(10);
+    m.PrevMonth();
+    m.ToggleHoliday(15);
+    m.SetYear(2026);
+    m.m_stShown.wMonth = 12;
+    m.MonthChanged();
+    m.ToggleHoliday(23);
+
+    SetDaysOff({0, 3, 6});  // Wednesday off as well
+    UseRules(1);
+    m.RebaseHolidayOverrides();
+    m.CalcHolidays();
+    EXPECT_EQ(StoredDword(YearKey(2026), "RegularHoliday"), GetCalendarApp()->m_dwRegularHoliday);
+    EXPECT_EQ(StoredDword(YearKey(2026), "HolidayRules"), 1u);
+    // A Saturday is off by the weekly rule under both rule sets: its override
+    // still means the same and stays.
+    EXPECT_EQ(StoredDword(YearKey(2026), "10"), DayMask({10}));
+    // Marked differently by the two rule sets: dropped, the law now decides.
+    EXPECT_EQ(StoredDword(YearKey(2026), "9"), std::nullopt);
+    // A Wednesday changed its day-off status: dropped, the weekly rule decides.
+    EXPECT_EQ(StoredDword(YearKey(2026), "12"), std::nullopt);
+    EXPECT_EQ(m.IsHoliday(23), 1);
+    m.SetYear(2026);
+    m.m_stShown.wMonth = 10;
+    m.MonthChanged();
+    EXPECT_EQ(m.IsHoliday(10), 0);
+    m.PrevMonth();
+    EXPECT_EQ(m.IsHoliday(15), 0);
+}
+
+TEST_F(RuleSetRebaseTest, AYearWithoutAKeyStaysWithoutOne)
+{
+    UseRules(0);
+    CCalendarMonth m = MonthShowing(2026, 2);
+    UseRules(1);
+    m.RebaseHolidayOverrides();
+    m.CalcHolidays();
+    m.SetYear(2027);
+    m.SetYear(1900);
+    for (int year : {1900, 2026, 2027})
+        EXPECT_FALSE(KeyExists(YearKey(year))) << year;
+    EXPECT_FALSE(KeyExists("Software\\Kivanta\\Holiday"));
+    EXPECT_EQ(m.IsHoliday(23), 0);  // 1900: the table's February
+}
+
 }  // namespace
