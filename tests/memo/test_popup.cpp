@@ -178,6 +178,7 @@ TEST_F(MemoPopupTest, OpensAtTheFirstTickThatFindsThePointerAtRest)
 // Holiday names as the built-in table gives them; a memo always wins.
 TEST_F(MemoPopupTest, ShowsTheMemoOrElseTheHolidayName)
 {
+    App().m_nHolidayRules = 0;
     StoreMemo(1, 15, "誕生日");
     StoreMemo(12, 25, "ケーキ");
     struct Case {

@@ -193,4 +193,37 @@ TEST_F(SettingsTest, NoWeeklyDaysOffAndFlagsOtherThanOne)
     EXPECT_EQ(App().m_dwRegularHoliday, 0x81020408u);  // Wednesday, its fifth copy in bit 31
 }
 
+TEST_F(SettingsTest, HolidayRulesDefaultToTheLawAndTravelWithTheOthers)
+{
+    App().LoadSettings();
+    EXPECT_EQ(App().m_nHolidayRules, 1);  // first run: the law of each year
+
+    App().m_nHolidayRules = 0;
+    App().SaveSettings();
+    EXPECT_EQ(Stored("HolidayRules"), std::make_pair(DWORD(REG_DWORD), Dword(0)));
+    ResetSettingsToDefaults();
+    App().LoadSettings();
+    EXPECT_EQ(App().m_nHolidayRules, 0);
+
+    struct Case {
+        DWORD stored;
+        int loaded;
+    };
+    for (const Case& c : {Case{1, 1}, Case{0, 0}, Case{2, 1}, Case{0xFFFFFFFF, 1}}) {
+        StoreDword("HolidayRules", c.stored);
+        ResetSettingsToDefaults();
+        App().LoadSettings();
+        EXPECT_EQ(App().m_nHolidayRules, c.loaded) << c.stored;
+    }
+    // A value other than 0 counts as 1 and is stored as 1.
+    App().SaveSettings();
+    EXPECT_EQ(Stored("HolidayRules").second, Dword(1));
+
+    // Unreadable as a number: the setting keeps its value.
+    Store("HolidayRules", REG_SZ, "12345678", 9);
+    App().m_nHolidayRules = 0;
+    App().LoadSettings();
+    EXPECT_EQ(App().m_nHolidayRules, 0);
+}
+
 }  // namespace

@@ -115,8 +115,9 @@ TEST_F(CalendarPaintTest, DayNumbersAreColouredByHolidayAndToday)
         bool box;                 // a TodayColor outline around the cell
         COLORREF ink;             // the colour of the number
     };
-    // 20 December 2026 is today and a Sunday; the 23rd a national holiday; the 22nd
-    // and the 25th ordinary.
+    // 20 December 2026 is today and a Sunday; the 23rd a national holiday of the
+    // built-in table; the 22nd and the 25th ordinary.
+    App().m_nHolidayRules = 0;
     const Case cases[] = {
         {"box: today's number keeps its holiday colour", 0, 20, true, HOLIDAY},
         {"colour: today's number in TodayColor, no box", 1, 20, false, TODAY},
