@@ -30,6 +30,10 @@ void CCalendarApp::OnProperties()
     colors.m_crTodayColor = m_crTodayColor;
     colors.m_crOrdinaryColor = m_crOrdinaryColor;
 
+    sheet.m_pageHolidays.m_nHolidayRules = m_nHolidayRules;
+    if (auto* pWnd = static_cast<CCalendarWnd*>(m_pMainWnd))
+        sheet.m_pageHolidays.m_nYear = pWnd->m_month.m_stShown.wYear;
+
     // The sheet has no Help button: help comes from the caption's "?" button.
     if (sheet.DoModal() == IDOK)
         ApplySettings(sheet);
@@ -55,13 +59,16 @@ void CCalendarApp::ApplySettings(CCalendarSheet& sheet)
     m_crHolidayColor = colors.m_crHolidayColor;
     m_crTodayColor = colors.m_crTodayColor;
     m_crOrdinaryColor = colors.m_crOrdinaryColor;
+    m_nHolidayRules = sheet.m_pageHolidays.m_nHolidayRules != 0 ? 1 : 0;
 
     auto* pWnd = static_cast<CCalendarWnd*>(m_pMainWnd);
     // The font comes first: a fallback is what gets stored, and the layout
     // measures the new font.
     if (pWnd)
         pWnd->SetCalendarFont(m_strTypeFace, m_strPointSize);
-    // RegularHoliday is rebuilt here, before the holiday marks are recomputed.
+    // RegularHoliday is rebuilt here, before the holiday marks are recomputed;
+    // ReloadHolidays then re-bases the shown year on the weekly days off and the
+    // rule set, and the month model recomputes the year for a new rule set.
     SaveSettings();
     if (!pWnd)
         return;

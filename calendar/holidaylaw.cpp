@@ -317,10 +317,10 @@ int ListNationalHolidays(WORD nYear, int nRules, NationalHolidayEntry* pEntries,
                 continue;
             UINT nNameId = year.nNameIds[m - 1][d - 1];
             if (nNameId == 0) {
-                // The table names neither its substitute days nor 4 May.
-                const bool bAfterSunday =
-                    d > 1 && WeekdayOfDate(nYear, m, d - 1) == 0 && (year.dwDays[m - 1] & (DWORD(1) << (d - 2)));
-                nNameId = bAfterSunday ? IDS_HOLIDAY_FURIKAE : IDS_HOLIDAY_DAY_OFF;
+                // The table names neither its substitute days nor 4 May, one of
+                // its own days.
+                const bool bTableDay = CCalendarMonth::s_nationalHolidays[m - 1] & (DWORD(1) << (d - 1));
+                nNameId = bTableDay ? IDS_HOLIDAY_DAY_OFF : IDS_HOLIDAY_FURIKAE;
             }
             pEntries[nCount++] = {static_cast<WORD>(m), static_cast<WORD>(d), WeekdayOfDate(nYear, m, d), nNameId};
         }

@@ -9,9 +9,10 @@ CCalendarSheet::CCalendarSheet(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPa
     AddPage(&m_pageGeneral);
     AddPage(&m_pageFont);
     AddPage(&m_pageColor);
+    AddPage(&m_pageHolidays);
 }
 
-// The members go in reverse order, Colors first; the base sheet after them.
+// The members go in reverse order, Holidays first; the base sheet after them.
 CCalendarSheet::~CCalendarSheet() = default;
 
 BOOL CCalendarSheet::OnNcCreate(LPCREATESTRUCT lpCreateStruct)
@@ -42,4 +43,5 @@ void CCalendarSheet::OnApplyNow()
     m_pageGeneral.SetModified(FALSE);
     m_pageFont.SetModified(FALSE);
     m_pageColor.SetModified(FALSE);
+    m_pageHolidays.SetModified(FALSE);
 }

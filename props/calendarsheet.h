@@ -1,4 +1,5 @@
-// CCalendarSheet: the properties sheet with the General, Font and Colors pages.
+// CCalendarSheet: the properties sheet with the General, Font, Colors and Holidays
+// pages.
 // The Properties command copies the settings into the pages' members and
 // ApplySettings copies them back (app/properties.cpp).
 #pragma once
@@ -8,11 +9,12 @@
 #include "props/contexthelp.h"
 #include "props/fontpage.h"
 #include "props/generalpage.h"
+#include "props/holidayspage.h"
 
 class CCalendarSheet : public CPropertySheet {
 public:
     // The sheet captioned with string nIDCaption, owned by pParentWnd (the main
-    // window without one), opening on page iSelectPage; the three pages are added
+    // window without one), opening on page iSelectPage; the four pages are added
     // in the order of their tabs.
     CCalendarSheet(UINT nIDCaption, CWnd* pParentWnd = nullptr, UINT iSelectPage = 0);
     ~CCalendarSheet() override;
@@ -20,6 +22,7 @@ public:
     CGeneralPage m_pageGeneral;
     CFontPage m_pageFont;
     CColorPage m_pageColor;
+    CHolidaysPage m_pageHolidays;
 
 protected:
     // Keeps the caption's context-help button: only the window's default

@@ -2,7 +2,8 @@
 
 #include "res/resource.h"
 
-// In the order of the pages' controls: General, Font, Colors, then the memo delay.
+// In the order of the pages' controls: General, Font, Colors, the memo delay, then
+// Holidays.
 const DWORD s_helpIdTable[] = {
     IDC_JAPANESE,        66536,
     IDC_ENGLISH,         66537,
@@ -37,6 +38,11 @@ const DWORD s_helpIdTable[] = {
     IDC_MEMO_TIME_SPIN,  66581,
     IDC_MEMO_TIME,       66582,
     IDC_MEMO_TIME_LABEL, 66585,
+    IDC_RULES_GROUP,     66596,
+    IDC_RULES_LAW,       66597,
+    IDC_RULES_TABLE,     66598,
+    IDC_HOLIDAY_LIST_LABEL, 66599,
+    IDC_HOLIDAY_LIST,    66600,
     0,                   0,
 };
 

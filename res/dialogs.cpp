@@ -169,6 +169,34 @@ const DialogTemplate s_colorPage = {
     .nItems = std::size(s_colorItems),
 };
 
+// Holidays: the rule set that decides the national holidays, and the shown year's
+// holidays under it, one a line. The list is tall enough for the year with the
+// most of them (22, in 2019).
+const DialogItem s_holidayItems[] = {
+    {.kind = DlgItemKind::RadioButton, .nID = IDC_RULES_LAW, .pszText = "祝日法どおり(&L)", .x = 17, .y = 17,
+     .cx = 84, .cy = 10, .dwStyle = WS_GROUP | WS_TABSTOP},
+    {.kind = DlgItemKind::RadioButton, .nID = IDC_RULES_TABLE, .pszText = "1996年当時の表(&T)", .x = 105, .y = 17,
+     .cx = 90, .cy = 10},
+    {.kind = DlgItemKind::Static, .nID = IDC_HOLIDAY_LIST_LABEL, .x = 9, .y = 38, .cx = 190, .cy = 9,
+     .dwStyle = SS_LEFT | SS_NOPREFIX | WS_GROUP},
+    {.kind = DlgItemKind::Static, .nID = IDC_HOLIDAY_LIST, .x = 13, .y = 49, .cx = 188, .cy = 176,
+     .dwStyle = SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_GROUP},
+    {.kind = DlgItemKind::GroupBox, .nID = IDC_RULES_GROUP, .pszText = "祝日の決め方", .x = 7, .y = 5, .cx = 194,
+     .cy = 28, .dwStyle = WS_GROUP},
+};
+
+const DialogTemplate s_holidayPage = {
+    .nID = IDD_HOLIDAY_PAGE,
+    .pszCaption = "祝日",
+    .dwStyle = PAGE_STYLE,
+    .cx = 208,
+    .cy = 230,
+    .nPointSize = 9,
+    .pszFaceName = "ＭＳ ゴシック",
+    .pItems = s_holidayItems,
+    .nItems = std::size(s_holidayItems),
+};
+
 }  // namespace
 
 const DialogTemplate* const g_afxDialogTemplates[] = {
@@ -177,6 +205,7 @@ const DialogTemplate* const g_afxDialogTemplates[] = {
     &s_generalPage,
     &s_fontPage,
     &s_colorPage,
+    &s_holidayPage,
 };
 
 const size_t g_afxDialogTemplateCount = std::size(g_afxDialogTemplates);

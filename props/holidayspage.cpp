@@ -1,0 +1,109 @@
+#include "props/holidayspage.h"
+
+#include "calendar/calendarmonth.h"
+#include "calendar/holidaylaw.h"
+#include "platform/clock.h"
+#include "platform/controls.h"
+#include "props/contexthelp.h"
+#include "res/resource.h"
+
+#include <cstdio>
+#include <iterator>
+
+namespace {
+
+// The radio buttons in template order, which fixes their indices.
+constexpr int BUTTON_LAW = 0;
+constexpr int BUTTON_TABLE = 1;
+
+const char* const s_weekdayNames[7] = {"日", "月", "火", "水", "木", "金", "土"};
+
+}  // namespace
+
+CHolidaysPage::CHolidaysPage() : CPropertyPage(IDD_HOLIDAY_PAGE), m_nHolidayRules(HOLIDAY_RULES_LAW), m_nYear(0) {}
+
+CHolidaysPage::~CHolidaysPage() = default;
+
+void CHolidaysPage::DoDataExchange(CDataExchange* pDX)
+{
+    CPropertyPage::DoDataExchange(pDX);
+    int nButton = NormalizeHolidayRules(m_nHolidayRules) == HOLIDAY_RULES_LAW ? BUTTON_LAW : BUTTON_TABLE;
+    DDX_Radio(pDX, IDC_RULES_LAW, nButton);
+    // With neither button checked the setting keeps its default, the law.
+    if (pDX->m_bSaveAndValidate)
+        m_nHolidayRules = nButton == BUTTON_TABLE ? HOLIDAY_RULES_TABLE : HOLIDAY_RULES_LAW;
+}
+
+BOOL CHolidaysPage::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    if (CWnd* pLabel = GetDlgItem(IDC_HOLIDAY_LIST_LABEL)) {
+        CString strFormat;
+        strFormat.LoadString(IDS_HOLIDAY_LIST_LABEL);
+        CString strLabel;
+        strLabel.Format(strFormat, int(ListedYear()));
+        pLabel->SetWindowText(strLabel);
+    }
+    FillList(CheckedRules());
+    return TRUE;
+}
+
+BOOL CHolidaysPage::OnCmdMsg(UINT nID, int nCode)
+{
+    if (nCode == BN_CLICKED && (nID == IDC_RULES_LAW || nID == IDC_RULES_TABLE)) {
+        OnRulesChanged();
+        return TRUE;
+    }
+    return CPropertyPage::OnCmdMsg(nID, nCode);
+}
+
+void CHolidaysPage::OnRulesChanged()
+{
+    SetModified(TRUE);
+    FillList(CheckedRules());
+}
+
+int CHolidaysPage::CheckedRules()
+{
+    CWnd* pTable = GetDlgItem(IDC_RULES_TABLE);
+    if (pTable && pTable->SendMessage(BM_GETCHECK) == BST_CHECKED)
+        return HOLIDAY_RULES_TABLE;
+    return HOLIDAY_RULES_LAW;
+}
+
+void CHolidaysPage::FillList(int nRules)
+{
+    CWnd* pList = GetDlgItem(IDC_HOLIDAY_LIST);
+    if (!pList)
+        return;
+    NationalHolidayEntry entries[40];
+    const int nCount = ListNationalHolidays(ListedYear(), nRules, entries, int(std::size(entries)));
+    CString strList;
+    for (int i = 0; i < nCount; ++i) {
+        const NationalHolidayEntry& entry = entries[i];
+        CString strName;
+        strName.LoadString(entry.nNameId);
+        char szDate[48];
+        std::snprintf(szDate, sizeof(szDate), "%d月%d日 (%s) ", int(entry.nMonth), int(entry.nDay),
+                      s_weekdayNames[entry.nWeekday % 7]);
+        if (i > 0)
+            strList += "\n";
+        strList += szDate;
+        strList += strName;
+    }
+    pList->SetWindowText(strList);
+}
+
+WORD CHolidaysPage::ListedYear() const
+{
+    if (m_nYear >= MIN_YEAR && m_nYear <= MAX_YEAR)
+        return m_nYear;
+    SYSTEMTIME st{};
+    GetLocalTime(&st);
+    return st.wYear;
+}
+
+BOOL CHolidaysPage::OnHelpInfo(HELPINFO* pHelpInfo)
+{
+    return pHelpInfo ? ShowContextHelp(pHelpInfo->hItemHandle) : FALSE;
+}

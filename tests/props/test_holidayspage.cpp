@@ -1,0 +1,219 @@
+// The Holidays page: the rule set it loads and hands back, the list of the shown
+// year's holidays that follows the buttons at once, and OK and Apply bringing the
+// calendar up to date under the chosen rule set.
+#include "app/calendarapp.h"
+#include "calendar/holidaykey.h"
+#include "platform/controls.h"
+#include "platform/font.h"
+#include "platform/propsheet.h"
+#include "props/holidayspage.h"
+#include "res/resource.h"
+#include "tests/props/page_testing.h"
+#include "tests/props/props_testing.h"
+#include "tests/support/testenv.h"
+
+#include <QFontMetrics>
+#include <QStringList>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class HolidaysPageTest : public HiveTest {
+public:
+    static void SetUpTestSuite() { AfxInstallFontSubstitutions(); }
+
+    int Run(const std::function<void()>& act)
+    {
+        const int nResult = RunPageInSheet(m_page, [&](CPropertySheet& sheet) {
+            m_pSheet = &sheet;
+            act();
+        });
+        m_pSheet = nullptr;
+        return nResult;
+    }
+
+    QWidget* Item(int nID) const
+    {
+        CWnd* pItem = m_page.GetDlgItem(nID);
+        return pItem ? pItem->GetWidget() : nullptr;
+    }
+    int Check(int nID) const { return static_cast<int>(m_page.GetDlgItem(nID)->SendMessage(BM_GETCHECK)); }
+    void Click(int nID) { QTest::mouseClick(Item(nID), Qt::LeftButton, {}, QPoint(5, Item(nID)->height() / 2)); }
+    QString Text(int nID) const
+    {
+        CString text;
+        m_page.GetDlgItem(nID)->GetWindowText(text);
+        return QString::fromStdString(text.str());
+    }
+    QStringList ListLines() const { return Text(IDC_HOLIDAY_LIST).split('\n'); }
+
+    CHolidaysPage m_page;
+    CPropertySheet* m_pSheet = nullptr;
+};
+
+TEST_F(HolidaysPageTest, LoadsTheRuleSetAndHandsBackTheChoice)
+{
+    struct Case {
+        const char* why;
+        int rules;
+        int lawChecked, tableChecked;
+        int click;  // 0: none
+        int handedBack;
+    };
+    const Case cases[] = {
+        {"the law", 1, BST_CHECKED, BST_UNCHECKED, 0, 1},
+        {"the table", 0, BST_UNCHECKED, BST_CHECKED, 0, 0},
+        {"any other value counts as the law", 5, BST_CHECKED, BST_UNCHECKED, 0, 1},
+        {"law to table", 1, BST_CHECKED, BST_UNCHECKED, IDC_RULES_TABLE, 0},
+        {"table to law", 0, BST_UNCHECKED, BST_CHECKED, IDC_RULES_LAW, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        m_page.m_nHolidayRules = c.rules;
+        m_page.m_nYear = 2026;
+        const int nResult = Run([&] {
+            EXPECT_EQ(Check(IDC_RULES_LAW), c.lawChecked);
+            EXPECT_EQ(Check(IDC_RULES_TABLE), c.tableChecked);
+            if (c.click)
+                Click(c.click);
+            QTest::mouseClick(m_pSheet->GetDlgItem(IDOK)->GetWidget(), Qt::LeftButton);
+        });
+        EXPECT_EQ(nResult, IDOK);
+        EXPECT_EQ(m_page.m_nHolidayRules, c.handedBack);
+    }
+}
+
+TEST_F(HolidaysPageTest, TheListFollowsTheButtonsAtOnce)
+{
+    m_page.m_nHolidayRules = 1;
+    m_page.m_nYear = 2026;
+    Run([&] {
+        EXPECT_EQ(Text(IDC_HOLIDAY_LIST_LABEL), QStringLiteral("2026年の祝日:"));
+        QStringList lines = ListLines();
+        ASSERT_EQ(lines.size(), 18);
+        EXPECT_EQ(lines[0], QStringLiteral("1月1日 (木) 元日"));
+        EXPECT_EQ(lines[3], QStringLiteral("2月23日 (月) 天皇誕生日"));
+        EXPECT_TRUE(lines.contains(QStringLiteral("5月6日 (水) 振替休日")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("9月22日 (火) 国民の休日")));
+        EXPECT_EQ(lines.last(), QStringLiteral("11月23日 (月) 勤労感謝の日"));
+        EXPECT_FALSE(m_pSheet->GetDlgItem(ID_APPLY_NOW)->GetWidget()->isEnabled());
+
+        Click(IDC_RULES_TABLE);
+        lines = ListLines();
+        EXPECT_TRUE(m_pSheet->GetDlgItem(ID_APPLY_NOW)->GetWidget()->isEnabled()) << "the page is changed";
+        EXPECT_EQ(lines[0], QStringLiteral("1月1日 (木) A Happy New Year!!"));
+        EXPECT_TRUE(lines.contains(QStringLiteral("5月4日 (月) 休日")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("12月23日 (水) 天皇誕生日")));
+        EXPECT_FALSE(lines.contains(QStringLiteral("2月23日 (月) 天皇誕生日")));
+        EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("12月25日"))) << "Christmas is named, not a holiday";
+
+        Click(IDC_RULES_LAW);
+        EXPECT_EQ(ListLines().size(), 18);
+    });
+    EXPECT_EQ(m_page.m_nHolidayRules, 1) << "the sheet was left without OK";
+}
+
+TEST_F(HolidaysPageTest, TheYearWithTheMostHolidaysFitsTheList)
+{
+    m_page.m_nHolidayRules = 1;
+    m_page.m_nYear = 2019;
+    Run([&] {
+        const QStringList lines = ListLines();
+        ASSERT_EQ(lines.size(), 22);
+        EXPECT_TRUE(lines.contains(QStringLiteral("10月22日 (火) 即位礼正殿の儀の行われる日")));
+        QWidget* pList = Item(IDC_HOLIDAY_LIST);
+        const QFontMetrics metrics(pList->font());
+        EXPECT_LE(metrics.lineSpacing() * lines.size(), pList->height());
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), pList->width()) << line.toStdString();
+    });
+}
+
+TEST_F(HolidaysPageTest, AYearOutsideTheCalendarListsThisYear)
+{
+    SetClock(2026, 12, 20);
+    m_page.m_nYear = 0;
+    Run([&] { EXPECT_EQ(Text(IDC_HOLIDAY_LIST_LABEL), QStringLiteral("2026年の祝日:")); });
+}
+
+// The whole sheet on the calendar window, showing December 2026.
+class HolidaysApplyTest : public CalendarWindowTest {
+protected:
+    void SetUp() override
+    {
+        CalendarWindowTest::SetUp();
+        Open();
+        Show(2026, 12);
+    }
+
+    static void ChooseTable(CCalendarSheet& sheet)
+    {
+        sheet.SetActivePage(&sheet.m_pageHolidays);
+        ClickItem(sheet.m_pageHolidays, IDC_RULES_TABLE);
+    }
+};
+
+TEST_F(HolidaysApplyTest, ApplyStoresTheRuleSetAndRedrawsTheMonth)
+{
+    m_pWnd->m_month.ToggleHoliday(24);  // Thursday 24 December made a holiday
+    ASSERT_FALSE(m_pWnd->m_month.IsHoliday(23));
+    RunProperties([] { App().OnProperties(); },
+                  [](CCalendarSheet& sheet) {
+                      EXPECT_EQ(sheet.GetActiveIndex(), 0) << "the sheet still opens on the General page";
+                      EXPECT_EQ(sheet.m_pageHolidays.m_nYear, 2026);
+                      ChooseTable(sheet);
+                      ClickItem(sheet, ID_APPLY_NOW);
+                      EXPECT_EQ(App().m_nHolidayRules, 0) << "applied while the sheet is open";
+                      EXPECT_FALSE(ItemOf(sheet, ID_APPLY_NOW)->isEnabled());
+                      ClickItem(sheet, IDCANCEL);
+                  });
+    EXPECT_EQ(App().m_nHolidayRules, 0);
+    EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "HolidayRules"), 0u);
+    EXPECT_TRUE(m_pWnd->m_month.IsHoliday(23)) << "the table's 天皇誕生日";
+    EXPECT_TRUE(m_pWnd->m_month.IsHoliday(24)) << "the override stays: both rule sets mark the 24th alike";
+    char szKey[64];
+    FormatHolidayYearKey(szKey, 2026);
+    EXPECT_EQ(StoredDword(szKey, "HolidayRules"), 0u) << "the shown year re-based";
+    CString name;
+    EXPECT_TRUE(m_pWnd->m_month.GetHolidayName(name, 23));
+    EXPECT_STREQ(name, "天皇誕生日");
+}
+
+TEST_F(HolidaysApplyTest, OkAppliesCancelDoesNot)
+{
+    RunProperties([] { App().OnProperties(); },
+                  [](CCalendarSheet& sheet) {
+                      ChooseTable(sheet);
+                      ClickItem(sheet, IDCANCEL);
+                  });
+    EXPECT_EQ(App().m_nHolidayRules, 1);
+    EXPECT_FALSE(StoredDword(KIVANTA_CONFIG_KEY, "HolidayRules"));
+    EXPECT_FALSE(m_pWnd->m_month.IsHoliday(23));
+
+    RunProperties([] { App().OnProperties(); },
+                  [](CCalendarSheet& sheet) {
+                      ChooseTable(sheet);
+                      ClickItem(sheet, IDOK);
+                  });
+    EXPECT_EQ(App().m_nHolidayRules, 0);
+    EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "HolidayRules"), 0u);
+    EXPECT_TRUE(m_pWnd->m_month.IsHoliday(23));
+
+    // And back: the page opens on what is in force.
+    RunProperties([] { App().OnProperties(); },
+                  [](CCalendarSheet& sheet) {
+                      sheet.SetActivePage(&sheet.m_pageHolidays);
+                      EXPECT_EQ(sheet.m_pageHolidays.GetDlgItem(IDC_RULES_TABLE)->SendMessage(BM_GETCHECK),
+                                BST_CHECKED);
+                      ClickItem(sheet.m_pageHolidays, IDC_RULES_LAW);
+                      ClickItem(sheet, IDOK);
+                  });
+    EXPECT_EQ(App().m_nHolidayRules, 1);
+    EXPECT_FALSE(m_pWnd->m_month.IsHoliday(23));
+}
+
+}  // namespace
