@@ -124,4 +124,34 @@ xdotool mousemove --window "$window" $((cell_x + 1)) "$cell_y"
 timeout 10 xdotool search --sync --onlyvisible --name "MemoWindow" >/dev/null || fail "the memo did not pop up"
 kill -TERM "$pid"
 wait "$pid" || fail "kivanta did not end cleanly"
-echo "2 passed, 0 failed"
+
+# --- Holidays by the law of each year, on the screen ------------------------------
+# February 2026 begins on a Sunday; the 23rd (a Monday) is 天皇誕生日 by law, drawn in
+# the holiday colour (red) with no setting made; the 24th is an ordinary Tuesday.
+[ "$(date -d 2026-02-01 +%w)" = 0 ] || fail "the date tool disagrees about February 2026"
+start
+steps=$(( (10#$(date +%Y) - 2026) * 12 + 10#$(date +%m) - 2 ))
+key=Left; [ "$steps" -lt 0 ] && { key=Right; steps=$(( -steps )); }
+xdotool mousemove --window "$window" $((WIDTH / 2)) 6 click 1   # the heading: the window takes the keys
+sleep 0.3
+[ "$steps" -eq 0 ] || xdotool key --delay 30 --repeat "$steps" "$key"
+sleep 0.5
+# Pixels of a day's cell that are plainly red, or plainly dark, in a screenshot.
+cell_pixels() {  # day, "red" or "dark"
+  local index=$(( $1 - 1 ))
+  local x=$(( 4 + (index % 7) * 24 )) y=$(( 17 + (1 + index / 7) * 15 ))
+  import -window "$window" -crop "24x15+${x}+${y}" -depth 8 txt:- |
+    awk -v want="$2" 'match($0, /#[0-9A-Fa-f]{6}/) {
+        h = substr($0, RSTART + 1, 6); r = strtonum("0x" substr(h, 1, 2)); g = strtonum("0x" substr(h, 3, 2)); b = strtonum("0x" substr(h, 5, 2))
+        if (want == "red" && r > 180 && g < 90 && b < 90) n++
+        if (want == "dark" && r < 90 && g < 90 && b < 90) n++
+      } END { print n + 0 }'
+}
+feb23_red() { [ "$(cell_pixels 23 red)" -gt 4 ]; }
+eventually feb23_red || fail "23 February 2026 is not in the holiday colour ($(cell_pixels 23 red) red pixels)"
+[ "$(cell_pixels 24 red)" -eq 0 ] && [ "$(cell_pixels 24 dark)" -gt 4 ] \
+  || fail "24 February 2026 should be ordinary: $(cell_pixels 24 red) red, $(cell_pixels 24 dark) dark pixels"
+[ "$(cell_pixels 11 red)" -gt 4 ] || fail "11 February 2026 is not in the holiday colour"
+kill -TERM "$pid"
+wait "$pid" || fail "kivanta did not end cleanly"
+echo "3 passed, 0 failed"
