@@ -1,6 +1,8 @@
-// A month's full recomputation, hive read included, over the whole shown range.
+// A month's full recomputation, hive read included, over the whole shown range,
+// under either rule set (argument 0 the built-in table, 1 the law of each year).
 #include "app/calendarapp.h"
 #include "calendar/calendarmonth.h"
+#include "calendar/holidaylaw.h"
 #include "bench/bench_support.h"
 #include "platform/registry.h"
 
@@ -24,6 +26,8 @@ public:
                 continue;
             const DWORD pattern = GetCalendarApp()->m_dwRegularHoliday;
             RegSetValueExA(hKey, "RegularHoliday", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&pattern), 4);
+            const DWORD rules = DWORD(GetCalendarApp()->m_nHolidayRules);
+            RegSetValueExA(hKey, "HolidayRules", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&rules), 4);
             for (int month = 1; month <= 12; ++month) {
                 const DWORD mask = DWORD(1) << (month % 28);
                 const std::string name = std::to_string(month);
@@ -39,6 +43,7 @@ private:
 
 void BM_YearChangedEveryMonth(benchmark::State& state)
 {
+    GetCalendarApp()->m_nHolidayRules = static_cast<int>(state.range(0));
     OverrideHive hive;
     CCalendarMonth month;
     month.Initialize();
@@ -54,10 +59,11 @@ void BM_YearChangedEveryMonth(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 3600);
 }
-BENCHMARK(BM_YearChangedEveryMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YearChangedEveryMonth)->Arg(HOLIDAY_RULES_TABLE)->Arg(HOLIDAY_RULES_LAW)->Unit(benchmark::kMillisecond);
 
 void BM_MonthChangedEveryMonth(benchmark::State& state)
 {
+    GetCalendarApp()->m_nHolidayRules = static_cast<int>(state.range(0));
     OverrideHive hive;
     CCalendarMonth month;
     month.Initialize();
@@ -75,6 +81,43 @@ void BM_MonthChangedEveryMonth(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 3600);
 }
-BENCHMARK(BM_MonthChangedEveryMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthChangedEveryMonth)->Arg(HOLIDAY_RULES_TABLE)->Arg(HOLIDAY_RULES_LAW)->Unit(benchmark::kMillisecond);
+
+// The year's national holidays alone, without the hive.
+void BM_NationalHolidaysOfAYear(benchmark::State& state)
+{
+    const int rules = static_cast<int>(state.range(0));
+    NationalHolidayYear year;
+    for (auto _ : state) {
+        for (int y = MIN_YEAR; y <= MAX_YEAR; ++y) {
+            ComputeNationalHolidays(static_cast<WORD>(y), rules, year);
+            benchmark::DoNotOptimize(year.dwDays[0]);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * (MAX_YEAR - MIN_YEAR + 1));
+}
+BENCHMARK(BM_NationalHolidaysOfAYear)->Arg(HOLIDAY_RULES_TABLE)->Arg(HOLIDAY_RULES_LAW)->Unit(benchmark::kMicrosecond);
+
+// A change of rule set applied to the shown year: twelve masks re-based and
+// written, the rule set stored, the month recomputed.
+void BM_RuleSetChangeRebasesTheShownYear(benchmark::State& state)
+{
+    GetCalendarApp()->m_nHolidayRules = HOLIDAY_RULES_TABLE;
+    OverrideHive hive;
+    CCalendarMonth month;
+    month.Initialize();
+    month.m_stShown.wYear = 2026;
+    month.m_stShown.wMonth = 12;
+    month.YearChanged();
+    int rules = HOLIDAY_RULES_TABLE;
+    for (auto _ : state) {
+        rules = HOLIDAY_RULES_LAW - rules;
+        GetCalendarApp()->m_nHolidayRules = rules;
+        month.RebaseHolidayOverrides();
+        month.CalcHolidays();
+        benchmark::DoNotOptimize(month.m_dwHolidays);
+    }
+}
+BENCHMARK(BM_RuleSetChangeRebasesTheShownYear)->Unit(benchmark::kMillisecond);
 
 }  // namespace
