@@ -84,23 +84,22 @@ private:
     int m_nJan1Weekday;
 };
 
-// The holidays the law names, each in the years it held.
-void AddLawHolidays(CYearDays& days)
+// The holidays of January to May, each in the years it held.
+void AddSpringHolidays(CYearDays& days)
 {
     const int y = days.Year();
-    if (y >= 1949)
+    if (y >= 1949) {
         days.Holiday(1, 1, IDS_HOLIDAY_GANJITSU);
-    if (y >= 1949)
         days.Holiday(1, y <= 1999 ? 15 : days.NthMonday(1, 2), IDS_HOLIDAY_SEIJIN);
+    }
     if (y >= 1967)
         days.Holiday(2, 11, IDS_HOLIDAY_KENKOKU_LAW);
     if (y >= 1949)
         days.Holiday(3, VernalEquinoxDay(static_cast<WORD>(y)), IDS_HOLIDAY_SHUNBUN);
 
+    // 天皇誕生日 in spring; 1989-2018 in December, none in 2019.
     if (y >= 1949 && y <= 1988)
         days.Holiday(4, 29, IDS_HOLIDAY_TENNOU);
-    else if (y >= 1989 && y <= 2018)
-        days.Holiday(12, 23, IDS_HOLIDAY_TENNOU);
     else if (y >= 2020)
         days.Holiday(2, 23, IDS_HOLIDAY_TENNOU);
 
@@ -114,7 +113,12 @@ void AddLawHolidays(CYearDays& days)
         days.Holiday(5, 3, IDS_HOLIDAY_KENPOU);
         days.Holiday(5, 5, IDS_HOLIDAY_KODOMO);
     }
+}
 
+// The holidays of July to December, each in the years it held.
+void AddSummerAndAutumnHolidays(CYearDays& days)
+{
+    const int y = days.Year();
     // The Olympic years moved three holidays to the days of the games.
     if (y == 2020) {
         days.Holiday(7, 23, IDS_HOLIDAY_UMI);
@@ -144,8 +148,14 @@ void AddLawHolidays(CYearDays& days)
     days.Holiday(9, AutumnalEquinoxDay(static_cast<WORD>(y)), IDS_HOLIDAY_SHUUBUN);
     days.Holiday(11, 3, IDS_HOLIDAY_BUNKA);
     days.Holiday(11, 23, IDS_HOLIDAY_KINROU);
+    if (y >= 1989 && y <= 2018)
+        days.Holiday(12, 23, IDS_HOLIDAY_TENNOU);
+}
 
-    // Days of the imperial house made holidays by their own acts.
+// Days of the imperial house made holidays by acts of their own.
+void AddOneOffHolidays(CYearDays& days)
+{
+    const int y = days.Year();
     struct OneOff {
         int nYear, nMonth, nDay;
         UINT nNameId;
@@ -197,7 +207,9 @@ void ComputeTableYear(WORD nYear, NationalHolidayYear& year)
 void ComputeLawYear(WORD nYear, NationalHolidayYear& year)
 {
     CYearDays days(nYear);
-    AddLawHolidays(days);
+    AddSpringHolidays(days);
+    AddSummerAndAutumnHolidays(days);
+    AddOneOffHolidays(days);
     AddLawRestDays(nYear, days.m_kind);
 
     // Before the law came into force, within its first year, the table holds.
