@@ -5,6 +5,7 @@
 #include "calendar/holidaykey.h"
 #include "platform/controls.h"
 #include "platform/font.h"
+#include "platform/help.h"
 #include "platform/propsheet.h"
 #include "props/holidayspage.h"
 #include "res/resource.h"
@@ -12,6 +13,7 @@
 #include "tests/props/props_testing.h"
 #include "tests/support/testenv.h"
 
+#include <QFile>
 #include <QFontMetrics>
 #include <QStringList>
 #include <QTest>
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -138,6 +141,35 @@ TEST_F(HolidaysPageTest, AYearOutsideTheCalendarListsThisYear)
     SetClock(2026, 12, 20);
     m_page.m_nYear = 0;
     Run([&] { EXPECT_EQ(Text(IDC_HOLIDAY_LIST_LABEL), QStringLiteral("2026年の祝日:")); });
+}
+
+TEST_F(HolidaysPageTest, ContextHelpShowsTheTopicOfEachControl)
+{
+    // The help file as the program installs it.
+    AfxSetHelpFolderForTesting(KIVANTA_RES_DIR);
+    std::vector<DWORD> shown;
+    std::vector<std::string> texts;
+    AfxSetHelpPopupObserverForTesting([&](DWORD dwContextId, const CString& text) {
+        shown.push_back(dwContextId);
+        texts.push_back(text.str());
+    });
+    const int controls[] = {IDC_RULES_GROUP, IDC_RULES_LAW, IDC_RULES_TABLE, IDC_HOLIDAY_LIST_LABEL, IDC_HOLIDAY_LIST};
+    Run([&] {
+        for (int nID : controls) {
+            HELPINFO info;
+            info.iCtrlId = nID;
+            info.hItemHandle = m_page.GetDlgItem(nID);
+            m_page.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        }
+    });
+    AfxSetHelpPopupObserverForTesting({});
+    AfxSetHelpFolderForTesting(nullptr);
+    std::vector<DWORD> expected;
+    for (int nID : controls)
+        expected.push_back(DWORD(65536 + nID));
+    EXPECT_EQ(shown, expected);
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_NE(texts[1].find("祝日法どおり"), std::string::npos) << texts[1];
 }
 
 // The whole sheet on the calendar window, showing December 2026.
