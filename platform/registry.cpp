@@ -884,7 +884,7 @@ LONG RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey)
         const bool own = sqlite3_get_autocommit(g_hive.db) != 0;
         int rc = own ? Execute(g_hive.db, "BEGIN IMMEDIATE") : SQLITE_OK;
         const char* const branch[] = {
-            "DELETE FROM vals WHERE (path > ?1 AND path < ?2) OR (?4 = 0 AND path = ?3)",
+            "DELETE FROM vals WHERE (path > ?1 AND path < ?2) OR path = ?3",
             "DELETE FROM keys WHERE (path > ?1 AND path < ?2) OR (?4 = 0 AND path = ?3)",
         };
         const char* const everything[] = {"DELETE FROM vals", "DELETE FROM keys"};
