@@ -258,7 +258,12 @@ bool CParser::HexBytes(std::string text, std::size_t& index, int line, std::stri
         const int hi = HexDigit(token[0]);
         const int lo = token.size() == 2 ? HexDigit(token[1]) : 0;
         if (token.size() > 2 || hi < 0 || lo < 0)
-            return Fail(static_cast<int>(index + 1), "\"" + std::string(token) + "\" is not a hex byte");
+        {
+            std::string message = "\"";
+            message.append(token);
+            message += "\" is not a hex byte";
+            return Fail(static_cast<int>(index + 1), std::move(message));
+        }
         out += static_cast<char>(token.size() == 2 ? hi * 16 + lo : hi);
         if (last)
             break;
@@ -510,7 +515,8 @@ bool WriteRegFile(const std::vector<CRegFileKey>& keys, RegFileFormat format, st
             strError = "the export holds text that is not UTF-8";
             return false;
         }
-        out = "\xFF\xFE" + utf16;
+        out.assign("\xFF\xFE");
+        out += utf16;
     } else if (!Utf8ToCp932(text, out)) {
         strError = "the export holds text that code page 932 cannot hold";
         return false;
