@@ -86,10 +86,9 @@ LONG ReadHiveBranch(const char* root, std::vector<CRegFileKey>& out)
 {
     out.clear();
     // A transaction, never committed, so that the branch is read as one moment of it
-    // even while a running window writes.
+    // even while a running window writes. A hive that cannot be locked for that (a
+    // read-only file) is still read, call by call.
     CHiveTransaction snapshot;
-    if (snapshot.Status() != ERROR_SUCCESS)
-        return snapshot.Status();
     const LONG rc = ReadKey(root, out);
     if (rc == ERROR_FILE_NOT_FOUND && out.empty())
         return ERROR_SUCCESS;

@@ -287,6 +287,22 @@ TEST_F(TransferTest, OnlyTheProgramsOwnKeysAreTouched)
               std::vector<std::string>{"0"});
 }
 
+TEST_F(TransferTest, AReadOnlyHiveExportsButImportsNothing)
+{
+    HKEY memo = CreateKey("Software\\Kivanta\\Memo\\1996\\8");
+    SetString(memo, "15", "お盆");
+    RegCloseKey(memo);
+    HiveClose();
+    HiveSetReadOnlyForTesting(true);
+    const CommandRun exported = RunCommand({"--export", File("backup.reg")});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_NE(exported.out.find("Exported 4 keys and 1 values"), std::string::npos) << exported.out;
+    const CommandRun imported = RunCommand({"--import", File("backup.reg")});
+    EXPECT_EQ(imported.status, 1);
+    EXPECT_NE(imported.err.find("read-only"), std::string::npos) << imported.err;
+    EXPECT_NE(imported.err.find("Nothing was imported."), std::string::npos) << imported.err;
+}
+
 TEST_F(TransferTest, BadUsageSaysWhatIsWrong)
 {
     struct Case {
