@@ -245,7 +245,7 @@ int RunKivantaCommand(const std::vector<std::string>& args, std::ostream& out, s
         return 0;
     }
     if (command == "--version") {
-        out << "Kivanta 1.02\n";
+        out << "Kivanta " KIVANTA_VERSION "\n";
         return 0;
     }
     if (command != "--export" && command != "--import" && command != "--export-ics")

@@ -105,7 +105,7 @@ std::string WriteIcs(const std::vector<CIcsMemo>& memos, const std::vector<CIcsH
 {
     icalcomponent* calendar = icalcomponent_new_vcalendar();
     icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
-    icalcomponent_add_property(calendar, icalproperty_new_prodid("-//Kivanta//Kivanta 1.02//JA"));
+    icalcomponent_add_property(calendar, icalproperty_new_prodid("-//Kivanta//Kivanta " KIVANTA_VERSION "//JA"));
     icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
     icalproperty* name = icalproperty_new_x("Kivanta");
     icalproperty_set_x_name(name, "X-WR-CALNAME");
