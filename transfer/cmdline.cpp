@@ -120,11 +120,17 @@ bool IsAnotherCopyRunning()
     return found;
 }
 
-int CountValues(const std::vector<CRegFileKey>& keys)
+// "1 key", "2 keys".
+std::string Count(std::size_t n, const char* noun)
 {
-    int n = 0;
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
+std::size_t CountValues(const std::vector<CRegFileKey>& keys)
+{
+    std::size_t n = 0;
     for (const CRegFileKey& key : keys)
-        n += static_cast<int>(key.values.size());
+        n += key.values.size();
     return n;
 }
 
@@ -147,7 +153,8 @@ int Export(const std::string& path, bool ansi, std::ostream& out, std::ostream& 
         out << "The hive holds nothing under HKEY_CURRENT_USER\\" << KIVANTA_ROOT_KEY << " yet; " << path
             << " holds no keys.\n";
     else
-        out << "Exported " << keys.size() << " keys and " << CountValues(keys) << " values to " << path << ".\n";
+        out << "Exported " << Count(keys.size(), "key") << " and " << Count(CountValues(keys), "value") << " to "
+            << path << ".\n";
     return 0;
 }
 
@@ -173,9 +180,10 @@ int Import(const std::string& path, std::ostream& out, std::ostream& err)
             << "): " << HiveErrorText(result.lError) << ". Nothing was imported.\n";
         return 1;
     }
-    out << "Imported " << result.nKeysWritten << " keys and " << result.nValuesWritten << " values from " << path;
+    out << "Imported " << Count(result.nKeysWritten, "key") << " and " << Count(result.nValuesWritten, "value")
+        << " from " << path;
     if (result.nValuesDeleted || result.nKeysDeleted)
-        out << "; removed " << result.nValuesDeleted << " values and " << result.nKeysDeleted << " keys";
+        out << "; removed " << Count(result.nValuesDeleted, "value") << " and " << Count(result.nKeysDeleted, "key");
     out << ".\n";
     if (IsAnotherCopyRunning())
         out << "Kivanta is running: its window shows the change when the month is shown again.\n";
@@ -209,10 +217,11 @@ int ExportIcs(const std::string& path, std::pair<int, int> years, std::ostream& 
         err << "kivanta: the memo of " << day << " is on a day no month has; it is left out\n";
     if (!WriteWholeFile(path, WriteIcs(memos, holidays, years.first), err))
         return 1;
-    out << "Wrote " << memos.size() << " memos and " << holidays.size() << " holidays of " << years.first;
+    out << "Wrote " << Count(memos.size(), "memo") << " and " << Count(holidays.size(), "holiday") << " ("
+        << years.first;
     if (years.second != years.first)
-        out << " to " << years.second;
-    out << " to " << path << ".\n";
+        out << "-" << years.second;
+    out << ") to " << path << ".\n";
     return 0;
 }
 

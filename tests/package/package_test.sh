@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: built by scripts/package (a Release build
-# in build-release/, reused), its control data and contents checked, unpacked into
-# a scratch root, and the unpacked program started there: its command line with a
-# hive of its own, and its help lookup from the unpacked tree.
+# in build-release/, reused), its control data and contents checked, installed with
+# dpkg into a scratch root, the program started from there (its command line with a
+# hive of its own, its help lookup from the installed tree), and removed again.
 # Usage: package_test.sh SOURCE_DIR
 set -euo pipefail
 source_dir="$1"
@@ -30,8 +30,26 @@ for path in /usr/bin/kivanta /usr/share/kivanta/Kivanta.hlp /usr/share/applicati
 done
 ! grep -q '^/usr/bin/.*\.hlp$' "$work/contents" || fail "a help file is still installed beside the binary"
 
+# Every dependency is one this Debian system can satisfy.
+IFS=',' read -ra clauses <<<"$depends"
+for clause in "${clauses[@]}"; do
+  name=$(awk '{print $1}' <<<"$clause")
+  want=$(sed -n 's/.*(>= *\([^)]*\)).*/\1/p' <<<"$clause")
+  have=$(dpkg-query -W -f='${Version}' "$name" 2>/dev/null) || fail "dependency $name is not installed here"
+  [ -z "$want" ] || dpkg --compare-versions "$have" ge "$want" || fail "$name $have is older than $want"
+done
+
+# Installed with dpkg into a scratch root of its own (its own package database), and
+# later removed from there.
 root="$work/root"
-dpkg-deb -x "$deb" "$root"
+admin="$work/dpkg"
+mkdir -p "$root" "$admin"/{info,updates,triggers}
+touch "$admin/status" "$admin/available"
+scratch_dpkg() {
+  dpkg --admindir="$admin" --instdir="$root" --force-depends --force-not-root --force-script-chrootless "$@" \
+    >"$work/dpkg.log" 2>&1 || fail "dpkg $*: $(cat "$work/dpkg.log")"
+}
+scratch_dpkg -i "$deb"
 program="$root/usr/bin/kivanta"
 file "$program" | grep -q ', stripped' || fail "the binary is not stripped: $(file "$program")"
 for size in 16 32 48 64 128; do
@@ -73,5 +91,10 @@ help_line=$("$program" --help | grep '^Help file: ')
 mv "$root/usr/share/kivanta/Kivanta.hlp" "$work/Kivanta.hlp"
 help_line=$(cd "$work" && "$program" --help | grep '^Help file: ')
 [ "$help_line" = "Help file: not found" ] || fail "without its help file the program found: $help_line"
+mv "$work/Kivanta.hlp" "$root/usr/share/kivanta/Kivanta.hlp"
+
+scratch_dpkg --purge kivanta
+left=$(find "$root" -mindepth 1 ! -type d)
+[ -z "$left" ] || fail "removing the package left: $left"
 
 echo "package test: $(basename "$deb") $(stat -c %s "$deb") bytes, $(wc -l <"$work/contents") entries, passed"

@@ -279,8 +279,8 @@ TEST_F(TransferTest, OnlyTheProgramsOwnKeysAreTouched)
     for (const char* skipped : {":2: skipped [-HKEY_CURRENT_USER\\Software]", ":3: skipped [HKEY_CURRENT_USER\\Software\\KivantaOther]",
                                 ":5: skipped [HKEY_CURRENT_USER]"})
         EXPECT_NE(run.err.find(skipped), std::string::npos) << skipped << "\n" << run.err;
-    EXPECT_NE(run.out.find("Imported 1 keys and 1 values from"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("removed 1 values and 1 keys"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Imported 1 key and 1 value from"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("removed 1 value and 1 key"), std::string::npos) << run.out;
     EXPECT_EQ(QueryFile(HivePath(), "SELECT path || '|' || name FROM vals ORDER BY path, name"),
               (std::vector<std::string>{"Software\\Kivanta\\Config|Language", "Software\\KivantaOther|x"}));
     EXPECT_EQ(QueryFile(HivePath(), "SELECT count(*) FROM keys WHERE path LIKE '%Holiday%'"),
@@ -296,7 +296,7 @@ TEST_F(TransferTest, AReadOnlyHiveExportsButImportsNothing)
     HiveSetReadOnlyForTesting(true);
     const CommandRun exported = RunCommand({"--export", File("backup.reg")});
     ASSERT_EQ(exported.status, 0) << exported.err;
-    EXPECT_NE(exported.out.find("Exported 4 keys and 1 values"), std::string::npos) << exported.out;
+    EXPECT_NE(exported.out.find("Exported 4 keys and 1 value"), std::string::npos) << exported.out;
     const CommandRun imported = RunCommand({"--import", File("backup.reg")});
     EXPECT_EQ(imported.status, 1);
     EXPECT_NE(imported.err.find("read-only"), std::string::npos) << imported.err;
