@@ -139,6 +139,7 @@ private:
     bool Value(std::string_view text, std::size_t& index, int line);
     bool QuotedText(std::string_view& rest, std::string& out, int line);
     bool HexBytes(std::string text, std::size_t& index, int line, std::string& out);
+    bool HexValue(std::string_view rest, std::size_t& index, int line, CRegFileValue& value);
 
     RawLines m_raw;
     CRegFileParse& m_result;
@@ -272,6 +273,44 @@ bool CParser::HexBytes(std::string text, std::size_t& index, int line, std::stri
     return true;
 }
 
+// The rest of a hex: or hex(N): value, after "hex".
+bool CParser::HexValue(std::string_view rest, std::size_t& index, int line, CRegFileValue& value)
+{
+    DWORD type = REG_BINARY;
+    if (!rest.empty() && rest.front() == '(') {
+        const std::size_t close = rest.find(')');
+        const std::string_view digits = rest.substr(1, close == std::string_view::npos ? 0 : close - 1);
+        if (close == std::string_view::npos || digits.empty() || digits.size() > 8)
+            return Fail(line, "hex(N): needs a type number in hex");
+        type = 0;
+        for (char c : digits) {
+            const int d = HexDigit(c);
+            if (d < 0)
+                return Fail(line, "hex(N): needs a type number in hex");
+            type = type * 16 + static_cast<DWORD>(d);
+        }
+        rest.remove_prefix(close + 1);
+    }
+    if (rest.empty() || rest.front() != ':')
+        return Fail(line, "expected : after hex");
+    std::string bytes;
+    if (!HexBytes(std::string(rest.substr(1)), index, line, bytes))
+        return false;
+    value.dwType = type;
+    // Text types are held in the file's encoding; the hive holds UTF-8.
+    if (type != 1 && type != 2 && type != 7) {
+        value.data = std::move(bytes);
+        return true;
+    }
+    const bool ok = m_result.format == RegFileFormat::Version5 ? Utf16LeToUtf8(bytes, value.data)
+                                                               : Cp932ToUtf8(bytes, value.data);
+    if (!ok)
+        return Fail(line, m_result.format == RegFileFormat::Version5
+                              ? "the value's text is not valid UTF-16LE"
+                              : "the value's text holds bytes that code page 932 does not define");
+    return true;
+}
+
 bool CParser::Value(std::string_view text, std::size_t& index, int line)
 {
     if (m_result.keys.empty())
@@ -314,39 +353,8 @@ bool CParser::Value(std::string_view text, std::size_t& index, int line)
         for (int i = 0; i < 4; ++i)
             value.data += static_cast<char>((v >> (8 * i)) & 0xFF);
     } else if (StartsNoCase(rest, "hex")) {
-        rest.remove_prefix(3);
-        DWORD type = REG_BINARY;
-        if (!rest.empty() && rest.front() == '(') {
-            const std::size_t close = rest.find(')');
-            const std::string_view digits = rest.substr(1, close == std::string_view::npos ? 0 : close - 1);
-            if (close == std::string_view::npos || digits.empty() || digits.size() > 8)
-                return Fail(line, "hex(N): needs a type number in hex");
-            type = 0;
-            for (char c : digits) {
-                const int d = HexDigit(c);
-                if (d < 0)
-                    return Fail(line, "hex(N): needs a type number in hex");
-                type = type * 16 + static_cast<DWORD>(d);
-            }
-            rest.remove_prefix(close + 1);
-        }
-        if (rest.empty() || rest.front() != ':')
-            return Fail(line, "expected : after hex");
-        std::string bytes;
-        if (!HexBytes(std::string(rest.substr(1)), index, line, bytes))
+        if (!HexValue(rest.substr(3), index, line, value))
             return false;
-        value.dwType = type;
-        // Text types are held in the file's encoding; the hive holds UTF-8.
-        if (type == 1 || type == 2 || type == 7) {
-            const bool ok = m_result.format == RegFileFormat::Version5 ? Utf16LeToUtf8(bytes, value.data)
-                                                                       : Cp932ToUtf8(bytes, value.data);
-            if (!ok)
-                return Fail(line, m_result.format == RegFileFormat::Version5
-                                      ? "the value's text is not valid UTF-16LE"
-                                      : "the value's text holds bytes that code page 932 does not define");
-        } else {
-            value.data = std::move(bytes);
-        }
     } else {
         return Fail(line, "a value must be \"text\", dword:, hex:, hex(N): or -");
     }

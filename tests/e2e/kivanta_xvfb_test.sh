@@ -124,4 +124,16 @@ xdotool mousemove --window "$window" $((cell_x + 1)) "$cell_y"
 timeout 10 xdotool search --sync --onlyvisible --name "MemoWindow" >/dev/null || fail "the memo did not pop up"
 kill -TERM "$pid"
 wait "$pid" || fail "kivanta did not end cleanly"
-echo "2 passed, 0 failed"
+
+# --- The command line while a window is open: the hive is shared ----------------
+start
+printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Kivanta\\Memo\\1996\\%d]\r\n"12"="imported"\r\n' "$month" \
+  >"$work/memo.reg"
+imported=$(DISPLAY= "$program" --import "$work/memo.reg") || fail "--import failed while a window was open"
+grep -q "Kivanta is running" <<<"$imported" || fail "--import did not mention the open window: $imported"
+[ "$(sqlite3 "$hive" "SELECT CAST(data AS TEXT) FROM vals WHERE path = 'Software\Kivanta\Memo\1996\\$month' AND name = '12';")" = "imported" ] ||
+  fail "the imported memo is not in the hive"
+kill -0 "$pid" || fail "the open window did not survive the import"
+kill -TERM "$pid"
+wait "$pid" || fail "kivanta did not end cleanly"
+echo "3 passed, 0 failed"

@@ -82,6 +82,7 @@ unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 { printf '\xff\xfe'; cat "$work/body"; } >"$work/in.reg"
 "$program" --import "$work/in.reg" >"$work/import.txt" || fail "--import failed: $(cat "$work/import.txt")"
 grep -q "Imported 5 keys and 4 values" "$work/import.txt" || fail "--import said: $(cat "$work/import.txt")"
+! grep -q "is running" "$work/import.txt" || fail "--import saw a running copy where none runs"
 "$program" --export "$work/out.reg" >/dev/null || fail "--export failed"
 cmp -s "$work/in.reg" "$work/out.reg" || fail "the export differs from what was imported"
 
