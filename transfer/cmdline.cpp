@@ -17,6 +17,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <iostream>
@@ -259,27 +260,31 @@ int RunKivantaCommand(const std::vector<std::string>& args, std::ostream& out, s
     }
     if (command != "--export" && command != "--import" && command != "--export-ics")
         return Usage(err, "unknown command " + command);
-    if (args.size() < 2 || args[1].empty() || args[1].starts_with("--"))
-        return Usage(err, command + " needs a file name");
-    const std::string& file = args[1];
+    std::string file;
     bool ansi = false;
-    std::pair<int, int> years;
     SYSTEMTIME today{};
     GetLocalTime(&today);
-    years = {today.wYear, std::min<int>(today.wYear + 1, MAX_YEAR)};
-    for (std::size_t i = 2; i < args.size(); ++i) {
-        if (command == "--export" && args[i] == "--ansi") {
+    const int thisYear = std::clamp<int>(today.wYear, MIN_YEAR, MAX_YEAR);
+    std::pair<int, int> years = {thisYear, std::min<int>(thisYear + 1, MAX_YEAR)};
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (command == "--export" && arg == "--ansi") {
             ansi = true;
-        } else if (command == "--export-ics" && args[i] == "--years" && i + 1 < args.size()) {
-            const auto parsed = ParseYears(args[++i]);
+        } else if (command == "--export-ics" && arg == "--years") {
+            const auto parsed = i + 1 < args.size() ? ParseYears(args[++i]) : std::nullopt;
             if (!parsed)
                 return Usage(err, "--years takes A-B, years from " + std::to_string(MIN_YEAR) + " to " +
                                       std::to_string(MAX_YEAR));
             years = *parsed;
+        } else if (arg.starts_with("--") || !file.empty() || arg.empty()) {
+            return Usage(err, "unexpected " + (arg.empty() ? std::string("empty argument") : arg) + " after " +
+                                  command);
         } else {
-            return Usage(err, "unexpected " + args[i] + " after " + command);
+            file = arg;
         }
     }
+    if (file.empty())
+        return Usage(err, command + " needs a file name");
     int status = 0;
     if (command == "--export")
         status = Export(file, ansi, out, err);

@@ -130,9 +130,10 @@ private:
     bool Line(std::size_t index, std::string& out)
     {
         if (!DecodeLine(m_raw, m_raw.lines[index], out))
-            return Fail(static_cast<int>(index + 1), m_raw.encoding == RegFileFormat::Version5
-                                                         ? "the line is not valid UTF-16LE text"
-                                                         : "the line holds bytes that code page 932 does not define");
+            return Fail(static_cast<int>(index + 1),
+                        m_raw.encoding == RegFileFormat::Version5 ? "the line is not valid UTF-16LE text"
+                        : m_raw.bUtf8 ? "the line is not valid UTF-8 text"
+                                      : "the line holds bytes that code page 932 does not define");
         return true;
     }
     bool Section(std::string_view text, int line);

@@ -92,7 +92,7 @@ TEST_F(TransferTest, AnAnsiExportRoundTripsWhatCodePage932Holds)
     SetDword(memo, "MapOfMemo", 4);
     RegCloseKey(memo);
     const std::vector<std::string> before = HiveRows(HivePath());
-    ASSERT_EQ(RunCommand({"--export", File("ansi.reg"), "--ansi"}).status, 0);
+    ASSERT_EQ(RunCommand({"--export", "--ansi", File("ansi.reg")}).status, 0);
     EXPECT_EQ(ReadBytes(File("ansi.reg")).substr(0, 10), "REGEDIT4\r\n");
 
     SwitchToEmptyHive("empty");
@@ -315,6 +315,9 @@ TEST_F(TransferTest, BadUsageSaysWhatIsWrong)
         {{"--import", "a.reg", "--ansi"}, "unexpected --ansi"},
         {{"--export-ics", "a.ics", "--years", "1850-2000"}, "--years takes A-B"},
         {{"--export-ics", "a.ics", "--years", "2001-2000"}, "--years takes A-B"},
+        {{"--export-ics", "a.ics", "--years"}, "--years takes A-B"},
+        {{"--export", "a.reg", "b.reg"}, "unexpected b.reg"},
+        {{"--export", "--ansi"}, "--export needs a file name"},
     };
     for (const Case& c : cases) {
         const CommandRun run = RunCommand(c.args);
