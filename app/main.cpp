@@ -1,5 +1,6 @@
 #include "app/calendarapp.h"
 #include "platform/msgloop.h"
+#include "transfer/cmdline.h"
 
 int main(int argc, char** argv)
 {
@@ -7,5 +8,8 @@ int main(int argc, char** argv)
     // into the program.
     if (AfxGetApp() != &theApp)
         return 1;
+    // Import and export run without a window, before anything of the GUI starts.
+    if (IsKivantaCommandLine(argc, argv))
+        return RunKivantaCommandLine(argc, argv);
     return AfxWinMain(argc, argv);
 }

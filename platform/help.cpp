@@ -1,4 +1,5 @@
 #include "platform/help.h"
+#include "platform/helppath.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -21,8 +22,10 @@ QPointer<QTextBrowser> g_pHelpWindow;
 QString HelpFilePath(LPCSTR lpszHelp)
 {
     const QString name = QFileInfo(QString::fromUtf8(lpszHelp)).fileName();
-    const QString folder = g_folderOverride ? *g_folderOverride : QCoreApplication::applicationDirPath();
-    return QDir(folder).filePath(name);
+    if (g_folderOverride)
+        return QDir(*g_folderOverride).filePath(name);
+    // Beside the executable in the build tree, under share/kivanta when installed.
+    return AfxFindHelpFile(name, QCoreApplication::applicationDirPath());
 }
 
 // The text of section `name` of the help file, or nothing.

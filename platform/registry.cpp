@@ -714,3 +714,208 @@ LONG RegCloseKey(HKEY hKey)
         delete hKey;
     return ERROR_SUCCESS;
 }
+
+// Enumeration and removal of keys. These run rarely (whole-branch copies), so their
+// statements are prepared for each call instead of being cached.
+namespace {
+
+// Prepares sql on the open hive, opening it first when needed.
+LONG PrepareOnce(const char* sql, sqlite3_stmt** out)
+{
+    if (!g_hive.db) {
+        const LONG rc = OpenLocked();
+        if (rc != ERROR_SUCCESS)
+            return rc;
+    }
+    const int rc = sqlite3_prepare_v2(g_hive.db, sql, -1, out, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(*out);
+        *out = nullptr;
+        return ErrorFromSqlite(rc);
+    }
+    return ERROR_SUCCESS;
+}
+
+class FinalizeOnExit {
+public:
+    explicit FinalizeOnExit(sqlite3_stmt*& stmt) : m_stmt(stmt) {}
+    ~FinalizeOnExit() { sqlite3_finalize(m_stmt); }
+    FinalizeOnExit(const FinalizeOnExit&) = delete;
+    FinalizeOnExit& operator=(const FinalizeOnExit&) = delete;
+
+private:
+    sqlite3_stmt*& m_stmt;
+};
+
+// Copies name into a caller's buffer of *lpcch bytes, as the enumerations do.
+LONG CopyName(std::string_view name, LPSTR lpName, LPDWORD lpcch)
+{
+    if (*lpcch <= name.size()) {
+        *lpcch = static_cast<DWORD>(name.size());
+        return ERROR_MORE_DATA;
+    }
+    std::memcpy(lpName, name.data(), name.size());
+    lpName[name.size()] = '\0';
+    *lpcch = static_cast<DWORD>(name.size());
+    return ERROR_SUCCESS;
+}
+
+// Binds the bounds that select every key strictly below path: the keys whose path
+// starts with path + '\' sort between that and path + ']' (the next character).
+void BindBelow(sqlite3_stmt* stmt, int first, const std::string& below, const std::string& above)
+{
+    BindText(stmt, first, below);
+    BindText(stmt, first + 1, above);
+}
+
+} // namespace
+
+LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved, LPSTR lpClass,
+                   LPDWORD lpcchClass, void* lpftLastWriteTime)
+{
+    if (!hKey)
+        return ERROR_INVALID_HANDLE;
+    if (!lpName || !lpcchName)
+        return ERROR_INVALID_PARAMETER;
+    try {
+        const std::string path(KeyPath(hKey));
+        const std::string below = path + '\\';
+        const std::string above = path + ']';
+        std::lock_guard lock(g_mutex);
+        sqlite3_stmt* stmt = nullptr;
+        const char* sql = path.empty()
+                              ? "SELECT path FROM keys WHERE instr(path, '\\') = 0 "
+                                "ORDER BY path LIMIT 1 OFFSET ?1"
+                              : "SELECT path FROM keys WHERE path > ?2 AND path < ?3 "
+                                "AND instr(substr(path, length(?2) + 1), '\\') = 0 "
+                                "ORDER BY path LIMIT 1 OFFSET ?1";
+        if (const LONG err = PrepareOnce(sql, &stmt); err != ERROR_SUCCESS)
+            return err;
+        FinalizeOnExit done(stmt);
+        sqlite3_bind_int64(stmt, 1, dwIndex);
+        if (!path.empty())
+            BindBelow(stmt, 2, below, above);
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            return ERROR_NO_MORE_ITEMS;
+        if (rc != SQLITE_ROW)
+            return ErrorFromSqlite(rc);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const std::string_view child(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+        return CopyName(path.empty() ? child : child.substr(below.size()), lpName, lpcchName);
+    } catch (...) {
+        return ERROR_OUTOFMEMORY;
+    }
+}
+
+LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD lpReserved,
+                   LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
+{
+    if (!hKey)
+        return ERROR_INVALID_HANDLE;
+    if (!lpValueName || !lpcchValueName || (lpData && !lpcbData))
+        return ERROR_INVALID_PARAMETER;
+    try {
+        std::lock_guard lock(g_mutex);
+        sqlite3_stmt* stmt = nullptr;
+        if (const LONG err = PrepareOnce("SELECT name, type, data FROM vals WHERE path = ?1 "
+                                         "ORDER BY name LIMIT 1 OFFSET ?2",
+                                         &stmt);
+            err != ERROR_SUCCESS)
+            return err;
+        FinalizeOnExit done(stmt);
+        BindText(stmt, 1, KeyPath(hKey));
+        sqlite3_bind_int64(stmt, 2, dwIndex);
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            return ERROR_NO_MORE_ITEMS;
+        if (rc != SQLITE_ROW)
+            return ErrorFromSqlite(rc);
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const std::string_view nameView(name ? name : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+        const auto type = static_cast<DWORD>(sqlite3_column_int64(stmt, 1));
+        const void* data = sqlite3_column_blob(stmt, 2);
+        const auto size = static_cast<DWORD>(sqlite3_column_bytes(stmt, 2));
+        if (lpData && *lpcbData < size) {
+            *lpcbData = size;
+            if (*lpcchValueName <= nameView.size())
+                *lpcchValueName = static_cast<DWORD>(nameView.size());
+            return ERROR_MORE_DATA;
+        }
+        if (const LONG err = CopyName(nameView, lpValueName, lpcchValueName); err != ERROR_SUCCESS)
+            return err;
+        if (lpType)
+            *lpType = type;
+        if (lpData && size)
+            std::memcpy(lpData, data, size);
+        if (lpcbData)
+            *lpcbData = size;
+        return ERROR_SUCCESS;
+    } catch (...) {
+        return ERROR_OUTOFMEMORY;
+    }
+}
+
+LONG RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey)
+{
+    if (!hKey)
+        return ERROR_INVALID_HANDLE;
+    try {
+        const std::string path = JoinPath(KeyPath(hKey), lpSubKey);
+        const bool keepKey = !lpSubKey || !*lpSubKey;
+        if (path.empty() && !keepKey)
+            return ERROR_ACCESS_DENIED;
+        const std::string below = path + '\\';
+        const std::string above = path + ']';
+        std::lock_guard lock(g_mutex);
+        sqlite3_stmt* exists = nullptr;
+        if (const LONG err = PrepareOnce("SELECT 1 FROM keys WHERE path = ?1", &exists); err != ERROR_SUCCESS)
+            return err;
+        {
+            FinalizeOnExit done(exists);
+            BindText(exists, 1, path);
+            const int rc = path.empty() ? SQLITE_ROW : sqlite3_step(exists);
+            if (rc == SQLITE_DONE)
+                return ERROR_FILE_NOT_FOUND;
+            if (rc != SQLITE_ROW)
+                return ErrorFromSqlite(rc);
+        }
+        // Inside a caller's transaction the removal joins it; otherwise it is one of its own.
+        const bool own = sqlite3_get_autocommit(g_hive.db) != 0;
+        int rc = own ? Execute(g_hive.db, "BEGIN IMMEDIATE") : SQLITE_OK;
+        const char* const branch[] = {
+            "DELETE FROM vals WHERE (path > ?1 AND path < ?2) OR path = ?3",
+            "DELETE FROM keys WHERE (path > ?1 AND path < ?2) OR (?4 = 0 AND path = ?3)",
+        };
+        const char* const everything[] = {"DELETE FROM vals", "DELETE FROM keys"};
+        const char* const* sql = path.empty() ? everything : branch;
+        for (int i = 0; i < 2; ++i) {
+            const char* text = sql[i];
+            if (rc != SQLITE_OK)
+                break;
+            sqlite3_stmt* stmt = nullptr;
+            if (const LONG err = PrepareOnce(text, &stmt); err != ERROR_SUCCESS) {
+                rc = SQLITE_ERROR;
+                break;
+            }
+            FinalizeOnExit done(stmt);
+            if (!path.empty()) {
+                BindBelow(stmt, 1, below, above);
+                BindText(stmt, 3, path);
+                sqlite3_bind_int(stmt, 4, keepKey ? 1 : 0);
+            }
+            rc = sqlite3_step(stmt);
+            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        }
+        if (rc == SQLITE_OK && own)
+            rc = Execute(g_hive.db, "COMMIT");
+        if (rc != SQLITE_OK) {
+            if (own && !sqlite3_get_autocommit(g_hive.db))
+                Execute(g_hive.db, "ROLLBACK");
+            return ErrorFromSqlite(rc);
+        }
+        return ERROR_SUCCESS;
+    } catch (...) {
+        return ERROR_OUTOFMEMORY;
+    }
+}

@@ -102,3 +102,31 @@ public:
 private:
     HKEY m_hKey = nullptr;
 };
+
+// Enumeration and removal of keys, for tools that copy a whole branch of the hive.
+
+constexpr LONG ERROR_NO_MORE_ITEMS = 259;
+
+// Names subkey dwIndex (0, 1, ...) of hKey: its last path component, in the order of
+// names compared case-insensitively. *lpcchName: in, the size of lpName in bytes with
+// room for the terminating zero; out, the length copied without it. ERROR_MORE_DATA
+// (nothing copied, *lpcchName the length needed) when it does not fit;
+// ERROR_NO_MORE_ITEMS past the last subkey. The class and the time arguments may be
+// null and are not filled in.
+LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved, LPSTR lpClass,
+                   LPDWORD lpcchClass, void* lpftLastWriteTime);
+
+// Names value dwIndex of hKey, in the order of names compared case-insensitively
+// (the unnamed value, "", first), with its type and data as RegQueryValueExA gives
+// them. *lpcchValueName as for RegEnumKeyExA. lpData null with lpcbData set: the
+// data size only. *lpcbData too small: ERROR_MORE_DATA, *lpcbData the size needed,
+// *lpcchValueName the name's length, nothing copied. ERROR_NO_MORE_ITEMS past the
+// last value.
+LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD lpReserved,
+                   LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData);
+
+// Removes hKey\lpSubKey with all its values and every key below it, as one
+// transaction (or as part of the open hive transaction). lpSubKey null or empty:
+// everything below hKey and its values go, the key itself stays.
+// ERROR_FILE_NOT_FOUND when the key does not exist; the root itself cannot go.
+LONG RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey);

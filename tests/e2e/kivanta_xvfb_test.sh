@@ -154,4 +154,16 @@ eventually feb23_red || fail "23 February 2026 is not in the holiday colour ($(c
 [ "$(cell_pixels 11 red)" -gt 4 ] || fail "11 February 2026 is not in the holiday colour"
 kill -TERM "$pid"
 wait "$pid" || fail "kivanta did not end cleanly"
-echo "3 passed, 0 failed"
+
+# --- The command line while a window is open: the hive is shared ----------------
+start
+printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Kivanta\\Memo\\1996\\%d]\r\n"12"="imported"\r\n' "$month" \
+  >"$work/memo.reg"
+imported=$(DISPLAY= "$program" --import "$work/memo.reg") || fail "--import failed while a window was open"
+grep -q "Kivanta is running" <<<"$imported" || fail "--import did not mention the open window: $imported"
+[ "$(sqlite3 "$hive" "SELECT CAST(data AS TEXT) FROM vals WHERE path = 'Software\Kivanta\Memo\1996\\$month' AND name = '12';")" = "imported" ] ||
+  fail "the imported memo is not in the hive"
+kill -0 "$pid" || fail "the open window did not survive the import"
+kill -TERM "$pid"
+wait "$pid" || fail "kivanta did not end cleanly"
+echo "4 passed, 0 failed"

@@ -1,0 +1,97 @@
+// The command line's work on a full hive: every day of the year with a memo and
+// switched days in each of the 300 years, exported, imported, and the iCalendar
+// export of two years.
+#include "bench/bench_support.h"
+#include "platform/registry.h"
+#include "transfer/hivebranch.h"
+#include "transfer/icsexport.h"
+#include "transfer/regfile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+char g_class[] = "Application Per-User Data";
+
+void Set(HKEY key, const std::string& name, DWORD type, const std::string& data)
+{
+    RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                   static_cast<DWORD>(data.size()));
+}
+
+// 372 memos of 16 Japanese characters, 300 year keys with a mask and a pattern.
+void FillFullHive()
+{
+    for (int month = 1; month <= 12; ++month) {
+        HKEY key = nullptr;
+        const std::string path = "Software\\Kivanta\\Memo\\1996\\" + std::to_string(month);
+        RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, g_class, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        for (int day = 1; day <= 31; ++day)
+            Set(key, std::to_string(day), REG_SZ, std::string("会議の資料を準備して部長に送ること") + '\0');
+        Set(key, "MapOfMemo", REG_DWORD, std::string("\xff\xff\xff\x7f", 4));
+        RegCloseKey(key);
+    }
+    for (int year = 1851; year <= 2150; ++year) {
+        HKEY key = nullptr;
+        const std::string path = "Software\\Kivanta\\Holiday\\" + std::to_string(year);
+        RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, g_class, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        Set(key, "RegularHoliday", REG_DWORD, std::string("\xc1\x60\x30\x18", 4));
+        Set(key, "5", REG_DWORD, std::string("\x02\x00\x00\x00", 4));
+        RegCloseKey(key);
+    }
+}
+
+void BM_ExportFullHive(benchmark::State& state)
+{
+    BenchHive hive;
+    FillFullHive();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::vector<CRegFileKey> keys;
+        std::string out;
+        std::string error;
+        if (ReadHiveBranch(KIVANTA_ROOT_KEY, keys) != ERROR_SUCCESS ||
+            !WriteRegFile(keys, RegFileFormat::Version5, out, error)) {
+            state.SkipWithError("export failed");
+            return;
+        }
+        bytes = out.size();
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ExportFullHive)->Unit(benchmark::kMillisecond);
+
+void BM_ImportFullHive(benchmark::State& state)
+{
+    BenchHive hive;
+    FillFullHive();
+    std::vector<CRegFileKey> keys;
+    std::string file;
+    std::string error;
+    ReadHiveBranch(KIVANTA_ROOT_KEY, keys);
+    WriteRegFile(keys, RegFileFormat::Version5, file, error);
+    for (auto _ : state) {
+        const CRegFileParse parse = ParseRegFile(file);
+        const CImportResult result = ImportRegFile(parse, KIVANTA_ROOT_KEY);
+        if (!parse.bOk || result.lError != ERROR_SUCCESS) {
+            state.SkipWithError("import failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ImportFullHive)->Unit(benchmark::kMillisecond);
+
+void BM_IcsExportTwoYears(benchmark::State& state)
+{
+    BenchHive hive;
+    FillFullHive();
+    for (auto _ : state) {
+        const std::string ics = WriteIcs(ReadIcsMemos(nullptr), ComputeIcsHolidays(2026, 2027), 2026);
+        benchmark::DoNotOptimize(ics.data());
+    }
+}
+BENCHMARK(BM_IcsExportTwoYears)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: built by scripts/package (a Release build
+# in build-release/, reused), its control data and contents checked, installed with
+# dpkg into a scratch root, the program started from there (its command line with a
+# hive of its own, its help lookup from the installed tree), and removed again.
+# Usage: package_test.sh SOURCE_DIR
+set -euo pipefail
+source_dir="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "package test: $*" >&2; exit 1; }
+
+deb=$(KIVANTA_JOBS="${KIVANTA_JOBS:-6}" "$source_dir/scripts/package" | tail -n 1)
+[ -f "$deb" ] || fail "no package built"
+
+# Control data: the libraries found by dpkg-shlibdeps, and the fonts.
+depends=$(dpkg-deb --field "$deb" Depends)
+for dep in fonts-ipafont-gothic libqt6widgets6 libqt6core6 libsqlite3-0 libical3 libc6; do
+  grep -q "\b$dep\b" <<<"$depends" || fail "Depends lacks $dep: $depends"
+done
+[ "$(dpkg-deb --field "$deb" Version)" = "1.02" ] || fail "version is not 1.02"
+
+# Contents.
+dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
+for path in /usr/bin/kivanta /usr/share/kivanta/Kivanta.hlp /usr/share/applications/kivanta.desktop \
+            /usr/share/metainfo/org.example.kivanta.metainfo.xml /usr/share/man/man1/kivanta.1.gz \
+            /usr/share/icons/hicolor/scalable/apps/kivanta.svg \
+            /usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128}/apps/kivanta.png; do
+  grep -qx "$path" "$work/contents" || fail "the package lacks $path"
+done
+! grep -q '^/usr/bin/.*\.hlp$' "$work/contents" || fail "a help file is still installed beside the binary"
+
+# Every dependency is one this Debian system can satisfy.
+IFS=',' read -ra clauses <<<"$depends"
+for clause in "${clauses[@]}"; do
+  name=$(awk '{print $1}' <<<"$clause")
+  want=$(sed -n 's/.*(>= *\([^)]*\)).*/\1/p' <<<"$clause")
+  have=$(dpkg-query -W -f='${Version}' "$name" 2>/dev/null) || fail "dependency $name is not installed here"
+  [ -z "$want" ] || dpkg --compare-versions "$have" ge "$want" || fail "$name $have is older than $want"
+done
+
+# Installed with dpkg into a scratch root of its own (its own package database), and
+# later removed from there.
+root="$work/root"
+admin="$work/dpkg"
+mkdir -p "$root" "$admin"/{info,updates,triggers}
+touch "$admin/status" "$admin/available"
+scratch_dpkg() {
+  dpkg --admindir="$admin" --instdir="$root" --force-depends --force-not-root --force-script-chrootless "$@" \
+    >"$work/dpkg.log" 2>&1 || fail "dpkg $*: $(cat "$work/dpkg.log")"
+}
+scratch_dpkg -i "$deb"
+program="$root/usr/bin/kivanta"
+file "$program" | grep -q ', stripped' || fail "the binary is not stripped: $(file "$program")"
+for size in 16 32 48 64 128; do
+  file "$root/usr/share/icons/hicolor/${size}x${size}/apps/kivanta.png" | grep -q "$size x $size" ||
+    fail "the ${size}x${size} icon has another size"
+done
+
+# The desktop entry without even a hint; the metainfo as AppStream validates it.
+hints=$(desktop-file-validate "$root/usr/share/applications/kivanta.desktop" 2>&1) || fail "$hints"
+[ -z "$hints" ] || fail "desktop-file-validate: $hints"
+appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.kivanta.metainfo.xml" >"$work/as.txt" 2>&1 ||
+  fail "appstreamcli: $(cat "$work/as.txt")"
+man_out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/kivanta.1.gz" 2>&1 >/dev/null) || true
+[ -z "$man_out" ] || fail "man page warnings: $man_out"
+
+# The unpacked program, with no display and a hive of its own.
+export XDG_CONFIG_HOME="$work/config"
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+[ "$("$program" --version)" = "Kivanta 1.02" ] || fail "--version says $("$program" --version)"
+
+# An export in the form the program writes, read in and written out again, byte for byte.
+{
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+  printf '[HKEY_CURRENT_USER\\Software\\Kivanta]\r\n\r\n'
+  printf '[HKEY_CURRENT_USER\\Software\\Kivanta\\Config]\r\n"Language"=dword:00000001\r\n"TypeFace"="ＭＳ ゴシック"\r\n\r\n'
+  printf '[HKEY_CURRENT_USER\\Software\\Kivanta\\Memo]\r\n\r\n'
+  printf '[HKEY_CURRENT_USER\\Software\\Kivanta\\Memo\\1996]\r\n\r\n'
+  printf '[HKEY_CURRENT_USER\\Software\\Kivanta\\Memo\\1996\\5]\r\n"5"="こどもの日：柏餅"\r\n"MapOfMemo"=dword:00000010\r\n\r\n'
+} | iconv -f UTF-8 -t UTF-16LE >"$work/body"
+{ printf '\xff\xfe'; cat "$work/body"; } >"$work/in.reg"
+"$program" --import "$work/in.reg" >"$work/import.txt" || fail "--import failed: $(cat "$work/import.txt")"
+grep -q "Imported 5 keys and 4 values" "$work/import.txt" || fail "--import said: $(cat "$work/import.txt")"
+! grep -q "is running" "$work/import.txt" || fail "--import saw a running copy where none runs"
+"$program" --export "$work/out.reg" >/dev/null || fail "--export failed"
+cmp -s "$work/in.reg" "$work/out.reg" || fail "the export differs from what was imported"
+
+# Help: found under share/kivanta of the unpacked tree, never in the current folder.
+help_line=$("$program" --help | grep '^Help file: ')
+[ "$help_line" = "Help file: $root/usr/share/kivanta/Kivanta.hlp" ] || fail "$help_line"
+mv "$root/usr/share/kivanta/Kivanta.hlp" "$work/Kivanta.hlp"
+help_line=$(cd "$work" && "$program" --help | grep '^Help file: ')
+[ "$help_line" = "Help file: not found" ] || fail "without its help file the program found: $help_line"
+mv "$work/Kivanta.hlp" "$root/usr/share/kivanta/Kivanta.hlp"
+
+scratch_dpkg --purge kivanta
+left=$(find "$root" -mindepth 1 ! -type d)
+[ -z "$left" ] || fail "removing the package left: $left"
+
+echo "package test: $(basename "$deb") $(stat -c %s "$deb") bytes, $(wc -l <"$work/contents") entries, passed"

@@ -1,0 +1,308 @@
+#include "transfer/cmdline.h"
+
+#include "app/calendarapp.h"
+#include "calendar/calendarmonth.h"
+#include "platform/clock.h"
+#include "platform/helppath.h"
+#include "platform/hive.h"
+#include "transfer/hivebranch.h"
+#include "transfer/icsexport.h"
+#include "transfer/regfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+
+namespace {
+
+// Larger than any export of this program's data by far; a bigger file is not one.
+constexpr qint64 kMaxImportBytes = 64 * 1024 * 1024;
+
+const char kUsage[] =
+    "Usage: kivanta [COMMAND]\n"
+    "Without a command the calendar window starts.\n"
+    "\n"
+    "  --export FILE.reg [--ansi]  write Software\\Kivanta (all keys and values) as a\n"
+    "                              registry export: Version 5.00 (UTF-16LE), or\n"
+    "                              REGEDIT4 (code page 932) with --ansi\n"
+    "  --import FILE.reg           merge a registry export into the hive, all or nothing\n"
+    "  --export-ics FILE.ics [--years A-B]\n"
+    "                              memos as yearly events and the holidays of the years\n"
+    "                              A to B (default: this year and next) as iCalendar\n"
+    "  --help                      show this text\n"
+    "  --version                   show the version\n";
+
+std::string HiveErrorText(LONG rc)
+{
+    switch (rc) {
+    case ERROR_ACCESS_DENIED:
+        return "the hive cannot be written (read-only)";
+    case ERROR_CANTWRITE:
+        return "the disk is full";
+    case ERROR_OUTOFMEMORY:
+        return "out of memory";
+    case ERROR_REGISTRY_IO_FAILED:
+        return "the hive is busy or cannot be read";
+    default:
+        return "registry error " + std::to_string(rc);
+    }
+}
+
+QString FileName(const std::string& path)
+{
+    return QFile::decodeName(path.c_str());
+}
+
+bool ReadWholeFile(const std::string& path, std::string& data, std::ostream& err)
+{
+    QFile file(FileName(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        err << "kivanta: cannot read " << path << ": " << file.errorString().toStdString() << "\n";
+        return false;
+    }
+    if (file.size() > kMaxImportBytes) {
+        err << "kivanta: " << path << " is too large for a registry export of Kivanta\n";
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    data.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return true;
+}
+
+// Writes the file whole or not at all: a failed write leaves an earlier file as it was.
+bool WriteWholeFile(const std::string& path, const std::string& data, std::ostream& err)
+{
+    QSaveFile file(FileName(path));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(data.data(), static_cast<qint64>(data.size())) != static_cast<qint64>(data.size()) ||
+        !file.commit()) {
+        err << "kivanta: cannot write " << path << ": " << file.errorString().toStdString() << "\n";
+        return false;
+    }
+    return true;
+}
+
+// True when another process of this user runs the same program.
+bool IsAnotherCopyRunning()
+{
+    char self[PATH_MAX];
+    const ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (len <= 0)
+        return false;
+    self[len] = '\0';
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return false;
+    const std::string me = std::to_string(getpid());
+    bool found = false;
+    while (const dirent* entry = readdir(proc)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos || name == me)
+            continue;
+        char exe[PATH_MAX];
+        const std::string link = "/proc/" + name + "/exe";
+        const ssize_t n = readlink(link.c_str(), exe, sizeof exe - 1);
+        if (n == len && std::string_view(exe, static_cast<std::size_t>(n)) == std::string_view(self, len)) {
+            found = true;
+            break;
+        }
+    }
+    closedir(proc);
+    return found;
+}
+
+// "1 key", "2 keys".
+std::string Count(std::size_t n, const char* noun)
+{
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
+std::size_t CountValues(const std::vector<CRegFileKey>& keys)
+{
+    std::size_t n = 0;
+    for (const CRegFileKey& key : keys)
+        n += key.values.size();
+    return n;
+}
+
+int Export(const std::string& path, bool ansi, std::ostream& out, std::ostream& err)
+{
+    std::vector<CRegFileKey> keys;
+    if (const LONG rc = ReadHiveBranch(KIVANTA_ROOT_KEY, keys); rc != ERROR_SUCCESS) {
+        err << "kivanta: cannot read the hive " << HiveDefaultPath() << ": " << HiveErrorText(rc) << "\n";
+        return 1;
+    }
+    std::string data;
+    std::string error;
+    if (!WriteRegFile(keys, ansi ? RegFileFormat::Regedit4 : RegFileFormat::Version5, data, error)) {
+        err << "kivanta: cannot export: " << error << ". Nothing was written.\n";
+        return 1;
+    }
+    if (!WriteWholeFile(path, data, err))
+        return 1;
+    if (keys.empty())
+        out << "The hive holds nothing under HKEY_CURRENT_USER\\" << KIVANTA_ROOT_KEY << " yet; " << path
+            << " holds no keys.\n";
+    else
+        out << "Exported " << Count(keys.size(), "key") << " and " << Count(CountValues(keys), "value") << " to "
+            << path << ".\n";
+    return 0;
+}
+
+int Import(const std::string& path, std::ostream& out, std::ostream& err)
+{
+    std::string data;
+    if (!ReadWholeFile(path, data, err))
+        return 1;
+    const CRegFileParse parse = ParseRegFile(data);
+    if (!parse.bOk) {
+        err << "kivanta: " << path << ":" << parse.nErrorLine << ": " << parse.strError << "\n"
+            << "Nothing was imported.\n";
+        return 1;
+    }
+    const CImportResult result = ImportRegFile(parse, KIVANTA_ROOT_KEY);
+    for (const CRegFileKey* key : result.skipped) {
+        err << "kivanta: " << path << ":" << key->nLine << ": skipped [" << (key->bDelete ? "-" : "") << key->strRoot
+            << (key->strPath.empty() ? "" : "\\") << key->strPath << "], which is not under HKEY_CURRENT_USER\\"
+            << KIVANTA_ROOT_KEY << "\n";
+    }
+    if (result.lError != ERROR_SUCCESS) {
+        err << "kivanta: cannot import into the hive " << HiveDefaultPath() << " (" << result.strWhere
+            << "): " << HiveErrorText(result.lError) << ". Nothing was imported.\n";
+        return 1;
+    }
+    out << "Imported " << Count(result.nKeysWritten, "key") << " and " << Count(result.nValuesWritten, "value")
+        << " from " << path;
+    if (result.nValuesDeleted || result.nKeysDeleted)
+        out << "; removed " << Count(result.nValuesDeleted, "value") << " and " << Count(result.nKeysDeleted, "key");
+    out << ".\n";
+    if (IsAnotherCopyRunning())
+        out << "Kivanta is running: its window shows the change when the month is shown again.\n";
+    return 0;
+}
+
+// "A-B" or "A", within the years the calendar shows.
+std::optional<std::pair<int, int>> ParseYears(const std::string& text)
+{
+    const std::size_t dash = text.find('-');
+    auto number = [](const std::string& s) -> std::optional<int> {
+        if (s.empty() || s.size() > 4 || s.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        return std::atoi(s.c_str());
+    };
+    const auto first = number(text.substr(0, dash));
+    const auto last = dash == std::string::npos ? first : number(text.substr(dash + 1));
+    if (!first || !last || *first > *last || *first < MIN_YEAR || *last > MAX_YEAR)
+        return std::nullopt;
+    return std::make_pair(*first, *last);
+}
+
+int ExportIcs(const std::string& path, std::pair<int, int> years, std::ostream& out, std::ostream& err)
+{
+    // The holidays follow the user's settings (weekly days off, the rules in force).
+    GetCalendarApp()->LoadSettings();
+    std::vector<std::string> skipped;
+    const std::vector<CIcsMemo> memos = ReadIcsMemos(&skipped);
+    const std::vector<CIcsHoliday> holidays = ComputeIcsHolidays(years.first, years.second);
+    for (const std::string& day : skipped)
+        err << "kivanta: the memo of " << day << " is on a day no month has; it is left out\n";
+    if (!WriteWholeFile(path, WriteIcs(memos, holidays, years.first), err))
+        return 1;
+    out << "Wrote " << Count(memos.size(), "memo") << " and " << Count(holidays.size(), "holiday") << " ("
+        << years.first;
+    if (years.second != years.first)
+        out << "-" << years.second;
+    out << ") to " << path << ".\n";
+    return 0;
+}
+
+int Usage(std::ostream& err, const std::string& problem)
+{
+    err << "kivanta: " << problem << "\n" << kUsage;
+    return 2;
+}
+
+} // namespace
+
+bool IsKivantaCommandLine(int argc, char** argv)
+{
+    if (argc < 2 || !argv[1])
+        return false;
+    const std::string_view first = argv[1];
+    return first.starts_with("--") || first == "-h";
+}
+
+int RunKivantaCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    if (args.empty())
+        return Usage(err, "no command given");
+    const std::string& command = args[0];
+    if (command == "--help" || command == "-h") {
+        out << kUsage;
+        const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+        const QString help = AfxFindHelpFile(QStringLiteral("Kivanta.hlp"), exeDir);
+        out << "\nHelp file: " << (help.isEmpty() ? std::string("not found") : help.toStdString()) << "\n";
+        return 0;
+    }
+    if (command == "--version") {
+        out << "Kivanta " KIVANTA_VERSION "\n";
+        return 0;
+    }
+    if (command != "--export" && command != "--import" && command != "--export-ics")
+        return Usage(err, "unknown command " + command);
+    std::string file;
+    bool ansi = false;
+    SYSTEMTIME today{};
+    GetLocalTime(&today);
+    const int thisYear = std::clamp<int>(today.wYear, MIN_YEAR, MAX_YEAR);
+    std::pair<int, int> years = {thisYear, std::min<int>(thisYear + 1, MAX_YEAR)};
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (command == "--export" && arg == "--ansi") {
+            ansi = true;
+        } else if (command == "--export-ics" && arg == "--years") {
+            const auto parsed = i + 1 < args.size() ? ParseYears(args[++i]) : std::nullopt;
+            if (!parsed)
+                return Usage(err, "--years takes A-B, years from " + std::to_string(MIN_YEAR) + " to " +
+                                      std::to_string(MAX_YEAR));
+            years = *parsed;
+        } else if (arg.starts_with("--") || !file.empty() || arg.empty()) {
+            return Usage(err, "unexpected " + (arg.empty() ? std::string("empty argument") : arg) + " after " +
+                                  command);
+        } else {
+            file = arg;
+        }
+    }
+    if (file.empty())
+        return Usage(err, command + " needs a file name");
+    int status = 0;
+    if (command == "--export")
+        status = Export(file, ansi, out, err);
+    else if (command == "--import")
+        status = Import(file, out, err);
+    else
+        status = ExportIcs(file, years, out, err);
+    // Leaves the hive file whole on its own, as the window does at exit.
+    HiveClose();
+    return status;
+}
+
+int RunKivantaCommandLine(int argc, char** argv)
+{
+    // A core application only: it knows where the program lies, and needs no display.
+    QCoreApplication app(argc, argv);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    return RunKivantaCommand(args, std::cout, std::cerr);
+}

@@ -1,0 +1,139 @@
+#include "transfer/icsexport.h"
+
+#include "app/calendarapp.h"
+#include "calendar/calendarmonth.h"
+#include "memo/memostore.h"
+#include "platform/registry.h"
+
+#include <libical/ical.h>
+
+#include <cstdio>
+
+namespace {
+
+bool IsLeap(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// The longest a month can be; 29 for February, which has it in leap years.
+int LongestMonth(int month)
+{
+    static const int days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return days[month - 1];
+}
+
+icaltimetype Date(int year, int month, int day)
+{
+    icaltimetype t = icaltime_null_date();
+    t.year = year;
+    t.month = month;
+    t.day = day;
+    return t;
+}
+
+// An all-day event of one day.
+icalcomponent* DayEvent(const std::string& uid, const icaltimetype& stamp, const icaltimetype& day,
+                        const std::string& summary)
+{
+    icalcomponent* event = icalcomponent_new_vevent();
+    icalcomponent_add_property(event, icalproperty_new_uid(uid.c_str()));
+    icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
+    icalcomponent_add_property(event, icalproperty_new_dtstart(day));
+    icaltimetype next = day;
+    icaltime_adjust(&next, 1, 0, 0, 0);
+    icalcomponent_add_property(event, icalproperty_new_dtend(next));
+    icalcomponent_add_property(event, icalproperty_new_summary(summary.c_str()));
+    icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+    return event;
+}
+
+} // namespace
+
+std::vector<CIcsMemo> ReadIcsMemos(std::vector<std::string>* pSkipped)
+{
+    std::vector<CIcsMemo> memos;
+    for (int month = 1; month <= 12; ++month) {
+        CRegKeyHandle key;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, MemoMonthKey(month), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            continue;
+        for (UINT day = 1; day <= 31; ++day) {
+            CString text;
+            if (ReadMemoText(key, day, text) != MemoReadResult::Read || text.IsEmpty())
+                continue;
+            if (static_cast<int>(day) > LongestMonth(month)) {
+                if (pSkipped)
+                    pSkipped->push_back(std::to_string(month) + "/" + std::to_string(day));
+                continue;
+            }
+            memos.push_back({month, static_cast<int>(day), text.str()});
+        }
+    }
+    return memos;
+}
+
+std::vector<CIcsHoliday> ComputeIcsHolidays(int nFirst, int nLast)
+{
+    std::vector<CIcsHoliday> holidays;
+    const DWORD dwWeekly = GetCalendarApp()->m_dwRegularHoliday;
+    CCalendarMonth month;
+    month.Initialize();
+    for (int year = nFirst; year <= nLast; ++year) {
+        month.m_stShown.wMonth = 1;
+        if (!month.SetYear(static_cast<WORD>(year)))
+            continue;
+        for (WORD m = 1; m <= 12; ++m) {
+            month.m_stShown.wMonth = m;
+            month.MonthChanged();
+            const DWORD dwDaysOff = CCalendarMonth::RotateWeekPattern(dwWeekly, month.m_nFirstWeekday);
+            const DWORD dwNational = month.m_dwNationalHolidays[m - 1];
+            for (WORD day = 1; day <= month.m_nDaysInMonth; ++day) {
+                const DWORD bit = DWORD(1) << (day - 1);
+                if (!month.IsHoliday(day) || ((dwDaysOff & bit) && !(dwNational & bit)))
+                    continue;
+                CString name;
+                if (!month.GetHolidayName(name, day))
+                    name = "休日";
+                holidays.push_back({year, m, day, name.str()});
+            }
+        }
+    }
+    return holidays;
+}
+
+std::string WriteIcs(const std::vector<CIcsMemo>& memos, const std::vector<CIcsHoliday>& holidays, int nFirstYear)
+{
+    icalcomponent* calendar = icalcomponent_new_vcalendar();
+    icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar, icalproperty_new_prodid("-//Kivanta//Kivanta " KIVANTA_VERSION "//JA"));
+    icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
+    icalproperty* name = icalproperty_new_x("Kivanta");
+    icalproperty_set_x_name(name, "X-WR-CALNAME");
+    icalcomponent_add_property(calendar, name);
+
+    const icaltimetype stamp = icaltime_current_time_with_zone(icaltimezone_get_utc_timezone());
+    char uid[64];
+    for (const CIcsMemo& memo : memos) {
+        const bool leapDay = memo.nMonth == 2 && memo.nDay == 29;
+        int year = nFirstYear;
+        while (leapDay && !IsLeap(year))
+            ++year;
+        std::snprintf(uid, sizeof uid, "memo-%02d%02d@kivanta", memo.nMonth, memo.nDay);
+        icalcomponent* event = DayEvent(uid, stamp, Date(year, memo.nMonth, memo.nDay), memo.strText);
+        const icalrecurrencetype rule =
+            icalrecurrencetype_from_string(leapDay ? "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29" : "FREQ=YEARLY");
+        icalcomponent_add_property(event, icalproperty_new_rrule(rule));
+        icalcomponent_add_component(calendar, event);
+    }
+    for (const CIcsHoliday& holiday : holidays) {
+        std::snprintf(uid, sizeof uid, "holiday-%04d%02d%02d@kivanta", holiday.nYear, holiday.nMonth, holiday.nDay);
+        icalcomponent* event = DayEvent(uid, stamp, Date(holiday.nYear, holiday.nMonth, holiday.nDay), holiday.strName);
+        icalcomponent_add_property(event, icalproperty_new_categories("祝日"));
+        icalcomponent_add_component(calendar, event);
+    }
+    char* text = icalcomponent_as_ical_string_r(calendar);
+    std::string result = text ? text : "";
+    icalmemory_free_buffer(text);
+    icalcomponent_free(calendar);
+    return result;
+}
