@@ -124,4 +124,42 @@ xdotool mousemove --window "$window" $((cell_x + 1)) "$cell_y"
 timeout 10 xdotool search --sync --onlyvisible --name "MemoWindow" >/dev/null || fail "the memo did not pop up"
 kill -TERM "$pid"
 wait "$pid" || fail "kivanta did not end cleanly"
+
+# --- Keyboard: Shift+F10 on a focused control, the year field's restore ------------
+# Same calendar font as above: the padlock at (12, 136), the year field at (128, 136).
+start
+xdotool windowmove "$window" 300 200
+sleep 0.3
+# Two clicks on the padlock: back in normal mode, with the focus on the padlock.
+xdotool mousemove --window "$window" 12 136 click 1 sleep 0.2 click 1
+sleep 0.3
+menus() { xdotool search --onlyvisible --pid "$pid" | grep -vx "$window" || true; }
+[ -z "$(menus)" ] || fail "a window other than the calendar is open: $(menus)"
+xdotool key shift+F10
+eventually [ -n "$(menus)" ] || fail "Shift+F10 on the padlock opened no menu"
+eval "$(xdotool getwindowgeometry --shell "$(menus | head -n 1)")"
+[ "$X" -eq 300 ] && [ "$Y" -eq 200 ] || fail "the menu opened at $X,$Y, not at the window's corner 300,200"
+xdotool key Escape
+eventually [ -z "$(menus)" ] || fail "Escape did not close the menu"
+
+# A year the calendar cannot show gives way to the shown year at once: the window
+# looks as it did before the year was typed.
+xdotool mousemove --window "$window" 88 6 click 1
+sleep 0.3
+import -window "$window" "$work/before.rgb"
+xdotool mousemove --window "$window" 128 136 click 1
+sleep 0.2
+xdotool key ctrl+a
+xdotool type 3000
+sleep 0.2
+import -window "$window" "$work/typed.rgb"
+! cmp -s "$work/before.rgb" "$work/typed.rgb" || fail "the typed year does not show in the year field"
+xdotool key Return
+xdotool mousemove --window "$window" 88 6
+sleep 0.3
+import -window "$window" "$work/after.rgb"
+cmp -s "$work/before.rgb" "$work/after.rgb" || fail "the year field kept the year 3000 it could not show"
+kill -TERM "$pid"
+wait "$pid" || fail "kivanta did not end cleanly"
+echo "keyboard: Shift+F10 and the year field passed"
 echo "2 passed, 0 failed"
