@@ -368,6 +368,8 @@ TEST_F(CalendarInputTest, ShiftF10RightAfterTheWindowOpensOpensTheMenu)
     pWnd->GetWidget()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(pWnd->GetWidget()));
     QWidget* pFocus = QApplication::focusWidget() ? QApplication::focusWidget() : pWnd->GetWidget();
+    // The year field answers with its own edit menu, as it does to the menu key.
+    ASSERT_NE(pFocus, pWnd->m_editYear.GetWidget());
     MenuSpy::Reset();
     QTest::keyClick(pFocus, Qt::Key_F10, Qt::ShiftModifier);
     EXPECT_EQ(MenuSpy::s_nCalls, 1) << "focus on " << pFocus->metaObject()->className();
