@@ -1,6 +1,7 @@
 #include "platform/msgloop.h"
 
 #include "platform/gdi.h"
+#include "platform/look.h"
 #include "platform/winapp.h"
 #include "platform/wnd.h"
 #include "platform/wndwidget.h"
@@ -199,6 +200,8 @@ int AfxWinMain(int argc, char** argv)
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     AfxInstallFontSubstitutions();
+    // The classic look, whatever the desktop's theme.
+    AfxInstallClassicLook();
     AfxInstallMessageFilter();
     WatchTerminationSignals(&app);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [](QSessionManager& manager) {
