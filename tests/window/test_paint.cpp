@@ -2,6 +2,8 @@
 // numbers, today's mark, and the self-drawn buttons.
 #include "tests/window/window_testing.h"
 
+#include "tests/props/props_testing.h"
+
 #include "platform/controls.h"
 #include "res/resource.h"
 
@@ -348,6 +350,44 @@ TEST_F(CalendarPaintTest, EnglishWeekdayNamesStayApartInAProportionalFont)
                 << "ink between " << c.names[i - 1] << " and " << c.names[i];
         }
         Close();
+    }
+}
+
+// While a modal dialog runs, its owner is disabled; on the classic desktop it looks
+// as before (the year field and its arrows do not turn grey). A control disabled
+// in its own right still does.
+TEST_F(CalendarPaintTest, TheOwnerOfAModalDialogLooksUnchanged)
+{
+    Open();
+    const QImage before = Grab();
+    bool bSeen = false;
+    RunProperties([this] { m_pWnd->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PROPERTIES, 0), 0); },
+                  [&](CCalendarSheet&) {
+                      bSeen = true;
+                      ASSERT_FALSE(m_pWnd->IsWindowEnabled());
+                      const QImage during = Grab();
+                      ASSERT_EQ(during.size(), before.size());
+                      int nDiffer = 0;
+                      for (int y = 0; y < before.height(); ++y) {
+                          for (int x = 0; x < before.width(); ++x)
+                              nDiffer += PixelAt(during, x, y) != PixelAt(before, x, y);
+                      }
+                      EXPECT_EQ(nDiffer, 0) << "pixels changed while the sheet is open";
+                  });
+    ASSERT_TRUE(bSeen);
+    EXPECT_TRUE(m_pWnd->IsWindowEnabled());
+    EXPECT_EQ(Grab(), before);
+
+    CWnd* pYear = m_pWnd->GetDlgItem(108);
+    CWnd* pSpin = m_pWnd->GetDlgItem(109);
+    ASSERT_NE(pYear, nullptr);
+    ASSERT_NE(pSpin, nullptr);
+    for (CWnd* pControl : {pYear, pSpin}) {
+        const QImage enabled = pControl->GetWidget()->grab().toImage();
+        pControl->EnableWindow(FALSE);
+        EXPECT_NE(pControl->GetWidget()->grab().toImage(), enabled) << "a disabled control shows it";
+        pControl->EnableWindow(TRUE);
+        EXPECT_EQ(pControl->GetWidget()->grab().toImage(), enabled);
     }
 }
 
