@@ -121,7 +121,13 @@ start
 xdotool mousemove --window "$window" "$cell_x" "$cell_y"
 sleep 0.2
 xdotool mousemove --window "$window" $((cell_x + 1)) "$cell_y"
-timeout 10 xdotool search --sync --onlyvisible --name "MemoWindow" >/dev/null || fail "the memo did not pop up"
+popup=$(timeout 10 xdotool search --sync --onlyvisible --name "MemoWindow" | head -n 1) || fail "the memo did not pop up"
+# What the X server shows of it: the text on pale yellow (#FFFFC0), not a black box.
+sleep 0.3
+import -window "$popup" "$work/popup.png"
+pale=$(convert "$work/popup.png" -depth 8 txt:- | grep -ci "#FFFFC0" || true)
+eval "$(xdotool getwindowgeometry --shell "$popup")"
+[ "$pale" -gt $((WIDTH * HEIGHT / 2)) ] || fail "the pop-up shows $pale pale-yellow pixels of $((WIDTH * HEIGHT))"
 kill -TERM "$pid"
 wait "$pid" || fail "kivanta did not end cleanly"
 
