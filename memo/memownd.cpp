@@ -121,6 +121,11 @@ void CMemoWnd::OnPaint()
     CPaintDC dc(this);
     CRect rcWindow;
     GetClientRect(&rcWindow);
+    // The pop-up paints every one of its pixels itself, the background first: a
+    // top-level window here shows nothing it did not draw (black), and whether a
+    // paint also brings an erase is the desktop's affair (an uncovered or re-shown
+    // window, a resize), not the pop-up's.
+    dc.FillRect(&rcWindow, &m_brBack);
     // The client area starts inside the border.
     dc.SetViewportOrg(1, 1);
     if (m_bShown && m_pFont) {

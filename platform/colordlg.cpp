@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QPointer>
+#include <QSettings>
 
 #include <algorithm>
 #include <array>
@@ -31,9 +32,18 @@ COLORREF ToColorRef(const QColor& color)
     return RGB(static_cast<BYTE>(rgb.red()), static_cast<BYTE>(rgb.green()), static_cast<BYTE>(rgb.blue()));
 }
 
-// Qt keeps custom colours of its own, which it saves in its settings file and
-// reads back at the next start; ours are put over them before each run and taken
-// back after, so Qt's saved copy never shows.
+// Qt keeps custom colours of its own and saves them in its settings file in the
+// user's configuration folder (QtProject.conf) when a colour dialog goes. The
+// program keeps nothing outside its hive, and Qt's dialog is the only user of
+// Qt's settings here: they are pointed at a place that can never be created, so
+// Qt reads nothing and writes nothing.
+void KeepQtSettingsOff()
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null/kivanta"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("/dev/null/kivanta"));
+}
+
+// Ours are put over Qt's before each run and taken back after.
 void PushCustomColors()
 {
     const int nCount = std::min<int>(QColorDialog::customCount(), static_cast<int>(g_customColors.size()));
@@ -68,6 +78,7 @@ int CColorDialog::DoModal()
     CWnd* pOwner = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
     QWidget* pParent = (pOwner && pOwner->GetWidget()) ? pOwner->GetWidget()->window() : nullptr;
 
+    KeepQtSettingsOff();
     PushCustomColors();
     QPointer<QColorDialog> pDialog = new QColorDialog(pParent);
     // Qt's own dialog, not the desktop's: only it shows our custom colours.

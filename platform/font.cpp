@@ -98,6 +98,36 @@ LOGFONT LogFontOf(const QFont& font)
     return lf;
 }
 
+// The proportional and the monospaced Japanese gothics, the first installed of each
+// standing for the classic system's "ＭＳ Ｐゴシック" and "ＭＳ ゴシック".
+using FaceList = std::array<const char*, 4>;
+constexpr FaceList s_pgothics = {"IPAPGothic", "Noto Sans CJK JP", "VL PGothic", "TakaoPGothic"};
+constexpr FaceList s_gothics = {"IPAGothic", "Noto Sans Mono CJK JP", "VL Gothic", "TakaoGothic"};
+
+bool WritesJapanese(const QString& family)
+{
+    return QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese);
+}
+
+// A desktop font in the system's Japanese gothic when its own face cannot write
+// Japanese: its size, weight and style stay.
+QFont InJapaneseFace(QFont font)
+{
+    if (WritesJapanese(QFontInfo(font).family()))
+        return font;
+    for (const char* pszFamily : s_pgothics) {
+        const QString family = QString::fromUtf8(pszFamily);
+        if (IsInstalledFamily(family)) {
+            font.setFamilies({family});
+            return font;
+        }
+    }
+    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    if (!japanese.isEmpty())
+        font.setFamilies({BareFamily(japanese.first())});
+    return font;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -387,19 +417,19 @@ BOOL SystemParametersInfoA(UINT uiAction, UINT uiParam, void* pvParam, UINT)
     case SPI_GETICONTITLELOGFONT:
         if (uiParam != sizeof(LOGFONT))
             return FALSE;
-        *static_cast<LOGFONT*>(pvParam) = LogFontOf(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+        *static_cast<LOGFONT*>(pvParam) = AfxInterfaceLogFont();
         return TRUE;
     case SPI_GETNONCLIENTMETRICS: {
         auto* pMetrics = static_cast<NONCLIENTMETRICSA*>(pvParam);
         if (uiParam != sizeof(NONCLIENTMETRICSA) || pMetrics->cbSize != sizeof(NONCLIENTMETRICSA))
             return FALSE;
-        const LOGFONT lfGeneral = LogFontOf(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+        const LOGFONT lfGeneral = AfxInterfaceLogFont();
         pMetrics->iBorderWidth = 1;
         pMetrics->iScrollWidth = 16;
         pMetrics->iScrollHeight = 16;
         pMetrics->iCaptionWidth = 18;
         pMetrics->iCaptionHeight = 18;
-        pMetrics->lfCaptionFont = LogFontOf(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+        pMetrics->lfCaptionFont = LogFontOf(InJapaneseFace(QFontDatabase::systemFont(QFontDatabase::TitleFont)));
         pMetrics->iSmCaptionWidth = 12;
         pMetrics->iSmCaptionHeight = 15;
         pMetrics->lfSmCaptionFont = lfGeneral;
@@ -415,11 +445,13 @@ BOOL SystemParametersInfoA(UINT uiAction, UINT uiParam, void* pvParam, UINT)
     }
 }
 
+LOGFONT AfxInterfaceLogFont()
+{
+    return LogFontOf(InJapaneseFace(QFontDatabase::systemFont(QFontDatabase::GeneralFont)));
+}
+
 BOOL AfxInstallFontSubstitutions()
 {
-    using FaceList = std::array<const char*, 4>;
-    static constexpr FaceList s_gothics = {"IPAGothic", "Noto Sans Mono CJK JP", "VL Gothic", "TakaoGothic"};
-    static constexpr FaceList s_pgothics = {"IPAPGothic", "Noto Sans CJK JP", "VL PGothic", "TakaoPGothic"};
     struct Mapping {
         const char* pszFace;
         const FaceList& first;   // the gothics of the same pitch, preferred

@@ -221,13 +221,22 @@ std::vector<AfxEnumeratedFamily> AfxSelectFontFamilies(const std::vector<AfxFont
 // The installed families, from QFontDatabase::families().
 std::vector<AfxFontFamilyEntry> AfxInstalledFontFamilies();
 
+// The user-interface font of this Japanese system: the desktop's font
+// (QFontDatabase::GeneralFont) at its size, but in a Japanese gothic whenever the
+// desktop's face has no Japanese glyphs, as the desktop fonts of most Linux
+// desktops have none. The gothic is the first installed of the proportional
+// gothics that stand for "ＭＳ Ｐゴシック" (IPAPGothic, Noto Sans CJK JP, VL PGothic,
+// TakaoPGothic), else any installed family that writes Japanese; the desktop's
+// face stays only when no such family is installed. As a LOGFONT: lfHeight the
+// negative pixel height at the screen's LOGPIXELSY, FW_ weight, DEFAULT_CHARSET,
+// the real family name as the font list reports it.
+LOGFONT AfxInterfaceLogFont();
+
 // SPI_GETICONTITLELOGFONT (uiParam sizeof(LOGFONT), pvParam a LOGFONT*) and
 // SPI_GETNONCLIENTMETRICS (uiParam and cbSize sizeof(NONCLIENTMETRICSA), pvParam a
-// NONCLIENTMETRICSA*). Both fonts are the desktop's user-interface font
-// (QFontDatabase::GeneralFont) with lfHeight its negative pixel height at the
-// screen's LOGPIXELSY, FW_ weight, DEFAULT_CHARSET and its face; in the
-// non-client metrics it is every font except lfCaptionFont, which is the title font
-// (QFontDatabase::TitleFont), and the sizes are the classic ones (borders 1,
+// NONCLIENTMETRICSA*). Both fonts are AfxInterfaceLogFont(); in the non-client
+// metrics it is every font except lfCaptionFont, which is the desktop's title font
+// (QFontDatabase::TitleFont) in the same way, and the sizes are the classic ones (borders 1,
 // scroll bars 16, captions 18, small captions 12 by 15, menus 18). FALSE, nothing
 // written, for another action, a null pvParam or a size that does not match.
 // fWinIni is not used.

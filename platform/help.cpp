@@ -1,16 +1,19 @@
 #include "platform/help.h"
 #include "platform/helppath.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QStringList>
 #include <QTextBrowser>
 #include <QWhatsThis>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -100,18 +103,77 @@ BOOL ShowControlHelp(HWND hWndCtrl, LPCSTR lpszHelp, const DWORD* pTable)
     return FALSE;
 }
 
-BOOL ShowContents(LPCSTR lpszHelp)
+// The help window's place: beside the window it is for (right of it, else left of
+// it, on the side with more room when neither fits), top edges level, and wholly
+// on the desktop, shrunk to it if need be. Both rectangles are outer frames.
+QRect PlaceBeside(const RECT& rcOwner, QSize size, const QMargins& frame, const RECT& rcDesk)
+{
+    constexpr int kGap = 4;
+    const QRect desk(QPoint(rcDesk.left, rcDesk.top), QPoint(rcDesk.right - 1, rcDesk.bottom - 1));
+    const int cx = std::min(size.width() + frame.left() + frame.right(), desk.width());
+    const int cy = std::min(size.height() + frame.top() + frame.bottom(), desk.height());
+    const int xRight = rcOwner.right + kGap;
+    const int xLeft = rcOwner.left - kGap - cx;
+    int x = xRight;
+    if (xRight + cx > desk.right() + 1)
+        x = xLeft >= desk.left() || rcOwner.left - desk.left() > desk.right() + 1 - rcOwner.right ? xLeft : xRight;
+    x = std::clamp(x, desk.left(), desk.right() + 1 - cx);
+    const int y = std::clamp(static_cast<int>(rcOwner.top), desk.top(), desk.bottom() + 1 - cy);
+    return QRect(x, y, cx, cy);
+}
+
+// The help window: the contents as formatted text; Escape closes it, as it
+// closes a help window of the classic desktop.
+class CHelpBrowser : public QTextBrowser {
+protected:
+    void keyPressEvent(QKeyEvent* pEvent) override
+    {
+        if (pEvent->key() == Qt::Key_Escape && (pEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            close();
+            return;
+        }
+        QTextBrowser::keyPressEvent(pEvent);
+    }
+};
+
+QTextBrowser* CreateHelpWindow(CWnd* pOwner)
+{
+    auto* pWindow = new CHelpBrowser;
+    pWindow->setAttribute(Qt::WA_DeleteOnClose);
+    pWindow->setWindowFlag(Qt::Window);
+    pWindow->setOpenExternalLinks(false);
+    pWindow->resize(520, 560);
+
+    QWidget* pOwnerWindow = pOwner && pOwner->GetSafeHwnd() ? pOwner->GetWidget()->window() : nullptr;
+    // The program's icon, as its windows carry it.
+    pWindow->setWindowIcon(pOwnerWindow && !pOwnerWindow->windowIcon().isNull() ? pOwnerWindow->windowIcon()
+                                                                                 : QApplication::windowIcon());
+    if (pOwnerWindow && pOwnerWindow->isVisible() && !pOwnerWindow->isMinimized()) {
+        RECT rcOwner;
+        pOwner->GetWindowRect(&rcOwner);
+        RECT rcDesk;
+        GetDesktopWindow()->GetWindowRect(&rcDesk);
+        // Before it is shown the window's own frame is unknown; the owner's is the
+        // best guess of what the window manager adds.
+        const QRect outer = pOwnerWindow->frameGeometry();
+        const QRect inner = pOwnerWindow->geometry();
+        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                             outer.bottom() - inner.bottom());
+        const QRect place = PlaceBeside(rcOwner, pWindow->size(), frame, rcDesk);
+        pWindow->resize(place.width() - frame.left() - frame.right(), place.height() - frame.top() - frame.bottom());
+        pWindow->move(place.topLeft());
+    }
+    return pWindow;
+}
+
+BOOL ShowContents(HWND hWndMain, LPCSTR lpszHelp)
 {
     CString text;
     if (!AfxReadHelpContents(lpszHelp, text))
         return FALSE;
-    if (!g_pHelpWindow) {
-        g_pHelpWindow = new QTextBrowser;
-        g_pHelpWindow->setAttribute(Qt::WA_DeleteOnClose);
-        g_pHelpWindow->setWindowFlag(Qt::Window);
-        g_pHelpWindow->setOpenExternalLinks(false);
-        g_pHelpWindow->resize(520, 560);
-    }
+    // A window already open stays where the user has it.
+    if (!g_pHelpWindow)
+        g_pHelpWindow = CreateHelpWindow(hWndMain ? hWndMain : AfxGetMainWnd());
     g_pHelpWindow->setWindowTitle(QFileInfo(QString::fromUtf8(lpszHelp)).completeBaseName() +
                                   QStringLiteral(" ﾍﾙﾌﾟ"));
     g_pHelpWindow->setMarkdown(QString::fromStdString(text.str()));
@@ -131,7 +193,7 @@ BOOL WinHelp(HWND hWndMain, LPCSTR lpszHelp, UINT uCommand, DWORD_PTR dwData)
     case HELP_CONTEXT:
         return ShowPopup(lpszHelp, static_cast<DWORD>(dwData), QCursor::pos(), nullptr);
     case HELP_FINDER:
-        return ShowContents(lpszHelp);
+        return ShowContents(hWndMain, lpszHelp);
     case HELP_QUIT:
         if (g_pHelpWindow)
             g_pHelpWindow->close();

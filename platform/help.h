@@ -26,7 +26,11 @@
 //                 pop-up at the control.
 //   HELP_CONTEXT  the topic of context id dwData, as a pop-up at the pointer.
 //   HELP_FINDER   the contents page, in the help window (a window of its own, not
-//                 modal, reused while it is open).
+//                 modal, reused while it is open, where it is). A new help window
+//                 carries the icon of hWndMain's window (else the application's)
+//                 and opens beside that window, right of it or else left of it,
+//                 wholly on the desktop; without hWndMain the main window counts.
+//                 Escape closes it.
 //   HELP_QUIT     closes the help window.
 // FALSE when nothing could be shown: no such file, no such section, a control
 // without a row in the table, or a missing argument.

@@ -1,12 +1,15 @@
 #include "platform/msgloop.h"
 
 #include "platform/gdi.h"
+#include "platform/look.h"
 #include "platform/winapp.h"
 #include "platform/wnd.h"
 #include "platform/wndwidget.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QSessionManager>
 #include <QSocketNotifier>
 
@@ -44,7 +47,36 @@ protected:
         msg.fKeyState = static_cast<BYTE>(((e->modifiers() & Qt::ShiftModifier) ? 0x04 : 0) |
                                           ((e->modifiers() & Qt::ControlModifier) ? 0x08 : 0) | (bAlt ? 0x10 : 0));
         GetCursorPos(&msg.pt);
+        if (IsShiftF10(pEvent) && !dynamic_cast<CWndWidgetT<QWidget>*>(pWatched)) {
+            // A control's default answer to Shift+F10 is the menu key's: a request
+            // for the context menu, which goes up to the window that owns the
+            // control unless the control has a menu of its own. A window of a
+            // registered class hears the key itself first and asks in its own
+            // default processing.
+            QPointer<QWidget> pTarget = dynamic_cast<QWidget*>(pWatched);
+            if (!pWnd->WalkPreTranslateTree(&msg) && pTarget)
+                RequestContextMenuFromKeyboard(pTarget, e->modifiers());
+            return true;
+        }
         return pWnd->WalkPreTranslateTree(&msg);
+    }
+
+private:
+    static bool IsShiftF10(const QEvent* pEvent)
+    {
+        const auto* e = static_cast<const QKeyEvent*>(pEvent);
+        return pEvent->type() == QEvent::KeyPress && e->key() == Qt::Key_F10 &&
+               (e->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+    }
+
+    // The context-menu request that the menu key makes, at the control's caret or
+    // else its middle.
+    static void RequestContextMenuFromKeyboard(QWidget* pWidget, Qt::KeyboardModifiers modifiers)
+    {
+        const QRect caret = pWidget->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const QPoint pos = caret.isValid() ? caret.center() : pWidget->rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, pos, pWidget->mapToGlobal(pos), modifiers);
+        QCoreApplication::sendEvent(pWidget, &request);
     }
 };
 
@@ -168,6 +200,8 @@ int AfxWinMain(int argc, char** argv)
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     AfxInstallFontSubstitutions();
+    // The classic look, whatever the desktop's theme.
+    AfxInstallClassicLook();
     AfxInstallMessageFilter();
     WatchTerminationSignals(&app);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [](QSessionManager& manager) {

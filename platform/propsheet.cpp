@@ -6,7 +6,10 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
+#include <QButtonGroup>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 #include <QTabBar>
@@ -26,6 +29,9 @@ constexpr int kButtonCx = 50;
 constexpr int kButtonCy = 14;
 constexpr int kButtonGapX = 4;
 constexpr int kButtonGapY = 7;
+// The least width of the sheet's own context-help button; it is as tall as the
+// tabs.
+constexpr int kHelpButtonCx = 12;
 
 constexpr DWORD kButtonTypeMask = 0x0000000F;
 
@@ -101,6 +107,48 @@ void SendHelpFor(CWnd* pCtrl)
     hi.hItemHandle = pCtrl;
     hi.MousePos = POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
     pCtrl->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
+}
+
+// The control of a page that the keyboard starts on, as a dialog chooses it: the
+// first enabled tab stop in the page's order (else the first control that takes
+// the focus at all); in a group of radio buttons, the checked one.
+QWidget* FirstControlOf(CPropertyPage* pPage)
+{
+    QWidget* pPageWidget = pPage->GetWidget();
+    QWidget* pFirst = nullptr;
+    for (QWidget* w = pPageWidget->nextInFocusChain(); w && w != pPageWidget && pPageWidget->isAncestorOf(w);
+         w = w->nextInFocusChain()) {
+        if (!w->isEnabled() || !w->isVisibleTo(pPageWidget) || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        const CWnd* pItem = CWnd::FromWidget(w);
+        if (pItem && (pItem->GetStyle() & WS_TABSTOP)) {
+            pFirst = w;
+            break;
+        }
+        if (!pFirst)
+            pFirst = w;
+    }
+    auto* pRadio = qobject_cast<QRadioButton*>(pFirst);
+    if (pRadio && !pRadio->isChecked() && pRadio->group()) {
+        for (QAbstractButton* pOther : pRadio->group()->buttons()) {
+            if (pOther->isChecked() && pOther->isEnabled() && pOther->isVisibleTo(pPageWidget))
+                return pOther;
+        }
+    }
+    return pFirst;
+}
+
+void FocusFirstControl(CPropertyPage* pPage)
+{
+    if (!pPage || !pPage->GetSafeHwnd())
+        return;
+    // As Tab brings it there: an edit field comes with its text selected.
+    QWidget* pFirst = FirstControlOf(pPage);
+    if (!pFirst)
+        return;
+    pFirst->setFocus(Qt::TabFocusReason);
+    if (auto* pEdit = qobject_cast<QLineEdit*>(pFirst))
+        pEdit->selectAll();
 }
 
 }  // namespace
@@ -193,6 +241,10 @@ BOOL CPropertySheet::SetActivePage(int nPage)
     }
     if (nPage == m_nActivePage)
         return TRUE;
+    // Chosen on the tab strip, the page leaves the focus there; chosen otherwise
+    // (Ctrl+Tab), it takes the focus on its first control.
+    QWidget* pTabWidget = m_pTabCtrl ? m_pTabCtrl->GetWidget() : nullptr;
+    const bool bFromTabs = pTabWidget && pTabWidget->hasFocus();
     const int nOld = m_nActivePage;
     CPropertyPage* pOld = GetPage(nOld);
     if (pOld && pOld->GetSafeHwnd() && !pOld->OnKillActive()) {
@@ -208,6 +260,8 @@ BOOL CPropertySheet::SetActivePage(int nPage)
         ShowPage(nOld);
         return FALSE;
     }
+    if (!bFromTabs)
+        FocusFirstControl(GetPage(nPage));
     return TRUE;
 }
 
@@ -313,6 +367,9 @@ BOOL CPropertySheet::CreateSheetWindow()
                   CW_USEDEFAULT, nullptr, 0))
         return FALSE;
     SetFont(&m_font, FALSE);
+    // A click on the sheet itself, or on its "?" button, leaves the focus where
+    // it was, as a dialog's face does.
+    GetWidget()->setFocusPolicy(Qt::NoFocus);
 
     const SIZE bu = m_sizeBaseUnits;
     auto pTabs = std::make_unique<CSheetTabCtrl>();
@@ -329,7 +386,26 @@ BOOL CPropertySheet::CreateSheetWindow()
     const int y0 = DluY(kMarginY, bu);
     const RECT rcFrame{x0, y0 + cyTabs, x0 + cxPage + 2 * nFrame, y0 + cyTabs + cyPage + 2 * nFrame};
     m_rectPage = RECT{rcFrame.left + nFrame, rcFrame.top + nFrame, rcFrame.right - nFrame, rcFrame.bottom - nFrame};
-    pTabs->MoveWindow(x0 + nFrame, y0, cxPage, cyTabs, FALSE);
+    // A clicked tab keeps the focus, so that the arrow keys go on from it.
+    pTabs->GetWidget()->setFocusPolicy(Qt::StrongFocus);
+    int cxTabs = cxPage;
+    if (cs.dwExStyle & WS_EX_CONTEXTHELP) {
+        // Window managers draw no "?" on the caption: the sheet carries its own, at
+        // the right end of the tab row. Like the caption's, it never takes the
+        // focus, so F1 still asks about the focused control.
+        const int cyHelp = std::max(8, cyTabs - 2 * nFrame);
+        const int cxHelp = std::max(cyHelp, DluX(kHelpButtonCx, bu));
+        auto pHelp = std::make_unique<CButton>();
+        const RECT rcHelp{rcFrame.right - cxHelp, y0 + nFrame, rcFrame.right, y0 + nFrame + cyHelp};
+        if (!pHelp->Create("?", BS_PUSHBUTTON | WS_CHILD | WS_VISIBLE, rcHelp, this, AFX_IDC_CONTEXT_HELP))
+            return FALSE;
+        pHelp->SetFont(&m_font, FALSE);
+        pHelp->GetWidget()->setFocusPolicy(Qt::NoFocus);
+        pHelp->GetWidget()->setToolTip(QStringLiteral("ﾍﾙﾌﾟ"));
+        m_buttons.push_back(std::move(pHelp));
+        cxTabs = std::max(0, cxPage - cxHelp - DluX(kButtonGapX, bu));
+    }
+    pTabs->MoveWindow(x0 + nFrame, y0, cxTabs, cyTabs, FALSE);
     QObject::connect(pTabs->TabBar(), &QTabBar::currentChanged, GetWidget(), [this, alive = m_alive](int nIndex) {
         if (*alive)
             OnTabChanged(nIndex);
@@ -397,6 +473,9 @@ int CPropertySheet::DoModal()
         }
         ShowPage(m_nActivePage);
         GetActivePage()->OnSetActive();
+        // The sheet opens with the keyboard on the page's first control; the
+        // window hands it the focus as it becomes active.
+        FocusFirstControl(GetActivePage());
         if (!m_bEnded)
             run.Run(this, m_pModalLoop);
     }
@@ -472,6 +551,10 @@ BOOL CPropertySheet::OnCmdMsg(UINT nID, int nCode)
         return TRUE;
     case IDCANCEL:
         OnCancel();
+        return TRUE;
+    case AFX_IDC_CONTEXT_HELP:
+        // What's This mode: the next click on a control asks for its help.
+        QWhatsThis::enterWhatsThisMode();
         return TRUE;
     case ID_APPLY_NOW: {
         CPropertyPage* pPage = GetActivePage();

@@ -23,6 +23,10 @@ class CPropertySheet;
 constexpr UINT ID_APPLY_NOW = 0x3021;
 // The control id of a sheet's tab strip.
 constexpr UINT AFX_IDC_TAB_CONTROL = 0x3020;
+// The control id of the sheet's own context-help "?" button, which a sheet that
+// keeps WS_EX_CONTEXTHELP carries at the right end of its tab row: a click on it
+// starts What's This mode, as the caption's "?" does.
+constexpr UINT AFX_IDC_CONTEXT_HELP = 0x3022;
 // The extended style that puts the context-help "?" button on a caption.
 constexpr DWORD WS_EX_CONTEXTHELP = 0x00000400;
 constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
@@ -91,8 +95,10 @@ public:
     int GetActiveIndex() const { return m_nActivePage; }
     // Shows page nPage: the current page is left (OnKillActive; when it answers
     // FALSE nothing changes), the new one created if it is the first time and then
-    // activated (OnSetActive). Before DoModal, only chooses the first page. FALSE
-    // when nPage is out of range or the change was refused.
+    // activated (OnSetActive). The new page's first control gets the focus unless
+    // the tab strip had it (a click on a tab, or the arrow keys there), which then
+    // keeps it. Before DoModal, only chooses the first page. FALSE when nPage is
+    // out of range or the change was refused.
     BOOL SetActivePage(int nPage);
     BOOL SetActivePage(CPropertyPage* pPage) { return SetActivePage(GetPageIndex(pPage)); }
     // The tab strip (control id AFX_IDC_TAB_CONTROL), nullptr while the sheet has
@@ -101,7 +107,10 @@ public:
 
     // Runs the sheet modally: creates a fixed-size window with the tab strip, the
     // page area sized for the largest page template, and the OK, Cancel and Apply
-    // buttons (Apply disabled); creates and shows the first page; centres the sheet
+    // buttons (Apply disabled), and for a sheet that keeps WS_EX_CONTEXTHELP the
+    // "?" button AFX_IDC_CONTEXT_HELP; creates and shows the first page, whose
+    // first control (the first enabled tab stop; in a radio group the checked
+    // button) gets the focus; centres the sheet
     // on its owner; disables the owner and runs a nested message loop until OK,
     // Cancel, Escape or the close box. Before it returns, every page window that
     // was created is destroyed (each page's OnDestroy runs) and the owner is
@@ -134,8 +143,9 @@ protected:
     BOOL OnCmdMsg(UINT nID, int nCode) override;
     // Called as the sheet's window is made, before it exists, with the styles it
     // will have; FALSE makes DoModal fail. The default takes WS_EX_CONTEXTHELP out
-    // of lpCreateStruct->dwExStyle, so that the caption has no "?" button, and
-    // returns DefaultNcCreate. A sheet that keeps the button replaces this.
+    // of lpCreateStruct->dwExStyle, so that the sheet has no "?" button (neither on
+    // its caption nor in its tab row), and returns DefaultNcCreate. A sheet that
+    // keeps the button replaces this.
     virtual BOOL OnNcCreate(LPCREATESTRUCT lpCreateStruct);
     // The window's own processing of its creation: accepts it (TRUE) as made.
     BOOL DefaultNcCreate(LPCREATESTRUCT lpCreateStruct);

@@ -65,7 +65,7 @@ constexpr DWORD PAGE_STYLE = WS_CHILD | WS_DISABLED | WS_CAPTION | DS_SETFONT;
 // General: language, today's mark, today's date in the caption, the memo delay and
 // the weekly days off.
 const DialogItem s_generalItems[] = {
-    {.kind = DlgItemKind::RadioButton, .nID = IDC_JAPANESE, .pszText = "日本語(&J)", .x = 19, .y = 31, .cx = 46, .cy = 10,
+    {.kind = DlgItemKind::RadioButton, .nID = IDC_JAPANESE, .pszText = "日本語(&J)", .x = 19, .y = 31, .cx = 49, .cy = 10,
      .dwStyle = WS_GROUP | WS_TABSTOP},
     {.kind = DlgItemKind::RadioButton, .nID = IDC_ENGLISH, .pszText = "英語(&E)", .x = 69, .y = 32, .cx = 40, .cy = 10},
     {.kind = DlgItemKind::RadioButton, .nID = IDC_TODAY_BOX, .pszText = "箱(&B)", .x = 19, .y = 80, .cx = 36, .cy = 10,

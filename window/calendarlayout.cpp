@@ -1,6 +1,17 @@
 #include "window/calendarlayout.h"
 
+#include "platform/gdi.h"
+
+#include <algorithm>
+#include <cstring>
+
 namespace {
+
+const char* const s_weekdayNamesJapanese[7] = {"日", "月", "火", "水", "木", "金", "土"};
+const char* const s_weekdayNamesEnglish[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+// Room on either side of the widest English name.
+constexpr int WEEKDAY_NAME_SPACING = 4;
 
 constexpr int BOTTOM_STRIP_HEIGHT = 24;
 
@@ -12,10 +23,10 @@ RECT At(int x, int y, int cx, int cy)
 }  // namespace
 
 CalendarLayout ComputeCalendarLayout(int nAveCharWidth, bool bVariablePitch, int nHeight, int nExternalLeading,
-                                     int nMargin)
+                                     int nMargin, int nMinCellWidth)
 {
     CalendarLayout l;
-    l.nCellWidth = bVariablePitch ? 4 * nAveCharWidth + 4 : 3 * nAveCharWidth + 6;
+    l.nCellWidth = std::max(bVariablePitch ? 4 * nAveCharWidth + 4 : 3 * nAveCharWidth + 6, nMinCellWidth);
     l.nCellHeight = nHeight + nExternalLeading + 2;
     const int cw = l.nCellWidth;
     const int ch = l.nCellHeight;
@@ -38,4 +49,19 @@ CalendarLayout ComputeCalendarLayout(int nAveCharWidth, bool bVariablePitch, int
     l.rectNextMonth = RECT{nClientRight - cw, 0, nClientRight, ch};
     l.rectTitle = RECT{cw, 0, nClientRight - cw, ch};
     return l;
+}
+
+const char* const* WeekdayNames(int nLanguage)
+{
+    return nLanguage == 0 ? s_weekdayNamesJapanese : s_weekdayNamesEnglish;
+}
+
+int WeekdayNamesCellWidth(CDC* pDC, int nLanguage)
+{
+    if (nLanguage == 0 || !pDC)
+        return 0;
+    int nWidest = 0;
+    for (const char* pszName : s_weekdayNamesEnglish)
+        nWidest = std::max<int>(nWidest, pDC->GetTextExtent(pszName, static_cast<int>(std::strlen(pszName))).cx);
+    return nWidest + WEEKDAY_NAME_SPACING;
 }

@@ -23,5 +23,19 @@ struct CalendarLayout {
 
 // bVariablePitch: the font's TMPF_FIXED_PITCH bit, which is set for a variable-pitch
 // font. nMargin: the side margin around the grid frame (2 or 0 pixels).
+// nMinCellWidth: the narrowest cell the weekday names can live with (see
+// WeekdayNamesCellWidth); a cell the font's widths make narrower is widened to it.
 CalendarLayout ComputeCalendarLayout(int nAveCharWidth, bool bVariablePitch, int nHeight, int nExternalLeading,
-                                     int nMargin);
+                                     int nMargin, int nMinCellWidth = 0);
+
+class CDC;
+
+// The weekday names, index 0 Sunday to 6 Saturday: Japanese for Language 0,
+// English ("Sun" ... "Sat") otherwise. UTF-8.
+const char* const* WeekdayNames(int nLanguage);
+
+// The narrowest cell in which the weekday names of the language, drawn in the font
+// selected into pDC, stay apart: for English the widest name plus 4 pixels (three
+// letters of a proportional font can outgrow the cell the average width gives);
+// 0 for Japanese, whose one-character names always fit.
+int WeekdayNamesCellWidth(CDC* pDC, int nLanguage);

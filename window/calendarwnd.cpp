@@ -151,15 +151,18 @@ void CCalendarWnd::GetPointSize(CString& strPointSize) const
 void CCalendarWnd::LayoutWindow(int bFirst)
 {
     TEXTMETRIC tm{};
+    int nMinCellWidth = 0;
     {
         CClientDC dc(this);
         CFont* pOldFont = dc.SelectObject(m_pFontCalendar);
         dc.GetTextMetrics(&tm);
+        // English names in a proportional font would otherwise run into each other.
+        nMinCellWidth = WeekdayNamesCellWidth(&dc, GetCalendarApp()->m_nLanguage);
         dc.SelectObject(pOldFont);
     }
     const int m = GetCalendarApp()->IsWindowsNT() ? 2 : 0;
     const CalendarLayout layout = ComputeCalendarLayout(tm.tmAveCharWidth, (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0,
-                                                        tm.tmHeight, tm.tmExternalLeading, m);
+                                                        tm.tmHeight, tm.tmExternalLeading, m, nMinCellWidth);
     m_nCellWidth = layout.nCellWidth;
     m_nCellHeight = layout.nCellHeight;
 

@@ -158,14 +158,19 @@ BOOL CCalendarWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(static_cast<DWORD>(wParam)) == IDC_YEAR_EDIT && HIWORD(static_cast<DWORD>(wParam)) == EN_KILLFOCUS) {
         const DWORD dwPos = static_cast<DWORD>(m_spinYear.SendMessage(UDM_GETPOS, 0, 0));
-        // A field that holds no year within the range changes nothing: neither the
-        // field nor the shown month.
-        if (HIWORD(dwPos) != 0)
+        // A field that holds no year within the range leaves the shown month as it
+        // is, and the field says so by showing that month's year again.
+        const WORD wShown = m_month.m_stShown.wYear;
+        if (HIWORD(dwPos) != 0) {
+            m_spinYear.SendMessage(UDM_SETPOS, 0, static_cast<LPARAM>(MAKELONG(wShown, 0)));
             return FALSE;
+        }
         const WORD wYear = LOWORD(dwPos);
-        m_spinYear.SendMessage(UDM_SETPOS, 0, static_cast<LPARAM>(MAKELONG(wYear, 0)));
-        if (!m_month.SetYear(wYear))
+        if (!m_month.SetYear(wYear)) {
+            m_spinYear.SendMessage(UDM_SETPOS, 0, static_cast<LPARAM>(MAKELONG(wShown, 0)));
             return FALSE;
+        }
+        m_spinYear.SendMessage(UDM_SETPOS, 0, static_cast<LPARAM>(MAKELONG(wYear, 0)));
         InvalidateRect(&m_rectTitle, TRUE);
         InvalidateRect(&m_rectGrid, FALSE);
         return TRUE;

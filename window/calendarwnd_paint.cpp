@@ -5,14 +5,12 @@
 #include "app/calendarapp.h"
 #include "platform/datefmt.h"
 #include "platform/paintdc.h"
+#include "window/calendarlayout.h"
 
 #include <cstring>
 #include <vector>
 
 namespace {
-
-const char* const s_weekdayNamesJapanese[7] = {"日", "月", "火", "水", "木", "金", "土"};
-const char* const s_weekdayNamesEnglish[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 constexpr const char* HEADING_PICTURE_JAPANESE = "yyyy'年' MMMM";
 constexpr const char* HEADING_PICTURE_ENGLISH = "MMM'.' yyyy";
@@ -23,6 +21,25 @@ constexpr const char* CAPTION_PICTURE_ENGLISH = "ddd',' MMM dd yy";
 int TextBytes(const char* psz)
 {
     return static_cast<int>(std::strlen(psz));
+}
+
+// The colour of the strips around the grid, which OnEraseBkgnd paints.
+COLORREF StripColour()
+{
+    return GetCalendarApp()->IsWindowsNT() ? 0xC0C0C0 : GetSysColor(COLOR_BTNFACE);
+}
+
+// The frame's strokes leave four of its pixels untouched: where each light line
+// meets a dark one at the top-right and bottom-left corners. The window keeps no
+// background of its own, so they take the strip colour, like every pixel it does
+// not otherwise draw.
+void FillFrameCorners(CDC* pDC, const RECT& r)
+{
+    const COLORREF cr = StripColour();
+    const POINT corners[4] = {{r.right - 1, r.top}, {r.right - 2, r.top + 1}, {r.left, r.bottom - 1},
+                              {r.left + 1, r.bottom - 2}};
+    for (const POINT& pt : corners)
+        pDC->FillSolidRect(pt.x, pt.y, 1, 1, cr);
 }
 
 }  // namespace
@@ -40,6 +57,7 @@ void CCalendarWnd::OnPaint()
     dc.SelectObject(&penToday);
 
     DrawFrame(&dc, m_rectFrame);
+    FillFrameCorners(&dc, m_rectFrame);
     dc.FillRect(&m_rectGrid, &brushBack);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextAlign(TA_CENTER | TA_TOP);
@@ -99,7 +117,7 @@ void CCalendarWnd::DrawHeading(CDC* pDC)
 void CCalendarWnd::DrawWeekdayNames(CDC* pDC)
 {
     CCalendarApp* pApp = GetCalendarApp();
-    const char* const* names = pApp->m_nLanguage == 0 ? s_weekdayNamesJapanese : s_weekdayNamesEnglish;
+    const char* const* names = WeekdayNames(pApp->m_nLanguage);
     for (int i = 0; i < 7; ++i) {
         pDC->SetTextColor(pApp->m_bDayOff[i] == 1 ? pApp->m_crHolidayColor : pApp->m_crOrdinaryColor);
         pDC->TextOut(m_rectGrid.left + i * m_nCellWidth + m_nCellWidth / 2, m_rectGrid.top, names[i],
@@ -144,8 +162,7 @@ void CCalendarWnd::DrawDays(CDC* pDC)
 
 BOOL CCalendarWnd::OnEraseBkgnd(CDC* pDC)
 {
-    const COLORREF crErase = GetCalendarApp()->IsWindowsNT() ? 0xC0C0C0 : GetSysColor(COLOR_BTNFACE);
-    CBrush brush(crErase);
+    CBrush brush(StripColour());
     CBrush* pOldBrush = pDC->SelectObject(&brush);
     RECT rectClip;
     pDC->GetClipBox(&rectClip);

@@ -121,7 +121,13 @@ start
 xdotool mousemove --window "$window" "$cell_x" "$cell_y"
 sleep 0.2
 xdotool mousemove --window "$window" $((cell_x + 1)) "$cell_y"
-timeout 10 xdotool search --sync --onlyvisible --name "MemoWindow" >/dev/null || fail "the memo did not pop up"
+popup=$(timeout 10 xdotool search --sync --onlyvisible --name "MemoWindow" | head -n 1) || fail "the memo did not pop up"
+# What the X server shows of it: the text on pale yellow (#FFFFC0), not a black box.
+sleep 0.3
+import -window "$popup" "$work/popup.png"
+pale=$(convert "$work/popup.png" -depth 8 txt:- | grep -ci "#FFFFC0" || true)
+eval "$(xdotool getwindowgeometry --shell "$popup")"
+[ "$pale" -gt $((WIDTH * HEIGHT / 2)) ] || fail "the pop-up shows $pale pale-yellow pixels of $((WIDTH * HEIGHT))"
 kill -TERM "$pid"
 wait "$pid" || fail "kivanta did not end cleanly"
 
@@ -166,4 +172,41 @@ grep -q "Kivanta is running" <<<"$imported" || fail "--import did not mention th
 kill -0 "$pid" || fail "the open window did not survive the import"
 kill -TERM "$pid"
 wait "$pid" || fail "kivanta did not end cleanly"
-echo "4 passed, 0 failed"
+
+# --- Keyboard: Shift+F10 on a focused control, the year field's restore ------------
+# Same calendar font as above: the padlock at (12, 136), the year field at (128, 136).
+start
+xdotool windowmove "$window" 300 200
+sleep 0.3
+# Two clicks on the padlock: back in normal mode, with the focus on the padlock.
+xdotool mousemove --window "$window" 12 136 click 1 sleep 0.2 click 1
+sleep 0.3
+menus() { xdotool search --onlyvisible --pid "$pid" | grep -vx "$window" || true; }
+[ -z "$(menus)" ] || fail "a window other than the calendar is open: $(menus)"
+xdotool key shift+F10
+eventually [ -n "$(menus)" ] || fail "Shift+F10 on the padlock opened no menu"
+eval "$(xdotool getwindowgeometry --shell "$(menus | head -n 1)")"
+[ "$X" -eq 300 ] && [ "$Y" -eq 200 ] || fail "the menu opened at $X,$Y, not at the window's corner 300,200"
+xdotool key Escape
+eventually [ -z "$(menus)" ] || fail "Escape did not close the menu"
+
+# A year the calendar cannot show gives way to the shown year at once: the window
+# looks as it did before the year was typed.
+xdotool mousemove --window "$window" 88 6 click 1
+sleep 0.3
+import -window "$window" "$work/before.rgb"
+xdotool mousemove --window "$window" 128 136 click 1
+sleep 0.2
+xdotool key ctrl+a
+xdotool type 3000
+sleep 0.2
+import -window "$window" "$work/typed.rgb"
+! cmp -s "$work/before.rgb" "$work/typed.rgb" || fail "the typed year does not show in the year field"
+xdotool key Return
+xdotool mousemove --window "$window" 88 6
+sleep 0.3
+import -window "$window" "$work/after.rgb"
+cmp -s "$work/before.rgb" "$work/after.rgb" || fail "the year field kept the year 3000 it could not show"
+kill -TERM "$pid"
+wait "$pid" || fail "kivanta did not end cleanly"
+echo "5 passed, 0 failed"

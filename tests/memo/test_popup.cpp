@@ -2,6 +2,8 @@
 // hand (WM_TIMER) with a fake cursor, so nothing here waits for a period to pass.
 #include "tests/window/window_testing.h"
 
+#include "tests/props/props_testing.h"
+
 #include "memo/memostore.h"
 #include "memo/memownd.h"
 #include "platform/msgbox.h"
@@ -10,6 +12,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 
 #include <optional>
@@ -587,6 +590,66 @@ TEST_F(MemoPopupTest, PaintsTextOnPaleYellowInABorder)
     EXPECT_GT(nInk, 0) << "the text is drawn";
     EXPECT_EQ(nOther, 0) << "black text on pale yellow only";
     EXPECT_EQ(nDiffer, 0) << "pixels off the text drawn at window (w / 2 + 1, 2)";
+}
+
+// What the pop-up's window really holds, as the desktop shows it (its backing
+// store, not a fresh rendering): text on pale yellow inside the black border. A
+// window that did not paint shows black.
+void ExpectPaleYellowWithText(CMemoWnd& memo, const char* pszWhen)
+{
+    SCOPED_TRACE(pszWhen);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(memo.IsWindowVisible());
+    const QImage image = QGuiApplication::primaryScreen()->grabWindow(memo.GetWidget()->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const int w = memo.m_nWidth;
+    const int h = memo.m_nLineHeight;
+    ASSERT_GE(image.width(), w);
+    ASSERT_GE(image.height(), h);
+    const int nInside = (w - 2) * (h - 2);
+    const int nYellow = CountColour(image, RECT{1, 1, w - 1, h - 1}, 0x00C0FFFF);
+    const int nBlack = CountColour(image, RECT{1, 1, w - 1, h - 1}, RGB(0, 0, 0));
+    EXPECT_GT(nBlack, 0) << "the text";
+    EXPECT_EQ(nYellow + nBlack, nInside) << "nothing but text on pale yellow";
+    EXPECT_GT(nYellow, nInside / 2) << "pale yellow, not a black box";
+}
+
+// Resting on 23 December until its name shows, then opening the properties sheet
+// from the context menu: the pop-up that shows while the sheet is open, and those
+// of later hovers, show their text on pale yellow.
+TEST_F(MemoPopupTest, PaleYellowAlsoWhileAndAfterTheSheetIsOpen)
+{
+    StoreMemo(12, 9, "A longer memo than the holiday's name");
+    OpenMain();
+    RestOnDay(23);
+    ASSERT_TRUE(PopupVisible());
+    ExpectPaleYellowWithText(Memo(), "before the sheet");
+    bool bSeen = false;
+    RunProperties([this] { m_pWnd->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PROPERTIES, 0), 0); },
+                  [&](CCalendarSheet&) {
+                      bSeen = true;
+                      ASSERT_FALSE(m_pWnd->IsWindowEnabled());
+                      // The timer still ticks while the sheet runs; the pointer comes
+                      // to rest again, on the same day and then on a wider text.
+                      for (int d : {23, 9, 25}) {
+                          PutCursor(ToScreen(CentreOf(DayCell(d == 23 ? 24 : 23))));
+                          Tick();
+                          PutCursor(ToScreen(CentreOf(DayCell(d))));
+                          Tick();
+                          Tick();
+                          ASSERT_TRUE(PopupVisible()) << d;
+                          ExpectPaleYellowWithText(Memo(), "while the sheet is open");
+                      }
+                  });
+    ASSERT_TRUE(bSeen);
+    for (int d : {25, 23, 9}) {
+        PutCursor(ToScreen(CentreOf(DayCell(1))));
+        Tick();
+        PutCursor(ToScreen(CentreOf(DayCell(d))));
+        Tick();
+        Tick();
+        ASSERT_TRUE(PopupVisible()) << d;
+        ExpectPaleYellowWithText(Memo(), "after the sheet");
+    }
 }
 
 }  // namespace

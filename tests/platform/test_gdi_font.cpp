@@ -3,7 +3,9 @@
 // user-interface font and the template face substitutes.
 #include "platform/gdi.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +126,41 @@ TEST(GdiFont, UserInterfaceFontFromBothSystemQueries)
     CFont font;
     ASSERT_TRUE(font.CreateFontIndirect(&lfIcon));
     EXPECT_EQ(font.GetQFont().pixelSize(), -lfIcon.lfHeight);
+}
+
+// The desktop's font of a Linux desktop (DejaVu Sans here) has no Japanese glyphs,
+// so 年, 月 and the weekday names would come from another font than the digits: the
+// interface font is the proportional Japanese gothic at the desktop font's size.
+TEST(GdiFont, TheInterfaceFontIsAJapaneseGothicAtTheDesktopsSize)
+{
+    const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    ASSERT_FALSE(QFontDatabase::writingSystems(QFontInfo(desktop).family()).contains(QFontDatabase::Japanese))
+        << "this check needs a desktop font without Japanese, as Debian's default is";
+    ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("IPAPGothic")));
+
+    LOGFONT lf;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETICONTITLELOGFONT, sizeof(LOGFONT), &lf, 0));
+    EXPECT_STREQ(lf.lfFaceName, "IPAPGothic");
+    const int nDesktopPixels = desktop.pixelSize() > 0
+                                   ? desktop.pixelSize()
+                                   : qRound(desktop.pointSizeF() * AfxGetScreenDeviceCaps(LOGPIXELSY) / 72.0);
+    EXPECT_EQ(-lf.lfHeight, nDesktopPixels);
+
+    // The face names a real family of the font list, so that the Font page finds
+    // the calendar's fallback font there, and it writes Japanese.
+    CFont font;
+    ASSERT_TRUE(font.CreateFontIndirect(&lf));
+    EXPECT_EQ(QFontInfo(font.GetQFont()).family(), QStringLiteral("IPAPGothic"));
+    const QFontMetrics metrics(font.GetQFont());
+    for (const char32_t ch : {U'年', U'月', U'日', U'土'})
+        EXPECT_TRUE(metrics.inFontUcs4(ch)) << static_cast<unsigned>(ch);
+
+    NONCLIENTMETRICSA ncm;
+    ncm.cbSize = sizeof(ncm);
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0));
+    for (const LOGFONT* p : {&ncm.lfSmCaptionFont, &ncm.lfCaptionFont, &ncm.lfMenuFont, &ncm.lfMessageFont})
+        EXPECT_TRUE(QFontDatabase::writingSystems(QString::fromUtf8(p->lfFaceName)).contains(QFontDatabase::Japanese))
+            << p->lfFaceName;
 }
 
 TEST(GdiFont, FontIndirectTakesAnyFaceButNeedsACharacterHeight)

@@ -3,11 +3,14 @@
 #include "app/calendarapp.h"
 #include "platform/controls.h"
 #include "platform/help.h"
+#include "platform/bitmap.h"
+#include "res/resource.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
 #include <QWhatsThis>
 
@@ -15,6 +18,7 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -181,4 +185,78 @@ TEST_F(HelpTest, ContentsOpenInOneHelpWindowUntilQuit)
     EXPECT_TRUE(WinHelp(nullptr, "Test.hlp", HELP_QUIT, 0));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(AfxGetHelpWindow(), nullptr);
+}
+
+// Where the contents window should open for a window at rcHost, given its own
+// outer size.
+using PlaceRule = std::function<QPoint(const RECT& rcHost, QSize frame)>;
+struct PlaceCase {
+    const char* why;
+    RECT rcDesk;
+    POINT ptHost;
+    PlaceRule expected;
+    bool bBeside = true;         // clear of the window: there is room for that
+    std::optional<QSize> frame;  // its outer size when the desktop makes it smaller
+};
+
+TEST_F(HelpTest, ContentsOpenBesideTheWindowWithItsIconAndCloseOnEscape)
+{
+    Write("Kivanta.hlp", "[contents]\n# Kivanta\n");
+    const int kGap = 4;
+    const PlaceCase cases[] = {
+        {"room on the right", {0, 0, 1024, 768}, {50, 60},
+         [&](const RECT& h, QSize) { return QPoint(h.right + kGap, h.top); }},
+        {"no room on the right: on the left", {0, 0, 1024, 768}, {800, 100},
+         [&](const RECT& h, QSize f) { return QPoint(h.left - kGap - f.width(), h.top); }},
+        {"low on the screen: raised to stay on it", {0, 0, 1024, 768}, {100, 600},
+         [&](const RECT& h, QSize f) { return QPoint(h.right + kGap, 768 - f.height()); }},
+        {"room on neither side: on the desktop, on the roomier side", {0, 0, 700, 640}, {200, 20},
+         [&](const RECT& h, QSize f) { return QPoint(700 - f.width(), h.top); }, false},
+        {"a desktop smaller than the window: shrunk to it", {0, 0, 500, 400}, {100, 100},
+         [&](const RECT&, QSize) { return QPoint(0, 0); }, false, QSize(500, 400)},
+        {"a desktop left of the origin", {-1280, 0, 0, 1024}, {-300, 50},
+         [&](const RECT& h, QSize f) { return QPoint(h.left - kGap - f.width(), h.top); }},
+    };
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        AfxSetDesktopRectForTesting(&c.rcDesk);
+        CWnd host;
+        ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0, IDC_ARROW, 0, IDR_MAINFRAME), "Host",
+                                  WS_OVERLAPPED | WS_CAPTION, c.ptHost.x, c.ptHost.y, 200, 100, nullptr, 0));
+        host.ShowWindow(SW_SHOW);
+        RECT rcHost;
+        host.GetWindowRect(&rcHost);
+        ASSERT_TRUE(WinHelp(&host, "Kivanta.hlp", HELP_FINDER, 0));
+        QWidget* pHelp = AfxGetHelpWindow();
+        ASSERT_NE(pHelp, nullptr);
+        const QRect outer = pHelp->frameGeometry();
+        if (c.frame)
+            EXPECT_EQ(outer.size(), *c.frame);
+        EXPECT_EQ(outer.topLeft(), c.expected(rcHost, outer.size()));
+        const QRect desk(QPoint(c.rcDesk.left, c.rcDesk.top), QPoint(c.rcDesk.right - 1, c.rcDesk.bottom - 1));
+        EXPECT_TRUE(desk.contains(outer)) << "wholly on the desktop";
+        if (c.bBeside)
+            EXPECT_FALSE(outer.intersects(QRect(QPoint(rcHost.left, rcHost.top), QPoint(rcHost.right - 1, rcHost.bottom - 1))))
+                << "beside the window, not over it";
+        EXPECT_EQ(pHelp->windowIcon().pixmap(16, 16).toImage(), AfxLoadIcon(IDR_MAINFRAME).pixmap(16, 16).toImage());
+
+        QTest::keyClick(pHelp, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(AfxGetHelpWindow(), nullptr) << "Escape closes the help window";
+        host.DestroyWindow();
+    }
+    AfxSetDesktopRectForTesting(nullptr);
+}
+
+TEST_F(HelpTest, AnOpenHelpWindowStaysWhereTheUserPutIt)
+{
+    Write("Kivanta.hlp", "[contents]\n# Kivanta\n");
+    CHostWnd host(7);
+    ASSERT_TRUE(WinHelp(&host, "Kivanta.hlp", HELP_FINDER, 0));
+    QWidget* pHelp = AfxGetHelpWindow();
+    ASSERT_NE(pHelp, nullptr);
+    pHelp->move(10, 300);
+    ASSERT_TRUE(WinHelp(&host, "Kivanta.hlp", HELP_FINDER, 0));
+    EXPECT_EQ(AfxGetHelpWindow(), pHelp);
+    EXPECT_EQ(pHelp->pos(), QPoint(10, 300));
 }

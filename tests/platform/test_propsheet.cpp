@@ -379,7 +379,7 @@ TEST_F(PropertySheetTest, ApplyIsACommandOfTheSheet)
     });
 }
 
-TEST_F(PropertySheetTest, CaptionHelpButtonOnlyForASheetThatKeepsIt)
+TEST_F(PropertySheetTest, HelpButtonsOnlyForASheetThatKeepsThem)
 {
     for (bool bKeep : {false, true}) {
         SCOPED_TRACE(bKeep);
@@ -388,8 +388,81 @@ TEST_F(PropertySheetTest, CaptionHelpButtonOnlyForASheetThatKeepsIt)
         RunSheet(sheet, [&] {
             EXPECT_EQ((sheet.GetExStyle() & WS_EX_CONTEXTHELP) != 0, bKeep);
             EXPECT_EQ(sheet.GetWidget()->windowFlags().testFlag(Qt::WindowContextHelpButtonHint), bKeep);
+            EXPECT_EQ(Item(sheet, AFX_IDC_CONTEXT_HELP) != nullptr, bKeep) << "the sheet's own \"?\"";
         });
     }
+}
+
+TEST_F(PropertySheetTest, TheSheetsOwnHelpButtonEndsTheTabRowAndStartsWhatsThis)
+{
+    COwnerWnd owner;
+    CTestSheet sheet(0, true);
+    RunSheet(sheet, [&] {
+        auto* pHelp = qobject_cast<QPushButton*>(Item(sheet, AFX_IDC_CONTEXT_HELP));
+        ASSERT_NE(pHelp, nullptr);
+        EXPECT_EQ(pHelp->text(), QStringLiteral("?"));
+        EXPECT_TRUE(pHelp->isVisible());
+        // In the tab row, right of the tabs, its right edge on the page frame's.
+        const QRect help = pHelp->geometry();
+        const QRect tabs = Tabs(sheet)->geometry();
+        const QRect page = sheet.m_page1.GetWidget()->geometry();
+        EXPECT_GE(help.left(), tabs.left() + Tabs(sheet)->tabRect(Tabs(sheet)->count() - 1).right());
+        EXPECT_GT(help.left(), tabs.right()) << "it covers no tab";
+        EXPECT_GE(help.top(), tabs.top());
+        EXPECT_LE(help.bottom(), page.top());
+        EXPECT_LE(help.right(), sheet.GetWidget()->width());
+        EXPECT_GE(help.right(), page.right());
+        EXPECT_GE(help.width(), help.height());
+
+        // It starts What's This without taking the focus from the control, so F1
+        // still means the focused control.
+        QWidget* pEdit = Item(sheet.m_page1, IDC_PAGE_EDIT);
+        pEdit->setFocus();
+        QTest::mouseClick(pHelp, Qt::LeftButton);
+        EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+        EXPECT_TRUE(pEdit->hasFocus());
+        sheet.m_page1.m_helpItems.clear();
+        sheet.m_helpItems.clear();
+        QTest::mouseClick(Item(sheet.m_page1, IDC_PAGE_BUTTON), Qt::LeftButton);
+        EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+        ASSERT_EQ(sheet.m_page1.m_helpItems.size(), 1u);
+        EXPECT_EQ(sheet.m_page1.m_helpItems.front(), sheet.m_page1.GetDlgItem(IDC_PAGE_BUTTON));
+        EXPECT_FALSE(sheet.m_page1.IsModified()) << "the What's This click did not press the button";
+        EXPECT_TRUE(sheet.m_helpItems.empty());
+        // A click on the sheet beside the controls leaves the focus alone too.
+        pEdit->setFocus();
+        QTest::mouseClick(sheet.GetWidget(), Qt::LeftButton, {}, QPoint(2, sheet.GetWidget()->height() - 2));
+        EXPECT_TRUE(pEdit->hasFocus());
+    });
+}
+
+TEST_F(PropertySheetTest, TheKeyboardStartsOnThePagesFirstControl)
+{
+    COwnerWnd owner;
+    CTestSheet sheet;
+    RunSheet(sheet, [&] {
+        // The first tab stop of the page, an edit field, with its text selected.
+        auto* pEdit1 = qobject_cast<QLineEdit*>(Item(sheet.m_page1, IDC_PAGE_EDIT));
+        ASSERT_NE(pEdit1, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), pEdit1);
+        EXPECT_EQ(pEdit1->selectedText(), QStringLiteral("一"));
+
+        // Ctrl+Tab takes the keyboard to the next page's first control.
+        PressKey(Qt::Key_Tab, Qt::ControlModifier);
+        ASSERT_EQ(sheet.GetActivePage(), &sheet.m_page2);
+        EXPECT_EQ(QApplication::focusWidget(), Item(sheet.m_page2, IDC_PAGE_EDIT));
+        PressKey(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), pEdit1);
+
+        // A click on a tab leaves the keyboard on the tabs, where Right goes on.
+        QTabBar* pTabs = Tabs(sheet);
+        QTest::mouseClick(pTabs, Qt::LeftButton, {}, pTabs->tabRect(1).center());
+        EXPECT_EQ(sheet.GetActivePage(), &sheet.m_page2);
+        EXPECT_EQ(QApplication::focusWidget(), pTabs);
+        PressKey(Qt::Key_Left);
+        EXPECT_EQ(sheet.GetActivePage(), &sheet.m_page1);
+        EXPECT_EQ(QApplication::focusWidget(), pTabs);
+    });
 }
 
 struct HelpCase {

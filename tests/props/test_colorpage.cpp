@@ -238,7 +238,7 @@ TEST_F(ColorPageTest, CustomColoursStartWhiteAndAreSharedForTheWholeRun)
             pDialog->setCurrentColor(defined);
             QPushButton* pAdd = nullptr;
             for (QPushButton* p : pDialog->findChildren<QPushButton*>()) {
-                if (p->text().contains("Custom"))
+                if (p->text() == QColorDialog::tr("&Add to Custom Colors"))
                     pAdd = p;
             }
             ASSERT_NE(pAdd, nullptr);

@@ -5,6 +5,7 @@
 #include "platform/help.h"
 #include "platform/msgbox.h"
 
+#include <QAbstractButton>
 #include <QHelpEvent>
 #include <QTabBar>
 #include <QWhatsThis>
@@ -165,6 +166,56 @@ TEST_F(PropertiesTest, ContextHelpShowsTheTopicOfTheControlsRow)
         whatsThis(sheet, IDOK);
         EXPECT_TRUE(shown.empty()) << "the OK button has no row";
         EXPECT_FALSE(ShowContextHelp(sheet.GetDlgItem(IDOK)));
+        ClickItem(sheet, IDCANCEL);
+    });
+}
+
+TEST_F(PropertiesTest, TheKeyboardStartsOnTheCheckedLanguageAndHelpFollowsIt)
+{
+    struct Case {
+        int nLanguage;
+        int nFocus;       // the control the sheet opens on
+        DWORD dwHelp;     // its topic, for F1
+        int nAfterRight;  // the language after Right
+    };
+    const Case cases[] = {
+        {0, IDC_JAPANESE, 66536, 1},
+        {1, IDC_ENGLISH, 66537, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nLanguage);
+        App().m_nLanguage = c.nLanguage;
+        std::vector<DWORD> shown;
+        AfxSetHelpPopupObserverForTesting([&](DWORD dwContextId, const CString&) { shown.push_back(dwContextId); });
+        RunCommand([&](CCalendarSheet& sheet) {
+            ASSERT_EQ(QApplication::focusWidget(), ItemOf(sheet.m_pageGeneral, c.nFocus));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+            EXPECT_EQ(shown, std::vector<DWORD>{c.dwHelp});
+            // Right moves within the radio group; the page stays.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+            EXPECT_EQ(sheet.GetActivePage(), &sheet.m_pageGeneral);
+            sheet.m_pageGeneral.UpdateData(TRUE);
+            EXPECT_EQ(sheet.m_pageGeneral.m_nLanguage, c.nAfterRight);
+            ClickItem(sheet, IDCANCEL);
+        });
+    }
+}
+
+TEST_F(PropertiesTest, TheSheetsHelpButtonGivesTheTopicOfTheNextControlClicked)
+{
+    std::vector<DWORD> shown;
+    AfxSetHelpPopupObserverForTesting([&](DWORD dwContextId, const CString&) { shown.push_back(dwContextId); });
+    RunCommand([&](CCalendarSheet& sheet) {
+        QWidget* pHelp = ItemOf(sheet, AFX_IDC_CONTEXT_HELP);
+        ASSERT_NE(pHelp, nullptr);
+        QTest::mouseClick(pHelp, Qt::LeftButton);
+        ASSERT_TRUE(QWhatsThis::inWhatsThisMode());
+        auto* pCheck = qobject_cast<QAbstractButton*>(ItemOf(sheet.m_pageGeneral, IDC_DISP_TODAY));
+        ASSERT_NE(pCheck, nullptr);
+        const bool bBefore = pCheck->isChecked();
+        QTest::mouseClick(ItemOf(sheet.m_pageGeneral, IDC_DISP_TODAY), Qt::LeftButton);
+        EXPECT_EQ(shown, std::vector<DWORD>{66547});
+        EXPECT_EQ(pCheck->isChecked(), bBefore) << "help, not a click";
         ClickItem(sheet, IDCANCEL);
     });
 }

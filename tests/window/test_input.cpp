@@ -191,7 +191,7 @@ TEST_F(CalendarInputTest, ArrowKeysAndButtonsNavigateAlsoFromTheYearField)
     EXPECT_EQ(Shown(), (std::pair<int, int>(2026, 12)));
 }
 
-TEST_F(CalendarInputTest, YearFieldTakesAYearOnEnterAndIgnoresWhatIsNoYear)
+TEST_F(CalendarInputTest, YearFieldTakesAYearOnEnterAndShowsTheShownYearForWhatIsNoYear)
 {
     OpenActive();
     auto* pEdit = static_cast<QLineEdit*>(m_pWnd->m_editYear.GetWidget());
@@ -205,17 +205,31 @@ TEST_F(CalendarInputTest, YearFieldTakesAYearOnEnterAndIgnoresWhatIsNoYear)
     EXPECT_TRUE(m_pWnd->GetWidget()->hasFocus());
     EXPECT_STREQ(YearField(), "2001");
 
-    for (const char* text : {"abc", "1850", "2151", ""}) {
+    // A rejected year never stays in the field while the calendar shows another.
+    for (const char* text : {"abcd", "3000", "1850", "2151", "0", "20a1", ""}) {
         SCOPED_TRACE(text);
         m_pWnd->m_editYear.SetFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return pEdit->hasFocus(); }, 1000));
         pEdit->selectAll();
         QTest::keyClick(pEdit, Qt::Key_Delete);
         QTest::keyClicks(pEdit, text);
+        ASSERT_STREQ(YearField(), text);
         QTest::keyClick(pEdit, Qt::Key_Return);
         EXPECT_EQ(Shown(), (std::pair<int, int>(2001, 12)));
-        EXPECT_STREQ(YearField(), text);  // the field is left as it was typed
+        EXPECT_STREQ(YearField(), "2001");
     }
+    // Leaving the field by Tab is no different from Enter.
+    m_pWnd->m_editYear.SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pEdit->hasFocus(); }, 1000));
+    pEdit->selectAll();
+    QTest::keyClicks(pEdit, "9999");
+    QTest::keyClick(pEdit, Qt::Key_Tab);
+    EXPECT_FALSE(pEdit->hasFocus());
+    EXPECT_STREQ(YearField(), "2001");
+    // After a rejected year the up-down control steps from the shown year.
+    m_pWnd->m_spinYear.Step(+1);
+    EXPECT_EQ(Shown(), (std::pair<int, int>(2002, 12)));
+    EXPECT_STREQ(YearField(), "2002");
     // The field holds at most four characters.
     m_pWnd->m_editYear.SetFocus();
     pEdit->selectAll();
@@ -301,6 +315,64 @@ TEST_F(CalendarInputTest, ContextMenuOpensAtThePointOrTheCornerInNormalModeOnly)
     QTest::keyClick(pMain, Qt::Key_F10, Qt::ShiftModifier);
     QTest::mouseClick(pMain, Qt::RightButton, {}, at);
     EXPECT_EQ(MenuSpy::s_nCalls, 0);
+}
+
+TEST_F(CalendarInputTest, ShiftF10FromAnyButtonOpensTheMenuAtTheCornerInNormalModeOnly)
+{
+    OpenActive();
+    m_pWnd->SetWindowPos(nullptr, 120, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    RECT window;
+    m_pWnd->GetWindowRect(&window);
+    struct Case {
+        const char* why;
+        CWnd* pFocus;
+    };
+    const Case cases[] = {
+        {"the previous-month arrow", &m_pWnd->m_btnPrevMonth},
+        {"the next-month arrow", &m_pWnd->m_btnNextMonth},
+        {"the padlock", &m_pWnd->m_btnHolidayMode},
+        {"the window itself", m_pWnd},
+    };
+    for (int nMode : {1, 0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.why << ", mode " << nMode);
+            m_pWnd->m_btnHolidayMode.m_nState = nMode;
+            c.pFocus->SetFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return c.pFocus->GetWidget()->hasFocus(); }, 1000));
+            MenuSpy::Reset();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ShiftModifier);
+            if (nMode == 0) {
+                EXPECT_EQ(MenuSpy::s_nCalls, 0) << "holiday-setting mode has no menu";
+                continue;
+            }
+            EXPECT_EQ(MenuSpy::s_nCalls, 1);
+            EXPECT_EQ(MenuSpy::s_pt.x, window.left);
+            EXPECT_EQ(MenuSpy::s_pt.y, window.top);
+            EXPECT_EQ(m_pWnd->m_btnHolidayMode.m_nState, 1) << "the key pressed no button";
+            EXPECT_EQ(Shown(), (std::pair<int, int>(2026, 12)));
+        }
+    }
+    // F10 alone and Ctrl+Shift+F10 are no request for the menu.
+    m_pWnd->m_btnHolidayMode.m_nState = 1;
+    m_pWnd->m_btnNextMonth.SetFocus();
+    MenuSpy::Reset();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(MenuSpy::s_nCalls, 0);
+}
+
+TEST_F(CalendarInputTest, ShiftF10RightAfterTheWindowOpensOpensTheMenu)
+{
+    // Wherever the window puts the focus when it first becomes active.
+    CCalendarWnd* pWnd = Open();
+    pWnd->GetWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pWnd->GetWidget()));
+    QWidget* pFocus = QApplication::focusWidget() ? QApplication::focusWidget() : pWnd->GetWidget();
+    // The year field answers with its own edit menu, as it does to the menu key.
+    ASSERT_NE(pFocus, pWnd->m_editYear.GetWidget());
+    MenuSpy::Reset();
+    QTest::keyClick(pFocus, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(MenuSpy::s_nCalls, 1) << "focus on " << pFocus->metaObject()->className();
 }
 
 TEST_F(CalendarInputTest, TheModeSwitchesByKeyButtonAndMenu)

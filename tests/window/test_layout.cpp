@@ -65,15 +65,21 @@ TEST(CalendarLayoutTest, CellSizeByPitchAndClientFormula)
         bool variablePitch;
         int height, leading, margin;
         int cellWidth, cellHeight;
+        int minCellWidth = 0;  // what the weekday names need
     };
     const Case cases[] = {
         {7, true, 12, 0, 0, 32, 14},   // proportional: 4 * 7 + 4
         {7, false, 12, 0, 0, 27, 14},  // fixed pitch: 3 * 7 + 6
         {8, false, 16, 2, 2, 30, 20},
         {5, true, 10, 1, 2, 24, 13},
+        // Names wider than the pitch's cell widen it; narrower ones change nothing.
+        {5, true, 10, 1, 2, 31, 13, 31},
+        {7, false, 12, 0, 0, 27, 14, 26},
+        {7, false, 12, 0, 0, 28, 14, 28},
     };
     for (const Case& c : cases) {
-        const CalendarLayout l = ComputeCalendarLayout(c.aveWidth, c.variablePitch, c.height, c.leading, c.margin);
+        const CalendarLayout l =
+            ComputeCalendarLayout(c.aveWidth, c.variablePitch, c.height, c.leading, c.margin, c.minCellWidth);
         EXPECT_EQ(l.nCellWidth, c.cellWidth);
         EXPECT_EQ(l.nCellHeight, c.cellHeight);
         EXPECT_EQ(l.sizeClient.cx, 7 * c.cellWidth + 2 * c.margin + 4);

@@ -2,8 +2,13 @@
 // numbers, today's mark, and the self-drawn buttons.
 #include "tests/window/window_testing.h"
 
+#include "tests/props/props_testing.h"
+
 #include "platform/controls.h"
 #include "res/resource.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -58,6 +63,10 @@ TEST_F(CalendarPaintTest, FrameLinesAndStripsOnBothSystems)
             EXPECT_EQ(PixelAt(image, p.x, p.y), p.expected) << "(" << p.x << ", " << p.y << ")";
 
         const COLORREF erase = bNT ? 0xC0C0C0 : GetSysColor(COLOR_BTNFACE);
+        // The four pixels no stroke reaches show the strip colour, never black.
+        const POINT corners[] = {{R - 1, T}, {R - 2, T + 1}, {L, B - 1}, {L + 1, B - 2}};
+        for (const POINT& pt : corners)
+            EXPECT_EQ(PixelAt(image, pt.x, pt.y), erase) << "corner (" << pt.x << ", " << pt.y << ")";
         const RECT& title = m_pWnd->m_rectTitle;
         const RECT& bottom = m_pWnd->m_rectBottom;
         EXPECT_EQ(PixelAt(image, title.left + 1, title.top + 1), erase);
@@ -290,6 +299,97 @@ TEST_F(CalendarPaintTest, HolidayModeButtonShowsThePadlockOfTheMode)
     m_pWnd->m_btnHolidayMode.Invalidate(TRUE);
     const QImage open = Grab().copy(button.left, button.top, 20, 20);
     EXPECT_EQ(open, DrawPadlock(0, GetSysColor(COLOR_BTNFACE), false));
+}
+
+// Three English letters of a proportional font outgrow the cell its average width
+// gives ("SunMonTueWedThu" at IPAPGothic 14): the cell holds the widest name with
+// 2 pixels either side, so a column of background parts every two names. The
+// Japanese cell keeps its arithmetic.
+TEST_F(CalendarPaintTest, EnglishWeekdayNamesStayApartInAProportionalFont)
+{
+    App().m_strTypeFace = "IPAPGothic";
+    App().m_strPointSize = "14";
+    struct Case {
+        int nLanguage;
+        const char* names[7];
+    };
+    const Case cases[] = {
+        {1, {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}},
+        {0, {"日", "月", "火", "水", "木", "金", "土"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nLanguage == 0 ? "Japanese" : "English");
+        App().m_nLanguage = c.nLanguage;
+        Open();
+        CFont font;
+        ASSERT_TRUE(font.CreatePointFont(140, "IPAPGothic", nullptr));
+        CDC dc;
+        QImage scratch(1, 1, QImage::Format_RGB32);
+        ASSERT_TRUE(dc.BeginPaintOn(&scratch));
+        dc.SelectObject(&font);
+        TEXTMETRIC tm;
+        dc.GetTextMetrics(&tm);
+        ASSERT_TRUE(tm.tmPitchAndFamily & TMPF_FIXED_PITCH) << "a proportional font";
+        const int nArithmetic = 4 * tm.tmAveCharWidth + 4;
+        int nWidest = 0;
+        for (const char* pszName : c.names)
+            nWidest = std::max<int>(nWidest, dc.GetTextExtent(pszName, static_cast<int>(std::strlen(pszName))).cx);
+        dc.EndPaint();
+
+        if (c.nLanguage == 0) {
+            EXPECT_EQ(m_pWnd->m_nCellWidth, nArithmetic);
+        } else {
+            ASSERT_GT(nWidest + 4, nArithmetic) << "the case needs names wider than the arithmetic's cell";
+            EXPECT_EQ(m_pWnd->m_nCellWidth, nWidest + 4);
+        }
+        const QImage image = Grab();
+        const RECT names = Cell(0, 0);
+        for (int i = 1; i < 7; ++i) {
+            const int x = m_pWnd->m_rectGrid.left + i * m_pWnd->m_nCellWidth;
+            const RECT between{x - 1, names.top, x + 1, names.bottom};
+            EXPECT_EQ(CountColour(image, between, BACK), 2 * (names.bottom - names.top))
+                << "ink between " << c.names[i - 1] << " and " << c.names[i];
+        }
+        Close();
+    }
+}
+
+// While a modal dialog runs, its owner is disabled; on the classic desktop it looks
+// as before (the year field and its arrows do not turn grey). A control disabled
+// in its own right still does.
+TEST_F(CalendarPaintTest, TheOwnerOfAModalDialogLooksUnchanged)
+{
+    Open();
+    const QImage before = Grab();
+    bool bSeen = false;
+    RunProperties([this] { m_pWnd->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PROPERTIES, 0), 0); },
+                  [&](CCalendarSheet&) {
+                      bSeen = true;
+                      ASSERT_FALSE(m_pWnd->IsWindowEnabled());
+                      const QImage during = Grab();
+                      ASSERT_EQ(during.size(), before.size());
+                      int nDiffer = 0;
+                      for (int y = 0; y < before.height(); ++y) {
+                          for (int x = 0; x < before.width(); ++x)
+                              nDiffer += PixelAt(during, x, y) != PixelAt(before, x, y);
+                      }
+                      EXPECT_EQ(nDiffer, 0) << "pixels changed while the sheet is open";
+                  });
+    ASSERT_TRUE(bSeen);
+    EXPECT_TRUE(m_pWnd->IsWindowEnabled());
+    EXPECT_EQ(Grab(), before);
+
+    CWnd* pYear = m_pWnd->GetDlgItem(108);
+    CWnd* pSpin = m_pWnd->GetDlgItem(109);
+    ASSERT_NE(pYear, nullptr);
+    ASSERT_NE(pSpin, nullptr);
+    for (CWnd* pControl : {pYear, pSpin}) {
+        const QImage enabled = pControl->GetWidget()->grab().toImage();
+        pControl->EnableWindow(FALSE);
+        EXPECT_NE(pControl->GetWidget()->grab().toImage(), enabled) << "a disabled control shows it";
+        pControl->EnableWindow(TRUE);
+        EXPECT_EQ(pControl->GetWidget()->grab().toImage(), enabled);
+    }
 }
 
 }  // namespace
