@@ -618,6 +618,8 @@ void ExpectPaleYellowWithText(CMemoWnd& memo, const char* pszWhen)
 // of later hovers, show their text on pale yellow.
 TEST_F(MemoPopupTest, PaleYellowAlsoWhileAndAfterTheSheetIsOpen)
 {
+    // The built-in table names 23 December, the day the fault was seen on.
+    App().m_nHolidayRules = 0;
     StoreMemo(12, 9, "A longer memo than the holiday's name");
     OpenMain();
     RestOnDay(23);
