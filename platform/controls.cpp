@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -497,4 +498,69 @@ LRESULT CSpinButtonCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return CWnd::WindowProc(message, wParam, lParam);
     }
+}
+
+// ---------------------------------------------------------------------------
+// CListBox
+
+namespace {
+
+using CListWidget = CWndWidgetT<QListWidget>;
+
+QListWidget* ListOf(const CWnd* pWnd)
+{
+    return static_cast<QListWidget*>(pWnd->GetWidget());
+}
+
+}  // namespace
+
+BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CreateEx(0, "LISTBOX", nullptr, dwStyle | WS_CHILD, rect, pParentWnd, nID);
+}
+
+QWidget* CListBox::CreateWidget(QWidget* pParent)
+{
+    auto* pList = new CListWidget(this, pParent);
+    pList->setFrameShape(QFrame::StyledPanel);
+    pList->setFrameShadow(QFrame::Sunken);
+    pList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    pList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    pList->setUniformItemSizes(true);
+    if (GetStyle() & LBS_NOSEL)
+        pList->setSelectionMode(QAbstractItemView::NoSelection);
+    pList->setFocusPolicy((GetStyle() & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    return pList;
+}
+
+bool CListBox::HandlePaintEvent(const QRegion&)
+{
+    return false;
+}
+
+int CListBox::AddString(LPCSTR lpszItem)
+{
+    QListWidget* pList = GetWidget() ? ListOf(this) : nullptr;
+    if (!pList)
+        return -1;
+    pList->addItem(QString::fromUtf8(lpszItem ? lpszItem : ""));
+    return pList->count() - 1;
+}
+
+void CListBox::ResetContent()
+{
+    if (GetWidget())
+        ListOf(this)->clear();
+}
+
+int CListBox::GetCount() const
+{
+    return GetWidget() ? ListOf(this)->count() : 0;
+}
+
+void CListBox::GetText(int nIndex, CString& rString) const
+{
+    const QListWidgetItem* pItem = GetWidget() ? ListOf(this)->item(nIndex) : nullptr;
+    rString = pItem ? CString(pItem->text().toUtf8().constData()) : CString();
 }

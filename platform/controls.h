@@ -192,3 +192,24 @@ private:
     int m_nUpper = 100;
     int m_nPos = 0;
 };
+
+// List box styles.
+constexpr DWORD LBS_NOSEL = 0x4000;
+
+// A list box of text lines, in the order they were added. With LBS_NOSEL nothing
+// can be selected: the list only shows its lines, scrolling when they do not fit
+// (the keyboard scrolls it when it has the focus).
+class CListBox : public CWnd {
+public:
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    // Adds a line at the end; its index, or -1 when there is no list.
+    int AddString(LPCSTR lpszItem);
+    void ResetContent();
+    int GetCount() const;
+    // The line at nIndex; empty when there is none.
+    void GetText(int nIndex, CString& rString) const;
+
+protected:
+    QWidget* CreateWidget(QWidget* pParent) override;
+    bool HandlePaintEvent(const QRegion& region) override;
+};

@@ -266,6 +266,12 @@ std::unique_ptr<CWnd> CreateDialogItem(const DialogItem& item, const RECT& rect,
             return nullptr;
         return pCombo;
     }
+    case DlgItemKind::ListBox: {
+        auto pList = std::make_unique<CListBox>();
+        if (!pList->Create(dwStyle, rect, pDialog, static_cast<UINT>(item.nID)))
+            return nullptr;
+        return pList;
+    }
     case DlgItemKind::UpDown: {
         // Its buddy, when it takes one, is given once the items before it exist.
         auto pSpin = std::make_unique<CSpinButtonCtrl>();

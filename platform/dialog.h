@@ -59,6 +59,7 @@ enum class DlgItemKind {
     ComboBox,       // a CComboBox
     UpDown,         // a CSpinButtonCtrl; with UDS_AUTOBUDDY the item before it is
                     // its buddy
+    ListBox,        // a CListBox
 };
 
 // One item of a dialog template. Positions and sizes are in dialog units.

@@ -73,12 +73,12 @@ int CHolidaysPage::CheckedRules()
 
 void CHolidaysPage::FillList(int nRules)
 {
-    CWnd* pList = GetDlgItem(IDC_HOLIDAY_LIST);
+    auto* pList = dynamic_cast<CListBox*>(GetDlgItem(IDC_HOLIDAY_LIST));
     if (!pList)
         return;
+    pList->ResetContent();
     NationalHolidayEntry entries[40];
     const int nCount = ListNationalHolidays(ListedYear(), nRules, entries, int(std::size(entries)));
-    CString strList;
     for (int i = 0; i < nCount; ++i) {
         const NationalHolidayEntry& entry = entries[i];
         CString strName;
@@ -86,12 +86,10 @@ void CHolidaysPage::FillList(int nRules)
         char szDate[48];
         std::snprintf(szDate, sizeof(szDate), "%d月%d日 (%s) ", int(entry.nMonth), int(entry.nDay),
                       s_weekdayNames[entry.nWeekday % 7]);
-        if (i > 0)
-            strList += "\n";
-        strList += szDate;
-        strList += strName;
+        CString strLine(szDate);
+        strLine += strName;
+        pList->AddString(strLine);
     }
-    pList->SetWindowText(strList);
 }
 
 WORD CHolidaysPage::ListedYear() const

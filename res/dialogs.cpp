@@ -170,8 +170,8 @@ const DialogTemplate s_colorPage = {
 };
 
 // Holidays: the rule set that decides the national holidays, and the shown year's
-// holidays under it, one a line. The list is tall enough for the year with the
-// most of them (22, in 2019).
+// holidays under it, one a line. The page is no taller than the Font page, so the
+// sheet keeps its size; a year with more holidays than the list shows scrolls.
 const DialogItem s_holidayItems[] = {
     {.kind = DlgItemKind::RadioButton, .nID = IDC_RULES_LAW, .pszText = "祝日法どおり(&L)", .x = 17, .y = 17,
      .cx = 84, .cy = 10, .dwStyle = WS_GROUP | WS_TABSTOP},
@@ -179,8 +179,8 @@ const DialogItem s_holidayItems[] = {
      .cx = 90, .cy = 10},
     {.kind = DlgItemKind::Static, .nID = IDC_HOLIDAY_LIST_LABEL, .x = 9, .y = 38, .cx = 190, .cy = 9,
      .dwStyle = SS_LEFT | SS_NOPREFIX | WS_GROUP},
-    {.kind = DlgItemKind::Static, .nID = IDC_HOLIDAY_LIST, .x = 13, .y = 49, .cx = 188, .cy = 176,
-     .dwStyle = SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_GROUP},
+    {.kind = DlgItemKind::ListBox, .nID = IDC_HOLIDAY_LIST, .x = 7, .y = 49, .cx = 194, .cy = 131,
+     .dwStyle = LBS_NOSEL | WS_GROUP | WS_TABSTOP},
     {.kind = DlgItemKind::GroupBox, .nID = IDC_RULES_GROUP, .pszText = "祝日の決め方", .x = 7, .y = 5, .cx = 194,
      .cy = 28, .dwStyle = WS_GROUP},
 };
@@ -190,7 +190,7 @@ const DialogTemplate s_holidayPage = {
     .pszCaption = "祝日",
     .dwStyle = PAGE_STYLE,
     .cx = 208,
-    .cy = 230,
+    .cy = 187,
     .nPointSize = 9,
     .pszFaceName = "ＭＳ ゴシック",
     .pItems = s_holidayItems,

@@ -205,17 +205,17 @@ TEST_F(HelpTest, ContentsOpenBesideTheWindowWithItsIconAndCloseOnEscape)
     const int kGap = 4;
     const PlaceCase cases[] = {
         {"room on the right", {0, 0, 1024, 768}, {50, 60},
-         [&](const RECT& h, QSize) { return QPoint(h.right + kGap, h.top); }},
+         [&](const RECT& h, QSize) { return QPoint(h.right + kGap, h.top); }, true, {}},
         {"no room on the right: on the left", {0, 0, 1024, 768}, {800, 100},
-         [&](const RECT& h, QSize f) { return QPoint(h.left - kGap - f.width(), h.top); }},
+         [&](const RECT& h, QSize f) { return QPoint(h.left - kGap - f.width(), h.top); }, true, {}},
         {"low on the screen: raised to stay on it", {0, 0, 1024, 768}, {100, 600},
-         [&](const RECT& h, QSize f) { return QPoint(h.right + kGap, 768 - f.height()); }},
+         [&](const RECT& h, QSize f) { return QPoint(h.right + kGap, 768 - f.height()); }, true, {}},
         {"room on neither side: on the desktop, on the roomier side", {0, 0, 700, 640}, {200, 20},
-         [&](const RECT& h, QSize f) { return QPoint(700 - f.width(), h.top); }, false},
+         [&](const RECT& h, QSize f) { return QPoint(700 - f.width(), h.top); }, false, {}},
         {"a desktop smaller than the window: shrunk to it", {0, 0, 500, 400}, {100, 100},
          [&](const RECT&, QSize) { return QPoint(0, 0); }, false, QSize(500, 400)},
         {"a desktop left of the origin", {-1280, 0, 0, 1024}, {-300, 50},
-         [&](const RECT& h, QSize f) { return QPoint(h.left - kGap - f.width(), h.top); }},
+         [&](const RECT& h, QSize f) { return QPoint(h.left - kGap - f.width(), h.top); }, true, {}},
     };
     for (const PlaceCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -230,14 +230,16 @@ TEST_F(HelpTest, ContentsOpenBesideTheWindowWithItsIconAndCloseOnEscape)
         QWidget* pHelp = AfxGetHelpWindow();
         ASSERT_NE(pHelp, nullptr);
         const QRect outer = pHelp->frameGeometry();
-        if (c.frame)
+        if (c.frame) {
             EXPECT_EQ(outer.size(), *c.frame);
+        }
         EXPECT_EQ(outer.topLeft(), c.expected(rcHost, outer.size()));
         const QRect desk(QPoint(c.rcDesk.left, c.rcDesk.top), QPoint(c.rcDesk.right - 1, c.rcDesk.bottom - 1));
         EXPECT_TRUE(desk.contains(outer)) << "wholly on the desktop";
-        if (c.bBeside)
+        if (c.bBeside) {
             EXPECT_FALSE(outer.intersects(QRect(QPoint(rcHost.left, rcHost.top), QPoint(rcHost.right - 1, rcHost.bottom - 1))))
                 << "beside the window, not over it";
+        }
         EXPECT_EQ(pHelp->windowIcon().pixmap(16, 16).toImage(), AfxLoadIcon(IDR_MAINFRAME).pixmap(16, 16).toImage());
 
         QTest::keyClick(pHelp, Qt::Key_Escape);

@@ -4,6 +4,7 @@
 #include "app/calendarapp.h"
 #include "calendar/holidaykey.h"
 #include "platform/controls.h"
+#include "platform/dialog.h"
 #include "platform/font.h"
 #include "platform/help.h"
 #include "platform/propsheet.h"
@@ -15,6 +16,7 @@
 
 #include <QFile>
 #include <QFontMetrics>
+#include <QListWidget>
 #include <QStringList>
 #include <QTest>
 
@@ -52,7 +54,17 @@ public:
         m_page.GetDlgItem(nID)->GetWindowText(text);
         return QString::fromStdString(text.str());
     }
-    QStringList ListLines() const { return Text(IDC_HOLIDAY_LIST).split('\n'); }
+    QStringList ListLines() const
+    {
+        QStringList lines;
+        const auto* pList = dynamic_cast<const CListBox*>(m_page.GetDlgItem(IDC_HOLIDAY_LIST));
+        for (int i = 0; pList && i < pList->GetCount(); ++i) {
+            CString line;
+            pList->GetText(i, line);
+            lines << QString::fromStdString(line.str());
+        }
+        return lines;
+    }
 
     CHolidaysPage m_page;
     CPropertySheet* m_pSheet = nullptr;
@@ -120,6 +132,9 @@ TEST_F(HolidaysPageTest, TheListFollowsTheButtonsAtOnce)
     EXPECT_EQ(m_page.m_nHolidayRules, 1) << "the sheet was left without OK";
 }
 
+// The year with the most holidays (22, in 2019): every line is in the list and as
+// wide as the list shows, and the page is no taller than the Font page, so the sheet
+// keeps the size it had with three pages; the lines beyond the list's height scroll.
 TEST_F(HolidaysPageTest, TheYearWithTheMostHolidaysFitsTheList)
 {
     m_page.m_nHolidayRules = 1;
@@ -128,12 +143,17 @@ TEST_F(HolidaysPageTest, TheYearWithTheMostHolidaysFitsTheList)
         const QStringList lines = ListLines();
         ASSERT_EQ(lines.size(), 22);
         EXPECT_TRUE(lines.contains(QStringLiteral("10月22日 (火) 即位礼正殿の儀の行われる日")));
-        QWidget* pList = Item(IDC_HOLIDAY_LIST);
+        auto* pList = qobject_cast<QListWidget*>(Item(IDC_HOLIDAY_LIST));
+        ASSERT_NE(pList, nullptr);
         const QFontMetrics metrics(pList->font());
-        EXPECT_LE(metrics.lineSpacing() * lines.size(), pList->height());
         for (const QString& line : lines)
-            EXPECT_LE(metrics.horizontalAdvance(line), pList->width()) << line.toStdString();
+            EXPECT_LE(metrics.horizontalAdvance(line), pList->viewport()->width()) << line.toStdString();
+        EXPECT_EQ(pList->selectionMode(), QAbstractItemView::NoSelection);
     });
+    const DialogTemplate* pHolidays = AfxFindDialogTemplate(IDD_HOLIDAY_PAGE);
+    const DialogTemplate* pFont = AfxFindDialogTemplate(IDD_FONT_PAGE);
+    ASSERT_TRUE(pHolidays && pFont);
+    EXPECT_LE(pHolidays->cy, pFont->cy);
 }
 
 TEST_F(HolidaysPageTest, AYearOutsideTheCalendarListsThisYear)
