@@ -23,7 +23,8 @@ void StoreMemo(int nMonth, UINT nDay, const char* pszText)
     CMemoEdit edit;
     CString strOld;
     ASSERT_TRUE(edit.Begin(nMonth, nDay, strOld));
-    edit.Commit(pszText);
+    DWORD dwMap = 0;
+    ASSERT_EQ(edit.Commit(pszText, &dwMap), ERROR_SUCCESS);
 }
 
 POINT CentreOf(const RECT& r)
