@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/msgbox.h"
 #include "platform/windef.h"
 
 // The reason for a registry failure, in the user's words: disk full, the hive in
