@@ -7,6 +7,7 @@
 #include "platform/registry.h"
 #include "res/resource.h"
 #include "window/calendarlayout.h"
+#include "window/fontlimit.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,56 +20,6 @@ constexpr DWORD CALENDAR_WINDOW_STYLE = 0x02CA0000;  // clip children, caption, 
 constexpr DWORD BUTTON_STYLE = 0x5001000B;           // child, visible, tab stop, owner-drawn
 constexpr DWORD YEAR_EDIT_STYLE = 0x50010000;        // child, visible, tab stop
 constexpr DWORD YEAR_SPIN_STYLE = 0x10000082;        // visible, writes its position into the field, no separators
-
-// The Font page's size list ends at 96 points; no calendar font is built larger.
-constexpr int LARGEST_POINT_SIZE = 96;
-
-// Whether the calendar drawn in face at nPoints fits the desktop.
-bool CalendarFits(int nPoints, const CString& strFaceName, const RECT& rcDesktop)
-{
-    CFont font;
-    if (!font.CreatePointFont(nPoints * 10, strFaceName, nullptr))
-        return true;  // nothing to measure: the caller's own attempt fails alike
-    TEXTMETRIC tm{};
-    {
-        CClientDC dc(nullptr);
-        CFont* pOldFont = dc.SelectObject(&font);
-        dc.GetTextMetrics(&tm);
-        dc.SelectObject(pOldFont);
-    }
-    const int m = GetCalendarApp()->IsWindowsNT() ? 2 : 0;
-    const CalendarLayout layout = ComputeCalendarLayout(tm.tmAveCharWidth, (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0,
-                                                        tm.tmHeight, tm.tmExternalLeading, m);
-    return layout.sizeClient.cx <= rcDesktop.right - rcDesktop.left &&
-           layout.sizeClient.cy <= rcDesktop.bottom - rcDesktop.top;
-}
-
-// The size the calendar font is built at for a stored size: at most the size
-// list's largest, and small enough for the whole calendar to fit the desktop (a
-// stored 2000 would make a window far larger than any screen). The stored text
-// itself is left as it is.
-int FittingPointSize(int nPoints, const CString& strFaceName)
-{
-    if (nPoints > LARGEST_POINT_SIZE)
-        nPoints = LARGEST_POINT_SIZE;
-    if (nPoints < -LARGEST_POINT_SIZE)
-        nPoints = -LARGEST_POINT_SIZE;
-    RECT rcDesktop{};
-    GetDesktopWindow()->GetWindowRect(&rcDesktop);
-    if (nPoints <= 1 || CalendarFits(nPoints, strFaceName, rcDesktop))
-        return nPoints;
-    // The largest size below that fits; 1 point when none does.
-    int nLow = 1;
-    int nHigh = nPoints - 1;
-    while (nLow < nHigh) {
-        const int nMid = (nLow + nHigh + 1) / 2;
-        if (CalendarFits(nMid, strFaceName, rcDesktop))
-            nLow = nMid;
-        else
-            nHigh = nMid - 1;
-    }
-    return nLow;
-}
 
 LONG ReadPositionValue(HKEY hKey, const char* pszName)
 {

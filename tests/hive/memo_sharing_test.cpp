@@ -33,7 +33,7 @@ TEST_F(HiveTest, TwoCopiesEditingOneMonthKeepEachOthersMarks)
                 _exit(3);
             for (int round = 0; round < kRounds; ++round) {
                 for (int pass = 0; pass < 2; ++pass) {
-                    for (UINT day = 1 + 15 * c; day <= 15 + 15 * c; ++day) {
+                    for (UINT day = 1 + 15u * c; day <= 15u + 15u * c; ++day) {
                         const bool keep = pass == 0 || day % 2 == 0;
                         const CString text = keep ? CString(("memo " + std::to_string(day)).c_str()) : CString();
                         // A copy told that the hive was busy tries again, as the
