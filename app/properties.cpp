@@ -1,6 +1,8 @@
 // The Properties command and the one way edited settings take effect.
 #include "app/calendarapp.h"
 
+#include "memo/storefailure.h"
+#include "platform/msgbox.h"
 #include "props/calendarsheet.h"
 #include "res/resource.h"
 #include "window/calendarwnd.h"
@@ -68,8 +70,11 @@ void CCalendarApp::ApplySettings(CCalendarSheet& sheet)
         pWnd->SetCalendarFont(m_strTypeFace, m_strPointSize);
     // RegularHoliday is rebuilt here, before the holiday marks are recomputed;
     // ReloadHolidays then re-bases the shown year on the weekly days off and the
-    // rule set, and the month model recomputes the year for a new rule set.
-    SaveSettings();
+    // rule set, and the month model recomputes the year for a new rule set. The
+    // settings are in force for this run whether or not they could be stored.
+    const LONG lSaveError = SaveSettings();
+    if (lSaveError != ERROR_SUCCESS)
+        ReportStoreFailure(IDS_SETTINGS_NOT_SAVED, lSaveError, MB_OK);
     if (!pWnd)
         return;
     pWnd->ReloadHolidays();

@@ -6,6 +6,7 @@
 #include "calendar/holidaylaw.h"
 
 #include "app/calendarapp.h"
+#include "platform/hive.h"
 #include "platform/registry.h"
 
 namespace {
@@ -17,48 +18,67 @@ BOOL ReadDword(HKEY hKey, const char* pszName, DWORD* pValue)
            ERROR_SUCCESS;
 }
 
-void WriteDword(HKEY hKey, const char* pszName, DWORD dwValue)
+LONG WriteDword(HKEY hKey, const char* pszName, DWORD dwValue)
 {
-    RegSetValueExA(hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof(dwValue));
+    return RegSetValueExA(hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof(dwValue));
 }
 
-// A mask of 0 is never stored: its value is deleted instead.
-void WriteMask(HKEY hKey, const char* pszName, DWORD dwMask)
+// A mask of 0 is never stored: its value is deleted instead (one already absent
+// is no failure).
+LONG WriteMask(HKEY hKey, const char* pszName, DWORD dwMask)
 {
     if (dwMask != 0)
-        WriteDword(hKey, pszName, dwMask);
-    else
-        RegDeleteValueA(hKey, pszName);
+        return WriteDword(hKey, pszName, dwMask);
+    const LONG rc = RegDeleteValueA(hKey, pszName);
+    return rc == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : rc;
 }
 
 }  // namespace
 
-void CCalendarMonth::ToggleHoliday(WORD nDay)
+LONG CCalendarMonth::ToggleHoliday(WORD nDay)
 {
     if (nDay < 1 || nDay > 31)
-        return;
+        return ERROR_INVALID_PARAMETER;
     char szKey[64];
     FormatHolidayYearKey(szKey, m_stShown.wYear);
+    // The year key, its pattern and the mask are stored together or not at all.
+    CHiveTransaction transaction;
+    LONG rc = transaction.Status();
     CRegKeyHandle key;
     DWORD dwDisposition = 0;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, szKey, 0, const_cast<LPSTR>(KIVANTA_KEY_CLASS), REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS, nullptr, &key, &dwDisposition) != ERROR_SUCCESS)
-        return;
-    if (dwDisposition == REG_CREATED_NEW_KEY) {
-        WriteDword(key, "RegularHoliday", GetCalendarApp()->m_dwRegularHoliday);
-        WriteDword(key, "HolidayRules", DWORD(NormalizeHolidayRules(GetCalendarApp()->m_nHolidayRules)));
+    if (rc == ERROR_SUCCESS)
+        rc = RegCreateKeyExA(HKEY_CURRENT_USER, szKey, 0, const_cast<LPSTR>(KIVANTA_KEY_CLASS),
+                             REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, &dwDisposition);
+    if (rc == ERROR_SUCCESS && dwDisposition == REG_CREATED_NEW_KEY) {
+        rc = WriteDword(key, "RegularHoliday", GetCalendarApp()->m_dwRegularHoliday);
+        if (rc == ERROR_SUCCESS)
+            rc = WriteDword(key, "HolidayRules", DWORD(NormalizeHolidayRules(GetCalendarApp()->m_nHolidayRules)));
     }
+    if (rc != ERROR_SUCCESS)
+        return rc;
 
     char szMonth[8];
     FormatHolidayMonthValue(szMonth, m_stShown.wMonth);
+    // Absent means 0; a mask that cannot be read is not guessed, since writing the
+    // guess back would drop the month's other switched days.
     DWORD dwMask = 0;
-    if (!ReadDword(key, szMonth, &dwMask))
+    DWORD cbData = sizeof(dwMask);
+    rc = RegQueryValueExA(key, szMonth, nullptr, nullptr, reinterpret_cast<LPBYTE>(&dwMask), &cbData);
+    if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_MORE_DATA) {
         dwMask = 0;
+        rc = ERROR_SUCCESS;
+    }
+    if (rc != ERROR_SUCCESS)
+        return rc;
 
     const DWORD dwBit = DWORD(1) << (nDay - 1);
     dwMask ^= dwBit;
-    m_dwHolidays ^= dwBit;  // the shown mark flips at once, without a recomputation
-    WriteMask(key, szMonth, dwMask);
+    rc = WriteMask(key, szMonth, dwMask);
+    if (rc == ERROR_SUCCESS)
+        rc = transaction.Commit();
+    if (rc == ERROR_SUCCESS)
+        m_dwHolidays ^= dwBit;  // the shown mark flips at once, without a recomputation
+    return rc;
 }
 
 void CCalendarMonth::RebaseHolidayOverrides()
@@ -81,16 +101,25 @@ void CCalendarMonth::RebaseHolidayOverrides()
     const int nRules = NormalizeHolidayRules(GetCalendarApp()->m_nHolidayRules);
     if (dwDiff == 0 && nStoredRules == nRules)
         return;
-    if (dwDiff != 0)
-        WriteDword(key, "RegularHoliday", dwCurrent);
+
+    // The new pattern and rule set and the masks re-based on them are stored
+    // together or not at all: a pattern stored without its masks would give the
+    // masks a meaning they were not recorded with. When the hive cannot take the
+    // writes now, the year is re-based the next time it is shown.
+    CHiveTransaction transaction;
+    LONG rc = transaction.Status();
+    if (rc == ERROR_SUCCESS && dwDiff != 0)
+        rc = WriteDword(key, "RegularHoliday", dwCurrent);
 
     NationalHolidayYear oldYear;
     NationalHolidayYear newYear;
-    if (nStoredRules != nRules) {
-        WriteDword(key, "HolidayRules", DWORD(nRules));
+    if (rc == ERROR_SUCCESS && nStoredRules != nRules) {
+        rc = WriteDword(key, "HolidayRules", DWORD(nRules));
         ComputeNationalHolidays(m_stShown.wYear, nStoredRules, oldYear);
         ComputeNationalHolidays(m_stShown.wYear, nRules, newYear);
     }
+    if (rc != ERROR_SUCCESS)
+        return;
 
     for (int i = 1; i <= 12; ++i) {
         char szMonth[8];
@@ -106,6 +135,8 @@ void CCalendarMonth::RebaseHolidayOverrides()
         dwMask &= ~RotateWeekPattern(dwDiff, w);
         if (nStoredRules != nRules)
             dwMask &= ~((oldYear.dwDays[i - 1] ^ newYear.dwDays[i - 1]) & ~RotateWeekPattern(dwCurrent, w));
-        WriteMask(key, szMonth, dwMask);
+        if (WriteMask(key, szMonth, dwMask) != ERROR_SUCCESS)
+            return;
     }
+    transaction.Commit();
 }

@@ -131,6 +131,12 @@ eval "$(xdotool getwindowgeometry --shell "$popup")"
 kill -TERM "$pid"
 wait "$pid" || fail "kivanta did not end cleanly"
 
+# --- After the end, registry.db alone holds everything (a backup copies one file) ---
+[ ! -s "$hive-wal" ] || fail "the log still holds $(stat -c %s "$hive-wal") bytes after the end"
+cp "$hive" "$work/backup.db"
+[ "$(sqlite3 "$work/backup.db" "SELECT CAST(data AS TEXT) FROM vals WHERE path = 'Software\Kivanta\Memo\1996\\$month' AND name = '$day';")" = "lunch with Aiko" ] \
+  || fail "a copy of registry.db alone lacks the memo"
+
 # --- Holidays by the law of each year, on the screen ------------------------------
 # February 2026 begins on a Sunday; the 23rd (a Monday) is 天皇誕生日 by law, drawn in
 # the holiday colour (red) with no setting made; the 24th is an ordinary Tuesday.
@@ -209,4 +215,4 @@ import -window "$window" "$work/after.rgb"
 cmp -s "$work/before.rgb" "$work/after.rgb" || fail "the year field kept the year 3000 it could not show"
 kill -TERM "$pid"
 wait "$pid" || fail "kivanta did not end cleanly"
-echo "5 passed, 0 failed"
+echo "6 passed, 0 failed"
