@@ -4,7 +4,9 @@
 #include "tests/support/testenv.h"
 
 #include "app/calendarapp.h"
+#include "platform/hive.h"
 #include "platform/registry.h"
+#include "tests/hive/hive_helpers.h"
 
 #include <optional>
 #include <string>
@@ -114,6 +116,28 @@ TEST_F(HolidayStoreTest, ChangedWeeklyDaysOffRebaseTheShownYear)
     EXPECT_EQ(m.IsHoliday(3), 1);   // the national holiday shows as a holiday again
     EXPECT_EQ(m.IsHoliday(14), 1);  // an override on an unchanged weekday stays
     EXPECT_EQ(m.IsHoliday(11), 1);
+}
+
+// While another copy holds the hive, nothing of the re-basing is stored: the old
+// pattern still describes the old masks. The next time the year is shown it is
+// re-based in full.
+TEST_F(HolidayStoreTest, ARebaseTheHiveCannotTakeNowIsStoredWholeLater)
+{
+    CCalendarMonth m = MonthShowing(1997, 5);
+    ASSERT_EQ(m.ToggleHoliday(10), ERROR_SUCCESS);  // Saturday 10 May: a working day
+    ASSERT_EQ(m.ToggleHoliday(14), ERROR_SUCCESS);  // Wednesday 14 May: a holiday
+    SetDaysOff({0});
+
+    hivetest::OtherCopy other(HiveDefaultPath());
+    ASSERT_TRUE(other.HoldWriteLock());
+    m.RebaseHolidayOverrides();
+    other.Release();
+    EXPECT_EQ(StoredDword(YearKey(1997), "RegularHoliday"), SUNDAY_AND_SATURDAY);
+    EXPECT_EQ(StoredDword(YearKey(1997), "5"), DayMask({10, 14}));
+
+    m.RebaseHolidayOverrides();
+    EXPECT_EQ(StoredDword(YearKey(1997), "RegularHoliday"), SUNDAY_PATTERN);
+    EXPECT_EQ(StoredDword(YearKey(1997), "5"), DayMask({14}));
 }
 
 TEST_F(HolidayStoreTest, OtherYearsAreRebasedWhenNextShown)
