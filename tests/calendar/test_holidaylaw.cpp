@@ -277,7 +277,7 @@ TEST_F(HolidayLawTest, ASubstituteCrossesTheMonthEnd)
     for (const int year : {2002, 2030}) {
         SCOPED_TRACE(year);
         ASSERT_EQ(WeekdayOfDate(year, 3, 31), 0);
-        std::vector<LawDayKind> kinds(365, LAW_NO_HOLIDAY);
+        std::vector<LawDayKind> kinds(366, LAW_NO_HOLIDAY);  // room for a leap year
         const int march31 = 31 + 28 + 31 - 1;
         kinds[march31] = LAW_NATIONAL_HOLIDAY;
         AddLawRestDays(year, kinds.data());
@@ -307,12 +307,12 @@ TEST_F(HolidayLawTest, RestDayRulesBeforeAndAfter2007)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        std::vector<LawDayKind> kinds(365, LAW_NO_HOLIDAY);
+        std::vector<LawDayKind> kinds(366, LAW_NO_HOLIDAY);  // room for a leap year
         for (int d : c.holidays)
             kinds[d] = LAW_NATIONAL_HOLIDAY;
         AddLawRestDays(c.year, kinds.data());
         std::vector<int> substitutes, citizens;
-        for (int d = 0; d < 365; ++d) {
+        for (int d = 0; d < 366; ++d) {
             if (kinds[d] == LAW_SUBSTITUTE)
                 substitutes.push_back(d);
             if (kinds[d] == LAW_CITIZENS_HOLIDAY)

@@ -56,7 +56,7 @@ void FillHive()
     SetRaw(config, "Lines", REG_SZ, std::string("一行目\r\n二行目\0", 21));
     SetRaw(config, "Short", REG_DWORD, std::string("\x07\x00", 2));
     SetRaw(config, "Blob", REG_BINARY, std::string(200, '\xA5'));
-    SetRaw(config, "Path", 2, std::string("%HOME%\\メモ\0", 16));
+    SetRaw(config, "Path", 2, std::string("%HOME%\\メモ\0", 14));
     SetRaw(config, "List", 7, std::string("一\0二\0\0", 9));
     SetRaw(config, "Wide", 0xB, std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8));
     SetRaw(config, "Quote\"and\\slash", REG_SZ, std::string("\"c:\\\"\0", 7));
