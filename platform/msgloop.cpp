@@ -1,5 +1,6 @@
 #include "platform/msgloop.h"
 
+#include "platform/fontwarmup.h"
 #include "platform/gdi.h"
 #include "platform/winapp.h"
 #include "platform/wnd.h"
@@ -165,7 +166,9 @@ int AfxWinMain(int argc, char** argv)
         !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 
+    CFontconfigWarmUp fontconfigWarmUp;  // joined before the first font use below
     QApplication app(argc, argv);
+    fontconfigWarmUp.Join();
     app.setQuitOnLastWindowClosed(false);
     AfxInstallFontSubstitutions();
     AfxInstallMessageFilter();
