@@ -1,4 +1,9 @@
-// Where the hive lives, and the seam that lets tests give each run its own.
+// Where the hive lives, its connection's life, transactions, and the seams that let
+// tests give each run its own hive.
+//
+// No hive call waits longer than about half a second for another copy of the
+// program that holds the hive's write lock: the call then fails with ERROR_BUSY.
+// Reading never needs that lock.
 #pragma once
 
 #include "platform/windef.h"
@@ -6,13 +11,20 @@
 #include <string>
 
 // The hive file in use: $XDG_CONFIG_HOME/Kivanta/registry.db, or
-// ~/.config/Kivanta/registry.db when XDG_CONFIG_HOME is unset or empty.
+// ~/.config/Kivanta/registry.db when XDG_CONFIG_HOME is unset, empty or relative.
 std::string HiveDefaultPath();
 
-// Closes the hive connection; the next registry call opens the hive again from the
-// location the environment names then. Key handles still open stay valid as names
-// and reopen the hive when used.
+// Checkpoints the log into the hive file and closes the connection, so that
+// registry.db alone holds everything; the program calls it at exit. The next
+// registry call opens the hive again from the location the environment names then.
+// Key handles still open stay valid as names and reopen the hive when used.
 void HiveClose();
+
+// True when the hive could only be opened for reading: its file is write-protected
+// (mode without the owner's write bit, or not this user's to write). Every write
+// then fails with ERROR_ACCESS_DENIED, while reads go on; the next write after the
+// mode is restored opens the hive for writing again. Opens the hive when needed.
+bool HiveIsReadOnly();
 
 // Opens the hive read-only on its next open, as when its file may not be written.
 // Used by tests; run-time code never calls it.

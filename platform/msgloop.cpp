@@ -2,6 +2,7 @@
 
 #include "platform/fontwarmup.h"
 #include "platform/gdi.h"
+#include "platform/hive.h"
 #include "platform/winapp.h"
 #include "platform/wnd.h"
 #include "platform/wndwidget.h"
@@ -180,10 +181,15 @@ int AfxWinMain(int argc, char** argv)
     });
 
     CWinApp* pApp = AfxGetApp();
-    if (!pApp || !pApp->InitInstance() || !pApp->m_pMainWnd)
+    if (!pApp || !pApp->InitInstance() || !pApp->m_pMainWnd) {
+        HiveClose();
         return 0;
+    }
     g_bInMainLoop = true;
     const int nResult = app.exec();
     g_bInMainLoop = false;
+    // The log goes into the hive file now, so that the file alone holds everything
+    // while the program is not running.
+    HiveClose();
     return nResult;
 }

@@ -10,7 +10,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +23,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -76,31 +79,40 @@ constexpr const char* kSchemaSql[] = {
     "PRIMARY KEY (path, name))",
 };
 
-constexpr int kBusyTimeoutMs = 5000;
+// No single call holds the window longer than this while another copy of the
+// program holds the hive: the busy handler gives up once a call's budget is spent.
+constexpr auto kCallBudget = std::chrono::milliseconds(450);
 
 struct Hive {
     sqlite3* db = nullptr;
     sqlite3_stmt* statements[kStatementCount] = {};
     bool readOnlyNextOpen = false;
+    bool openReadOnly = false;                       // the open connection cannot write
+    int openErrno = 0;                               // what the last failed open met
+    std::chrono::steady_clock::time_point deadline;  // the running call's end of waiting
 };
 
 std::mutex g_mutex;
 Hive g_hive;
 
-LONG ErrorFromSqlite(int rc)
+// The mutex of one registry call, and the start of its time budget.
+class CallLock {
+public:
+    CallLock() : m_lock(g_mutex) { g_hive.deadline = std::chrono::steady_clock::now() + kCallBudget; }
+
+private:
+    std::lock_guard<std::mutex> m_lock;
+};
+
+// SQLite's busy handler: short sleeps until the call's budget is spent.
+int WaitWhileBusy(void*, int attempt)
 {
-    switch (rc & 0xFF) {
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return ERROR_ACCESS_DENIED;
-    case SQLITE_FULL:
-        return ERROR_CANTWRITE;
-    case SQLITE_NOMEM:
-        return ERROR_OUTOFMEMORY;
-    default:
-        return ERROR_REGISTRY_IO_FAILED;
-    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= g_hive.deadline)
+        return 0;
+    const auto step = std::chrono::milliseconds(attempt < 4 ? 1 : attempt < 20 ? 5 : 20);
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(step, g_hive.deadline - now));
+    return 1;
 }
 
 LONG ErrorFromErrno(int err)
@@ -115,6 +127,31 @@ LONG ErrorFromErrno(int err)
         return ERROR_CANTWRITE;
     case ENOMEM:
         return ERROR_OUTOFMEMORY;
+    default:
+        return ERROR_REGISTRY_IO_FAILED;
+    }
+}
+
+LONG ErrorFromSqlite(int rc)
+{
+    switch (rc & 0xFF) {
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return ERROR_ACCESS_DENIED;
+    case SQLITE_FULL:
+        return ERROR_CANTWRITE;
+    case SQLITE_NOMEM:
+        return ERROR_OUTOFMEMORY;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return ERROR_BUSY;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN: {
+        // The file system's own reason: a full disk or a refused file.
+        const int err = g_hive.db ? sqlite3_system_errno(g_hive.db) : g_hive.openErrno;
+        return err ? ErrorFromErrno(err) : ERROR_REGISTRY_IO_FAILED;
+    }
     default:
         return ERROR_REGISTRY_IO_FAILED;
     }
@@ -137,15 +174,21 @@ private:
     sqlite3_stmt* m_stmt;
 };
 
-// Runs one statement of constant text to completion on db.
-int Execute(sqlite3* db, const char* sql)
+// Runs one statement of constant text to completion on db. When text is given, it
+// receives the first column of the first row.
+int Execute(sqlite3* db, const char* sql, std::string* text = nullptr)
 {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
     if (rc == SQLITE_OK) {
-        do
-            rc = sqlite3_step(stmt);
-        while (rc == SQLITE_ROW);
+        bool first = true;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            if (text && first) {
+                const auto* column = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+                text->assign(column ? column : "");
+            }
+            first = false;
+        }
         if (rc == SQLITE_DONE)
             rc = SQLITE_OK;
     }
@@ -170,13 +213,99 @@ int QuickCheck(sqlite3* db)
     return rc;
 }
 
-int Configure(sqlite3* db)
+enum class Schema { Ours, Missing, Foreign };
+
+// The columns every hive's tables have, in order.
+constexpr struct {
+    const char* table;
+    const char* columns;
+} kTables[] = {{"keys", "path,class"}, {"vals", "path,name,type,data"}};
+
+// Which tables the file holds, found by reading alone: no write lock is needed to
+// learn that the schema is there. A file holding anything but our two tables (and
+// SQLite's own objects) belongs to another program.
+int ReadSchema(sqlite3* db, Schema* schema)
 {
-    int rc = Execute(db, "PRAGMA journal_mode=WAL");
-    if (rc == SQLITE_OK)
-        rc = Execute(db, "PRAGMA synchronous=FULL");
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master", -1, &stmt, nullptr);
+    int ours = 0;
+    bool foreign = false;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        rc = SQLITE_OK;
+        if (!type || !name)
+            continue;
+        if (sqlite3_strnicmp(name, "sqlite_", 7) == 0)
+            continue; // an automatic index or SQLite's statistics
+        bool known = false;
+        for (const auto& table : kTables)
+            known = known || (std::strcmp(type, "table") == 0 && sqlite3_stricmp(name, table.table) == 0);
+        if (known)
+            ++ours;
+        else
+            foreign = true;
+    }
+    if (rc == SQLITE_DONE)
+        rc = SQLITE_OK;
+    sqlite3_finalize(stmt);
     if (rc != SQLITE_OK)
         return rc;
+
+    for (const auto& table : kTables) {
+        if (foreign)
+            break;
+        stmt = nullptr;
+        rc = sqlite3_prepare_v2(db,
+                                "SELECT count(*), coalesce(group_concat(name, ','), '') FROM "
+                                "(SELECT name FROM pragma_table_info(?1) ORDER BY cid)",
+                                -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, table.table, -1, SQLITE_STATIC);
+            rc = sqlite3_step(stmt);
+        }
+        if (rc == SQLITE_ROW) {
+            const auto* columns = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+            // A missing table has no columns; a present one must have exactly ours.
+            foreign = sqlite3_column_int(stmt, 0) != 0 && (!columns || sqlite3_stricmp(columns, table.columns) != 0);
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    *schema = foreign ? Schema::Foreign : ours == 2 ? Schema::Ours : Schema::Missing;
+    return SQLITE_OK;
+}
+
+// Puts the file in WAL mode. The switch needs the file to itself for a moment, and
+// SQLite reports a competing connection as busy at once, without its busy handler:
+// it is retried within the call's budget like any other wait, and its answer (the
+// mode now in force) checked.
+int SwitchToWal(sqlite3* db)
+{
+    for (int attempt = 0;; ++attempt) {
+        std::string mode;
+        const int rc = Execute(db, "PRAGMA journal_mode=WAL", &mode);
+        if (rc == SQLITE_OK && sqlite3_stricmp(mode.c_str(), "wal") == 0)
+            return SQLITE_OK;
+        // The mode left unchanged is a switch that could not take place yet.
+        if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED)
+            return rc;
+        if (!WaitWhileBusy(nullptr, attempt))
+            return SQLITE_BUSY;
+    }
+}
+
+int Configure(sqlite3* db, Schema schema)
+{
+    int rc = SwitchToWal(db);
+    if (rc == SQLITE_OK)
+        rc = Execute(db, "PRAGMA synchronous=FULL");
+    if (rc != SQLITE_OK || schema == Schema::Ours)
+        return rc;
+    // Only a hive without its tables takes the write lock here; another copy may
+    // have made them meanwhile, which IF NOT EXISTS allows.
     rc = Execute(db, "BEGIN IMMEDIATE");
     for (const char* sql : kSchemaSql) {
         if (rc == SQLITE_OK)
@@ -190,32 +319,43 @@ int Configure(sqlite3* db)
 }
 
 // Opens and checks the hive file at path. SQLITE_OK with *out set, or the failure;
-// IsCorruption() of it when the file is no sound database.
+// IsCorruption() of it when the file is no sound database or not a hive of ours.
 int OpenChecked(const std::string& path, bool readOnly, sqlite3** out)
 {
     sqlite3* db = nullptr;
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    Schema schema = Schema::Missing;
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_busy_handler(db, WaitWhileBusy, nullptr);
         // Until the file has passed its check, closing must not checkpoint into it
         // or drop its -wal: a damaged hive is kept exactly as found.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         rc = QuickCheck(db);
+        if (rc == SQLITE_OK)
+            rc = ReadSchema(db, &schema);
+        if (rc == SQLITE_OK && schema == Schema::Foreign)
+            rc = SQLITE_NOTADB;
     }
     if (rc == SQLITE_OK && !readOnly)
-        rc = Configure(db);
+        rc = Configure(db, schema);
     if (rc != SQLITE_OK) {
+        g_hive.openErrno = db ? sqlite3_system_errno(db) : 0;
         sqlite3_close_v2(db);
         return rc;
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // What an earlier run left in the log goes into the file now, without waiting
+    // for anyone.
+    if (!readOnly)
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     *out = db;
     return SQLITE_OK;
 }
 
-// Creates each missing folder of dir with mode 0700.
+// Creates each missing folder of dir with mode 0700; the hive's own folder (the
+// last) is brought to 0700 when it is the user's.
 LONG MakeFolders(const std::string& dir)
 {
     for (std::size_t pos = 1; pos <= dir.size(); ++pos) {
@@ -227,11 +367,44 @@ LONG MakeFolders(const std::string& dir)
             continue;
         }
         struct stat st {};
-        if (errno == EEXIST && stat(prefix.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        if (errno == EEXIST && stat(prefix.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            if (pos == dir.size() && st.st_uid == geteuid() && (st.st_mode & 07777) != 0700)
+                chmod(prefix.c_str(), 0700);
             continue;
+        }
         return ErrorFromErrno(errno);
     }
     return ERROR_SUCCESS;
+}
+
+// The hive's files are the user's alone: no bit for group or others, and the -wal
+// and -shm files writable by their owner (a -shm left read-only by a read-only
+// hive would refuse every call once the hive is writable again). Files of another
+// user are left alone.
+void TightenModes(const std::string& path)
+{
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::string file = path + suffix;
+        struct stat st {};
+        if (lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid())
+            continue;
+        const mode_t mode = st.st_mode & 07777;
+        const mode_t wanted = *suffix ? 0600 : (mode & 0600);
+        if (mode != wanted)
+            chmod(file.c_str(), wanted);
+    }
+}
+
+// A hive file whose owner took the write permission away (or that this user may
+// not write) is opened for reading only.
+bool IsWriteProtected(const std::string& path)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return false;
+    if (st.st_uid == geteuid())
+        return (st.st_mode & S_IWUSR) == 0;
+    return access(path.c_str(), W_OK) != 0;
 }
 
 // Makes the folders and the empty file, so that the file (and the -wal and -shm
@@ -250,7 +423,10 @@ LONG PrepareFile(const std::string& path)
         close(fd);
         return ERROR_SUCCESS;
     }
-    return errno == EEXIST ? ERROR_SUCCESS : ErrorFromErrno(errno);
+    if (errno != EEXIST)
+        return ErrorFromErrno(errno);
+    TightenModes(path);
+    return ERROR_SUCCESS;
 }
 
 bool Exists(const std::string& path)
@@ -301,24 +477,30 @@ bool MoveAside(const std::string& path)
     return false;
 }
 
+// Closes the connection. A writable hive has its log checkpointed into the file
+// first, so that registry.db alone holds everything once the program has ended.
 void CloseLocked()
 {
     for (sqlite3_stmt*& stmt : g_hive.statements) {
         sqlite3_finalize(stmt);
         stmt = nullptr;
     }
+    if (g_hive.db && !g_hive.openReadOnly && sqlite3_get_autocommit(g_hive.db))
+        sqlite3_wal_checkpoint_v2(g_hive.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_close_v2(g_hive.db);
     g_hive.db = nullptr;
+    g_hive.openReadOnly = false;
 }
 
 LONG OpenLocked()
 {
     const std::string path = HiveDefaultPath();
-    const bool readOnly = g_hive.readOnlyNextOpen;
+    bool readOnly = g_hive.readOnlyNextOpen;
     if (!readOnly) {
         const LONG rc = PrepareFile(path);
         if (rc != ERROR_SUCCESS)
             return rc;
+        readOnly = IsWriteProtected(path);
     }
     sqlite3* db = nullptr;
     int rc = OpenChecked(path, readOnly, &db);
@@ -333,7 +515,17 @@ LONG OpenLocked()
     if (rc != SQLITE_OK)
         return ErrorFromSqlite(rc);
     g_hive.db = db;
+    g_hive.openReadOnly = readOnly;
     return ERROR_SUCCESS;
+}
+
+// Before a write: a hive opened read-only because its file was write-protected is
+// opened again once the file may be written, so that restoring the mode is enough.
+void ReopenIfWritableAgain()
+{
+    if (g_hive.db && g_hive.openReadOnly && !g_hive.readOnlyNextOpen && sqlite3_get_autocommit(g_hive.db) &&
+        !IsWriteProtected(HiveDefaultPath()))
+        CloseLocked();
 }
 
 // The cached statement id on the open hive, opening the hive first when needed.
@@ -406,6 +598,7 @@ LONG CreateKeyLocked(const std::string& path, const char* keyClass, bool* create
     sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* commit = nullptr;
     sqlite3_stmt* rollback = nullptr;
+    ReopenIfWritableAgain();
     LONG err = Prepared(kBegin, &begin);
     if (err == ERROR_SUCCESS)
         err = Prepared(kInsertKey, &insert);
@@ -451,7 +644,8 @@ LONG CreateKeyLocked(const std::string& path, const char* keyClass, bool* create
 std::string HiveDefaultPath()
 {
     std::string base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+    // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG rules say.
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
         base = xdg;
     } else {
         if (const char* home = std::getenv("HOME"); home && *home) {
@@ -469,7 +663,7 @@ std::string HiveDefaultPath()
 void HiveClose()
 {
     try {
-        std::lock_guard lock(g_mutex);
+        CallLock lock;
         CloseLocked();
     } catch (...) {
     }
@@ -478,16 +672,29 @@ void HiveClose()
 void HiveSetReadOnlyForTesting(bool readOnly)
 {
     try {
-        std::lock_guard lock(g_mutex);
+        CallLock lock;
         g_hive.readOnlyNextOpen = readOnly;
     } catch (...) {
+    }
+}
+
+bool HiveIsReadOnly()
+{
+    try {
+        CallLock lock;
+        ReopenIfWritableAgain();
+        if (!g_hive.db && OpenLocked() != ERROR_SUCCESS)
+            return false;
+        return g_hive.openReadOnly;
+    } catch (...) {
+        return false;
     }
 }
 
 bool HiveCapSizeForTesting()
 {
     try {
-        std::lock_guard lock(g_mutex);
+        CallLock lock;
         if (!g_hive.db && OpenLocked() != ERROR_SUCCESS)
             return false;
         // The cap cannot go below the present size, so 1 means "as it is now".
@@ -500,8 +707,9 @@ bool HiveCapSizeForTesting()
 LONG HiveBeginTransaction()
 {
     try {
-        std::lock_guard lock(g_mutex);
+        CallLock lock;
         sqlite3_stmt* begin = nullptr;
+        ReopenIfWritableAgain();
         if (const LONG err = Prepared(kBegin, &begin); err != ERROR_SUCCESS)
             return err;
         if (!sqlite3_get_autocommit(g_hive.db))
@@ -516,7 +724,7 @@ LONG HiveBeginTransaction()
 LONG HiveCommitTransaction()
 {
     try {
-        std::lock_guard lock(g_mutex);
+        CallLock lock;
         if (!g_hive.db || sqlite3_get_autocommit(g_hive.db))
             return ERROR_INVALID_FUNCTION;
         sqlite3_stmt* commit = nullptr;
@@ -544,7 +752,7 @@ LONG HiveCommitTransaction()
 void HiveRollbackTransaction()
 {
     try {
-        std::lock_guard lock(g_mutex);
+        CallLock lock;
         if (g_hive.db && !sqlite3_get_autocommit(g_hive.db))
             Execute(g_hive.db, "ROLLBACK");
     } catch (...) {
@@ -562,7 +770,7 @@ LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesire
             return ERROR_SUCCESS;
         }
         auto key = std::make_unique<RegistryKey>();
-        std::lock_guard lock(g_mutex);
+        CallLock lock;
         sqlite3_stmt* stmt = nullptr;
         if (const LONG err = Prepared(kSelectKey, &stmt); err != ERROR_SUCCESS)
             return err;
@@ -598,7 +806,7 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, 
         auto key = std::make_unique<RegistryKey>();
         bool created = false;
         {
-            std::lock_guard lock(g_mutex);
+            CallLock lock;
             if (const LONG err = CreateKeyLocked(path, lpClass ? lpClass : "", &created); err != ERROR_SUCCESS)
                 return err;
         }
@@ -620,7 +828,7 @@ LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD
     if (lpData && !lpcbData)
         return ERROR_INVALID_PARAMETER;
     try {
-        std::lock_guard lock(g_mutex);
+        CallLock lock;
         sqlite3_stmt* stmt = nullptr;
         if (const LONG err = Prepared(kSelectValue, &stmt); err != ERROR_SUCCESS)
             return err;
@@ -663,8 +871,9 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
     if (!lpData && cbData)
         return ERROR_INVALID_PARAMETER;
     try {
-        std::lock_guard lock(g_mutex);
+        CallLock lock;
         sqlite3_stmt* stmt = nullptr;
+        ReopenIfWritableAgain();
         if (const LONG err = Prepared(kSetValue, &stmt); err != ERROR_SUCCESS)
             return err;
         StatementUse use(stmt);
@@ -690,8 +899,9 @@ LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName)
     if (!hKey)
         return ERROR_INVALID_HANDLE;
     try {
-        std::lock_guard lock(g_mutex);
+        CallLock lock;
         sqlite3_stmt* stmt = nullptr;
+        ReopenIfWritableAgain();
         if (const LONG err = Prepared(kDeleteValue, &stmt); err != ERROR_SUCCESS)
             return err;
         StatementUse use(stmt);

@@ -8,10 +8,14 @@
 // no lock and no transaction, so two running copies share the hive and the last
 // writer of a value wins.
 //
-// A hive file that is not a database, or fails its check when it is first opened,
-// is renamed aside as registry.db.corrupt-YYYYMMDD-HHMMSS (with its -wal and -shm
-// files) and a new, empty hive starts. The calls never throw; they report failure
-// through their LONG result, ERROR_SUCCESS (0) meaning success.
+// A hive file that is not a database, fails its check when it is first opened, or
+// holds tables that are not ours, is renamed aside as
+// registry.db.corrupt-YYYYMMDD-HHMMSS (with its -wal and -shm files) and a new,
+// empty hive starts. The calls never throw; they report failure through their LONG
+// result, ERROR_SUCCESS (0) meaning success. A write that fails changes nothing
+// stored: ERROR_BUSY when another program held the hive too long (see hive.h),
+// ERROR_CANTWRITE when the disk is full, ERROR_ACCESS_DENIED when the hive may not
+// be written.
 #pragma once
 
 #include "platform/windef.h"

@@ -159,6 +159,11 @@ inline void DamageValueRow(const std::string& hivePath, int nMonth, const std::s
     ExecOnHiveFile(db, "PRAGMA schema_version = " + std::to_string(nSchema + 1));
     ExecOnHiveFile(db, "COMMIT");
     sqlite3_close(db);
+    // The stand-in goes again: a hive holding a table that is not its own would be
+    // taken for another program's file.
+    ASSERT_EQ(sqlite3_open_v2(hivePath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ExecOnHiveFile(db, "DROP TABLE spare");
+    sqlite3_close(db);
 
     // The damage is real and the start-up check passes it.
     ASSERT_EQ(sqlite3_open_v2(hivePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
