@@ -33,8 +33,9 @@ public:
     // Reads the Config key into the settings; absent values leave the members as
     // they are. Stored values are used unchanged, without range checks.
     void LoadSettings();
-    // Writes all eleven settings to the Config key; failures are silent.
-    void SaveSettings();
+    // Writes all eleven settings to the Config key, all or none. ERROR_SUCCESS, or
+    // the first failure (nothing is then stored).
+    LONG SaveSettings();
     // Recomputes m_dwRegularHoliday from m_bDayOff.
     void BuildRegularHoliday();
     BOOL IsWindowsNT() const { return m_bWindowsNT; }

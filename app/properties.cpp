@@ -1,6 +1,8 @@
 // The Properties command and the one way edited settings take effect.
 #include "app/calendarapp.h"
 
+#include "memo/storefailure.h"
+#include "platform/msgbox.h"
 #include "props/calendarsheet.h"
 #include "res/resource.h"
 #include "window/calendarwnd.h"
@@ -61,8 +63,11 @@ void CCalendarApp::ApplySettings(CCalendarSheet& sheet)
     // measures the new font.
     if (pWnd)
         pWnd->SetCalendarFont(m_strTypeFace, m_strPointSize);
-    // RegularHoliday is rebuilt here, before the holiday marks are recomputed.
-    SaveSettings();
+    // RegularHoliday is rebuilt here, before the holiday marks are recomputed. The
+    // settings are in force for this run whether or not they could be stored.
+    const LONG lSaveError = SaveSettings();
+    if (lSaveError != ERROR_SUCCESS)
+        ReportStoreFailure(IDS_SETTINGS_NOT_SAVED, lSaveError, MB_OK);
     if (!pWnd)
         return;
     pWnd->ReloadHolidays();

@@ -1,5 +1,6 @@
 #include "app/calendarapp.h"
 
+#include "platform/hive.h"
 #include "platform/registry.h"
 
 #include <limits>
@@ -48,15 +49,26 @@ void ReadString(HKEY hKey, const char* pszName, CString* pString)
     pString->ReleaseBuffer();  // the text ends at the stored zero
 }
 
+// The first failure among the writes of one SaveSettings (UI thread only).
+LONG g_lSaveError = ERROR_SUCCESS;
+
+void NoteSaveResult(LONG rc)
+{
+    if (g_lSaveError == ERROR_SUCCESS)
+        g_lSaveError = rc;
+}
+
 void WriteDword(HKEY hKey, const char* pszName, DWORD dwValue)
 {
-    RegSetValueExA(hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof(dwValue));
+    NoteSaveResult(
+        RegSetValueExA(hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof(dwValue)));
 }
 
 void WriteString(HKEY hKey, const char* pszName, const CString& str)
 {
-    RegSetValueExA(hKey, pszName, 0, REG_SZ, reinterpret_cast<const BYTE*>(static_cast<const char*>(str)),
-                   static_cast<DWORD>(str.GetLength() + 1));
+    NoteSaveResult(RegSetValueExA(hKey, pszName, 0, REG_SZ,
+                                  reinterpret_cast<const BYTE*>(static_cast<const char*>(str)),
+                                  static_cast<DWORD>(str.GetLength() + 1)));
 }
 
 }  // namespace
@@ -108,12 +120,20 @@ void CCalendarApp::LoadSettings()
     ReadDword(key, "OrdinaryColor", &m_crOrdinaryColor);
 }
 
-void CCalendarApp::SaveSettings()
+LONG CCalendarApp::SaveSettings()
 {
+    // All of them or none: a save that fails halfway leaves the stored settings
+    // as they were.
+    CHiveTransaction transaction;
+    g_lSaveError = transaction.Status();
     CRegKeyHandle key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, const_cast<LPSTR>(KIVANTA_KEY_CLASS),
-                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return;
+    if (g_lSaveError == ERROR_SUCCESS)
+        g_lSaveError = RegCreateKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, const_cast<LPSTR>(KIVANTA_KEY_CLASS),
+                                       REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    if (g_lSaveError != ERROR_SUCCESS) {
+        BuildRegularHoliday();
+        return g_lSaveError;
+    }
 
     WriteDword(key, "Language", static_cast<DWORD>(m_nLanguage));
     WriteDword(key, "DispToday", static_cast<DWORD>(m_nDispToday));
@@ -130,4 +150,7 @@ void CCalendarApp::SaveSettings()
     WriteDword(key, "HolidayColor", m_crHolidayColor);
     WriteDword(key, "OrdinaryColor", m_crOrdinaryColor);
     WriteDword(key, "TodayColor", m_crTodayColor);
+
+    NoteSaveResult(transaction.Commit());
+    return g_lSaveError;
 }

@@ -2,6 +2,8 @@
 #include "app/calendarapp.h"
 
 #include "app/aboutdlg.h"
+#include "platform/hive.h"
+#include "platform/msgbox.h"
 #include "res/resource.h"
 #include "window/calendarwnd.h"
 
@@ -26,6 +28,14 @@ BOOL CCalendarApp::InitInstance()
     // From now on the two settings describe the font the window really uses.
     pWnd->GetFaceName(m_strTypeFace);
     pWnd->GetPointSize(m_strPointSize);
+
+    // A write-protected hive still shows all it holds; the user is told once that
+    // changes made now will not be kept.
+    if (HiveIsReadOnly()) {
+        CString strText;
+        strText.LoadString(IDS_HIVE_READ_ONLY);
+        AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION, 0);
+    }
     return TRUE;
 }
 

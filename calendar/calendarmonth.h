@@ -71,6 +71,8 @@ public:
     BOOL GetHolidayName(CString& strName, WORD nDay) const;
 
     // Holiday store.
-    void ToggleHoliday(WORD nDay);
+    // Switches day nDay's override in the store; the shown mark flips only when the
+    // store took the change. ERROR_SUCCESS, or the registry's failure.
+    LONG ToggleHoliday(WORD nDay);
     void RebaseHolidayOverrides();
 };

@@ -5,6 +5,7 @@
 #include "calendar/holidaykey.h"
 
 #include "app/calendarapp.h"
+#include "platform/hive.h"
 #include "platform/registry.h"
 
 namespace {
@@ -16,46 +17,64 @@ BOOL ReadDword(HKEY hKey, const char* pszName, DWORD* pValue)
            ERROR_SUCCESS;
 }
 
-void WriteDword(HKEY hKey, const char* pszName, DWORD dwValue)
+LONG WriteDword(HKEY hKey, const char* pszName, DWORD dwValue)
 {
-    RegSetValueExA(hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof(dwValue));
+    return RegSetValueExA(hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof(dwValue));
 }
 
-// A mask of 0 is never stored: its value is deleted instead.
-void WriteMask(HKEY hKey, const char* pszName, DWORD dwMask)
+// A mask of 0 is never stored: its value is deleted instead (one already absent
+// is no failure).
+LONG WriteMask(HKEY hKey, const char* pszName, DWORD dwMask)
 {
     if (dwMask != 0)
-        WriteDword(hKey, pszName, dwMask);
-    else
-        RegDeleteValueA(hKey, pszName);
+        return WriteDword(hKey, pszName, dwMask);
+    const LONG rc = RegDeleteValueA(hKey, pszName);
+    return rc == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : rc;
 }
 
 }  // namespace
 
-void CCalendarMonth::ToggleHoliday(WORD nDay)
+LONG CCalendarMonth::ToggleHoliday(WORD nDay)
 {
     if (nDay < 1 || nDay > 31)
-        return;
+        return ERROR_INVALID_PARAMETER;
     char szKey[64];
     FormatHolidayYearKey(szKey, m_stShown.wYear);
+    // The year key, its pattern and the mask are stored together or not at all.
+    CHiveTransaction transaction;
+    LONG rc = transaction.Status();
     CRegKeyHandle key;
     DWORD dwDisposition = 0;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, szKey, 0, const_cast<LPSTR>(KIVANTA_KEY_CLASS), REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS, nullptr, &key, &dwDisposition) != ERROR_SUCCESS)
-        return;
-    if (dwDisposition == REG_CREATED_NEW_KEY)
-        WriteDword(key, "RegularHoliday", GetCalendarApp()->m_dwRegularHoliday);
+    if (rc == ERROR_SUCCESS)
+        rc = RegCreateKeyExA(HKEY_CURRENT_USER, szKey, 0, const_cast<LPSTR>(KIVANTA_KEY_CLASS),
+                             REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, &dwDisposition);
+    if (rc == ERROR_SUCCESS && dwDisposition == REG_CREATED_NEW_KEY)
+        rc = WriteDword(key, "RegularHoliday", GetCalendarApp()->m_dwRegularHoliday);
+    if (rc != ERROR_SUCCESS)
+        return rc;
 
     char szMonth[8];
     FormatHolidayMonthValue(szMonth, m_stShown.wMonth);
+    // Absent means 0; a mask that cannot be read is not guessed, since writing the
+    // guess back would drop the month's other switched days.
     DWORD dwMask = 0;
-    if (!ReadDword(key, szMonth, &dwMask))
+    DWORD cbData = sizeof(dwMask);
+    rc = RegQueryValueExA(key, szMonth, nullptr, nullptr, reinterpret_cast<LPBYTE>(&dwMask), &cbData);
+    if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_MORE_DATA) {
         dwMask = 0;
+        rc = ERROR_SUCCESS;
+    }
+    if (rc != ERROR_SUCCESS)
+        return rc;
 
     const DWORD dwBit = DWORD(1) << (nDay - 1);
     dwMask ^= dwBit;
-    m_dwHolidays ^= dwBit;  // the shown mark flips at once, without a recomputation
-    WriteMask(key, szMonth, dwMask);
+    rc = WriteMask(key, szMonth, dwMask);
+    if (rc == ERROR_SUCCESS)
+        rc = transaction.Commit();
+    if (rc == ERROR_SUCCESS)
+        m_dwHolidays ^= dwBit;  // the shown mark flips at once, without a recomputation
+    return rc;
 }
 
 void CCalendarMonth::RebaseHolidayOverrides()

@@ -6,12 +6,18 @@
 #include "memo/memownd.h"
 #include "platform/msgbox.h"
 
+#include <algorithm>
+
 namespace {
 
-// The hover period: MemoTime is in tenths of a second.
+// The hover period: MemoTime is in tenths of a second. Computed wide, so that a
+// stored value out of the General page's range (negative, or more than the
+// 32 bits of milliseconds hold) neither overflows nor wraps; SetTimer then holds
+// it to the timer's own limits.
 UINT MemoPeriod()
 {
-    return static_cast<UINT>(GetCalendarApp()->m_nMemoTime * 100);
+    const long long period = static_cast<long long>(GetCalendarApp()->m_nMemoTime) * 100;
+    return static_cast<UINT>(std::clamp<long long>(period, 0, 0x7FFFFFFF));
 }
 
 void HideIfShown(CMemoWnd* pMemoWnd)

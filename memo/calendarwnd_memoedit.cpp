@@ -2,6 +2,9 @@
 // holiday-setting mode edits that day's memo.
 #include "memo/memodlg.h"
 #include "memo/memostore.h"
+#include "memo/storefailure.h"
+#include "platform/msgbox.h"
+#include "res/resource.h"
 #include "window/calendarwnd.h"
 
 void CCalendarWnd::OnLButtonDblClk(UINT, CPoint point)
@@ -19,16 +22,32 @@ void CCalendarWnd::OnLButtonDblClk(UINT, CPoint point)
     const int nMonth = m_month.m_stShown.wMonth;
     CMemoEdit edit;
     CString strMemo;
-    if (!edit.Begin(nMonth, nDay, strMemo))
+    if (!edit.Begin(nMonth, nDay, strMemo)) {
+        if (edit.GetError() != ERROR_SUCCESS)
+            ReportStoreFailure(IDS_MEMO_NOT_OPENED, edit.GetError(), MB_OK);
         return;
+    }
 
-    CMemoDlg dlg;
-    dlg.m_strDate.Format("%d/%d", nMonth, static_cast<int>(nDay));
-    dlg.m_strMemo = strMemo;
-    // The window may be destroyed while the dialog runs (the session ends).
+    // The window may be destroyed while the dialog or a message runs (the session
+    // ends).
     const auto alive = m_alive;
-    if (dlg.DoModal() != IDOK || !*alive)
-        return;
-    m_dwMemoMap = edit.Commit(dlg.m_strMemo);
-    InvalidateRect(&rectCell, FALSE);
+    for (;;) {
+        CMemoDlg dlg;
+        dlg.m_strDate.Format("%d/%d", nMonth, static_cast<int>(nDay));
+        dlg.m_strMemo = strMemo;
+        if (dlg.DoModal() != IDOK || !*alive)
+            return;
+        // What was typed stays here until it is stored or the user lets it go.
+        strMemo = dlg.m_strMemo;
+        DWORD dwMap = 0;
+        const LONG lError = edit.Commit(strMemo, &dwMap);
+        if (lError == ERROR_SUCCESS) {
+            m_dwMemoMap = dwMap;
+            InvalidateRect(&rectCell, FALSE);
+            return;
+        }
+        // Nothing was stored, so the grid keeps its marks and the pop-up the old memo.
+        if (ReportStoreFailure(IDS_MEMO_NOT_SAVED, lError, MB_RETRYCANCEL) != IDRETRY || !*alive)
+            return;
+    }
 }

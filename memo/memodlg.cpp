@@ -3,6 +3,10 @@
 #include "platform/controls.h"
 #include "res/resource.h"
 
+#include <QLineEdit>
+
+#include <limits>
+
 namespace {
 
 // A memo is at most 64 bytes of ANSI text, so a double-byte character takes two.
@@ -23,6 +27,13 @@ void CMemoDlg::DoDataExchange(CDataExchange* pDX)
 
 BOOL CMemoDlg::OnInitDialog()
 {
+    // An edit field holds 32,767 characters unless told otherwise, and would cut a
+    // longer stored memo as it is loaded: OK without a change would then store the
+    // cut text. The field takes any length; typing is held to the limit below.
+    if (CWnd* pEdit = GetDlgItem(IDC_MEMO_EDIT)) {
+        if (auto* pLine = qobject_cast<QLineEdit*>(pEdit->GetWidget()))
+            pLine->setMaxLength(std::numeric_limits<int>::max());
+    }
     CDialog::OnInitDialog();
     // The limit comes after the text is loaded: a longer memo stored earlier is
     // still shown whole; only typing is held to the limit.

@@ -14,32 +14,46 @@ CString MemoMonthKey(int nMonth);
 // Reads a month key's "MapOfMemo"; 0 when it cannot be read as a 4-byte value.
 DWORD ReadMemoMap(HKEY hKey);
 
+// Reads "MapOfMemo" for a change of one of its bits: only a map that is absent or
+// not 4 bytes long counts as 0 (*pdwMap); any other failure (the hive busy or
+// damaged) is returned, since writing a guess back would wipe the other days'
+// marks.
+LONG ReadMemoMapForEdit(HKEY hKey, DWORD* pdwMap);
+
 enum class MemoReadResult { Read, Absent, Failed };
 
 // Reads a day's value as text, whatever its stored type: the bytes up to the first
 // zero. A missing value and one of size 0 are Absent; any other failure (the
-// hive busy or damaged, no memory) is Failed, and strText is then untouched.
-MemoReadResult ReadMemoText(HKEY hKey, UINT nDay, CString& strText);
+// hive busy or damaged, no memory) is Failed, and strText is then untouched;
+// *plError, when given, then receives the registry's reason.
+MemoReadResult ReadMemoText(HKEY hKey, UINT nDay, CString& strText, LONG* plError = nullptr);
 
 // One edit of a day's memo. Begin opens (or creates) the month key and reads the
 // day's text; the key stays open until the edit ends. Commit stores the new text
 // (an empty text deletes the day's value) and rewrites the map with the day's bit
-// changed; an edit that ends without Commit (the editor cancelled) changes nothing
-// beyond the month key's creation.
+// changed, both as one transaction; an edit that ends without Commit (the editor
+// cancelled) changes nothing beyond the month key's creation.
 class CMemoEdit {
 public:
     CMemoEdit() = default;
     CMemoEdit(const CMemoEdit&) = delete;
     CMemoEdit& operator=(const CMemoEdit&) = delete;
 
-    // FALSE when the edit cannot take place: the month key cannot be created or
-    // opened, or the day's memo exists but cannot be read (offering an empty text
-    // then would let OK delete a memo the user never saw). Nothing is shown then.
+    // FALSE when the edit cannot take place: the day is out of range, the month
+    // key cannot be created or opened, or the day's memo exists but cannot be read
+    // (offering an empty text then would let OK delete a memo the user never
+    // saw). GetError() then tells the registry's reason (ERROR_SUCCESS for a day
+    // out of range).
     BOOL Begin(int nMonth, UINT nDay, CString& strText);
-    // Stores the text and returns the new map, which the window keeps.
-    DWORD Commit(const CString& strText);
+    // Stores the text and the map together. ERROR_SUCCESS with *pdwMap the map now
+    // stored, which the window keeps; on any failure nothing is stored, *pdwMap is
+    // untouched and the failure returned. May be called again after a failure.
+    LONG Commit(const CString& strText, DWORD* pdwMap);
+    LONG GetError() const { return m_lError; }
 
 private:
     CRegKeyHandle m_key;
+    CString m_strKey;
     UINT m_nDay = 0;
+    LONG m_lError = ERROR_SUCCESS;
 };

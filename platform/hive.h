@@ -14,8 +14,10 @@
 // ~/.config/Kivanta/registry.db when XDG_CONFIG_HOME is unset, empty or relative.
 std::string HiveDefaultPath();
 
-// Checkpoints the log into the hive file and closes the connection, so that
-// registry.db alone holds everything; the program calls it at exit. The next
+// Checkpoints the log into the hive file (without waiting for another copy that
+// writes) and closes the connection; the last connection to close also removes the
+// log, so that registry.db alone holds everything. The program calls it at exit
+// (opening checkpoints too, for a log left by a copy that died). The next
 // registry call opens the hive again from the location the environment names then.
 // Key handles still open stay valid as names and reopen the hive when used.
 void HiveClose();

@@ -36,10 +36,19 @@ int ShowBox(const QString& text, const QString& caption, UINT nType, QWidget* pO
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setIcon((nType & MB_ICONMASK) == MB_ICONEXCLAMATION ? QMessageBox::Warning : QMessageBox::NoIcon);
-    box.setStandardButtons(QMessageBox::Ok);
-    box.setDefaultButton(QMessageBox::Ok);
+    const bool bRetry = (nType & MB_TYPEMASK) == MB_RETRYCANCEL;
+    if (bRetry) {
+        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Retry);
+        box.setEscapeButton(QMessageBox::Cancel);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
+    }
     OwnBy(box, pOwnerWidget);
     box.exec();
+    if (bRetry)
+        return box.clickedButton() == box.button(QMessageBox::Retry) ? IDRETRY : IDCANCEL;
     // However the box was closed (OK, Escape, the close box), OK is its only answer.
     return IDOK;
 }

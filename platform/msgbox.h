@@ -6,13 +6,17 @@
 
 #include <functional>
 
-// Message box types. Only the OK button is offered; the icon bits choose the icon.
+// Message box types: OK alone, or Retry and Cancel; the icon bits choose the icon.
 constexpr UINT MB_OK = 0x00000000;
+constexpr UINT MB_RETRYCANCEL = 0x00000005;
+constexpr UINT MB_TYPEMASK = 0x0000000F;
+constexpr int IDRETRY = 4;
 constexpr UINT MB_ICONEXCLAMATION = 0x00000030;
 constexpr UINT MB_ICONMASK = 0x000000F0;
 
 // Shows lpszText in a modal message box with an OK button and returns IDOK once it
-// is closed. The caption is the application title (AfxGetApp()->m_pszAppName,
+// is closed; with MB_RETRYCANCEL the buttons are Retry (the default) and Cancel,
+// and the result IDRETRY or IDCANCEL (Escape and the close box are Cancel). The caption is the application title (AfxGetApp()->m_pszAppName,
 // empty without an application object). A type without icon bits shows the
 // exclamation icon, as the toolkit's box does; MB_ICONEXCLAMATION is the only icon
 // drawn. The box is owned by the main window, which is disabled while the box runs

@@ -112,7 +112,14 @@ CPropertyPage::CPropertyPage(UINT nIDTemplate) : CDialog(nIDTemplate) {}
 
 CPropertyPage::CPropertyPage(const DialogTemplate& dlgTemplate) : CDialog(dlgTemplate) {}
 
-CPropertyPage::~CPropertyPage() = default;
+CPropertyPage::~CPropertyPage()
+{
+    // Pages are often members of the sheet's derived class, and so die before the
+    // sheet's own destructor runs: the page leaves the sheet's list here, so that
+    // the sheet never reaches a page that is gone.
+    if (m_pSheet)
+        m_pSheet->ForgetPage(this);
+}
 
 void CPropertyPage::SetModified(BOOL bChanged)
 {
@@ -147,10 +154,22 @@ CPropertySheet::CPropertySheet(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPa
 
 CPropertySheet::~CPropertySheet()
 {
+    // Only pages that outlive the sheet are still listed (see ~CPropertyPage).
     if (GetSafeHwnd())
         DestroyWindow();
     for (CPropertyPage* pPage : m_pages)
         pPage->m_pSheet = nullptr;
+}
+
+void CPropertySheet::ForgetPage(CPropertyPage* pPage)
+{
+    const int nPage = GetPageIndex(pPage);
+    if (nPage < 0)
+        return;
+    m_pages.erase(m_pages.begin() + nPage);
+    if (m_nActivePage > nPage || m_nActivePage >= GetPageCount())
+        m_nActivePage = m_nActivePage > 0 ? m_nActivePage - 1 : 0;
+    pPage->m_pSheet = nullptr;
 }
 
 void CPropertySheet::AddPage(CPropertyPage* pPage)

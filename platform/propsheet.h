@@ -149,6 +149,8 @@ protected:
 private:
     friend class CPropertyPage;
 
+    // Takes a page that is being destroyed off the list.
+    void ForgetPage(CPropertyPage* pPage);
     BOOL CreateSheetWindow();
     // Creates page nPage's window inside the page area, if it has none yet.
     BOOL CreatePageWindow(int nPage);

@@ -284,6 +284,11 @@ int ReadSchema(sqlite3* db, Schema* schema)
 // mode now in force) checked.
 int SwitchToWal(sqlite3* db)
 {
+    // A hive already in WAL mode needs no switch, and asking for one would wait
+    // for a writer.
+    std::string current;
+    if (Execute(db, "PRAGMA journal_mode", &current) == SQLITE_OK && sqlite3_stricmp(current.c_str(), "wal") == 0)
+        return SQLITE_OK;
     for (int attempt = 0;; ++attempt) {
         std::string mode;
         const int rc = Execute(db, "PRAGMA journal_mode=WAL", &mode);
@@ -478,7 +483,9 @@ bool MoveAside(const std::string& path)
 }
 
 // Closes the connection. A writable hive has its log checkpointed into the file
-// first, so that registry.db alone holds everything once the program has ended.
+// first, without waiting for another copy that writes; the last connection to
+// close then also removes the log, so that registry.db alone holds everything once
+// the program has ended.
 void CloseLocked()
 {
     for (sqlite3_stmt*& stmt : g_hive.statements) {
@@ -486,7 +493,7 @@ void CloseLocked()
         stmt = nullptr;
     }
     if (g_hive.db && !g_hive.openReadOnly && sqlite3_get_autocommit(g_hive.db))
-        sqlite3_wal_checkpoint_v2(g_hive.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        sqlite3_wal_checkpoint_v2(g_hive.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     sqlite3_close_v2(g_hive.db);
     g_hive.db = nullptr;
     g_hive.openReadOnly = false;

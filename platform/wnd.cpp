@@ -1085,11 +1085,18 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void*)
     if (!m_pWidget || g_bTimerFailure)
         return 0;
     KillTimer(nIDEvent);
-    const int timerId = m_pWidget->startTimer(static_cast<int>(std::max<UINT>(nElapse, 1)));
+    const int timerId = m_pWidget->startTimer(static_cast<int>(AfxTimerPeriod(nElapse)));
     if (timerId == 0)
         return 0;
     m_timers[nIDEvent] = timerId;
     return nIDEvent;
+}
+
+UINT AfxTimerPeriod(UINT nElapse)
+{
+    constexpr UINT kMinimum = 0x0000000A;
+    constexpr UINT kMaximum = 0x7FFFFFFF;
+    return std::clamp(nElapse, kMinimum, kMaximum);
 }
 
 BOOL CWnd::KillTimer(UINT_PTR nIDEvent)

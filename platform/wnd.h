@@ -418,6 +418,11 @@ CWnd* GetDesktopWindow();
 // Makes the desktop rectangle report *prc until called again; nullptr restores the
 // real screen. A seam for tests only.
 void AfxSetDesktopRectForTesting(const RECT* prc);
+// The period SetTimer runs a timer at for a requested nElapse: as the classic
+// system takes it, at least 10 ms (USER_TIMER_MINIMUM) and at most 0x7FFFFFFF ms
+// (USER_TIMER_MAXIMUM).
+UINT AfxTimerPeriod(UINT nElapse);
+
 // Makes SetTimer fail while bFail is true. A seam for tests only.
 void AfxSetTimerFailureForTesting(bool bFail);
 

@@ -125,20 +125,28 @@ void CFontPage::FillFontLists()
                            reinterpret_cast<LPARAM>(static_cast<const char*>(m_strTypeFace))) == CB_ERR)
         pFace->SendMessage(CB_SETCURSEL, 0);
 
+    // Only the entry that is the stored size exactly is selected: a prefix match
+    // would turn a stored "7" into 72, which OK would then store unasked. Any other
+    // text stays in the field as it is, so that OK without a change changes nothing.
+    int nExact = CB_ERR;
     for (WORD nPoints : s_pointSizes) {
         CString text;
         text.Format("%u", static_cast<unsigned>(nPoints));
-        pSize->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<const char*>(text)));
+        const LRESULT nIndex =
+            pSize->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<const char*>(text)));
+        if (nExact == CB_ERR && text == m_strPointSize)
+            nExact = static_cast<int>(nIndex);
     }
-    if (pSize->SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                           reinterpret_cast<LPARAM>(static_cast<const char*>(m_strPointSize))) == CB_ERR)
-        pSize->SendMessage(CB_SETCURSEL, 0);
+    if (nExact != CB_ERR)
+        pSize->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(nExact));
+    else
+        pSize->SetWindowText(m_strPointSize);
 
-    UpdateSampleFont();
+    UpdateSampleFont(FALSE);
     UpdateFontType();
 }
 
-void CFontPage::UpdateSampleFont()
+void CFontPage::UpdateSampleFont(BOOL bBoundText)
 {
     CComboBox* pSize = Combo(IDC_POINT_SIZE);
     if (!pSize)
@@ -151,10 +159,12 @@ void CFontPage::UpdateSampleFont()
     UINT nPoints = nValue;
     if (nValue < MIN_POINT_SIZE) {
         nPoints = MIN_POINT_SIZE;
-        pSize->SetWindowText("6");
+        if (bBoundText)
+            pSize->SetWindowText("6");
     } else if (nValue > MAX_POINT_SIZE) {
         nPoints = MAX_POINT_SIZE;
-        pSize->SetWindowText("96");
+        if (bBoundText)
+            pSize->SetWindowText("96");
     }
 
     // The sample keeps its present font until the new one exists, so that it never

@@ -43,13 +43,15 @@ protected:
     void OnEditFaceName();
 
     // Fills the face list from the installed families and the size list from
-    // s_pointSizes, selects the entries that begin with the members' texts (else
-    // the first entries) and builds the sample. With no family to list, nothing
+    // s_pointSizes, selects the face entry that begins with its member's text
+    // (else the first face) and the size entry that is exactly the size's text
+    // (else none, the text kept) and builds the sample. With no family to list, nothing
     // is filled.
     void FillFontLists();
     // Rebuilds the sample's font from the selected (or typed) face and size, the
-    // size kept within 6 to 96 points.
-    void UpdateSampleFont();
+    // size kept within 6 to 96 points; with bBoundText the size field is set to
+    // the bound as well.
+    void UpdateSampleFont(BOOL bBoundText = TRUE);
     // Describes the sample font's kind in IDC_FONT_TYPE.
     void UpdateFontType();
 

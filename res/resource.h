@@ -92,3 +92,14 @@
 #define IDS_PROPORTIONAL_RASTER      57676
 #define IDS_FIXED_TRUETYPE           57677
 #define IDS_PROPORTIONAL_TRUETYPE    57678
+
+// Writes to the hive that did not happen, told to the user
+#define IDS_MEMO_NOT_SAVED           61440
+#define IDS_MEMO_NOT_OPENED          61441
+#define IDS_SETTINGS_NOT_SAVED       61442
+#define IDS_HOLIDAY_NOT_SAVED        61443
+#define IDS_HIVE_READ_ONLY           61444
+#define IDS_HIVE_FULL                61445
+#define IDS_HIVE_BUSY                61446
+#define IDS_HIVE_DENIED              61447
+#define IDS_HIVE_FAILED              61448

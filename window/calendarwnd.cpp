@@ -8,6 +8,7 @@
 #include "platform/registry.h"
 #include "res/resource.h"
 #include "window/calendarlayout.h"
+#include "window/fontlimit.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -122,7 +123,7 @@ void CCalendarWnd::SetCalendarFont(CString& strFaceName, CString& strPointSize)
         // A size that does not begin with a number gives no font at all.
         int nPoints = 0;
         if (std::sscanf(strPointSize, "%d", &nPoints) == 1 &&
-            m_pFontCalendar->CreatePointFont(nPoints * 10, strFaceName, nullptr))
+            m_pFontCalendar->CreatePointFont(FittingPointSize(nPoints, strFaceName) * 10, strFaceName, nullptr))
             return;
         delete m_pFontCalendar;
         m_pFontCalendar = new CFont;

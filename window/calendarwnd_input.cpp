@@ -4,6 +4,7 @@
 
 #include "app/calendarapp.h"
 #include "memo/memownd.h"
+#include "memo/storefailure.h"
 #include "res/resource.h"
 
 BOOL CCalendarWnd::OnCmdMsg(UINT nID, int nCode)
@@ -129,8 +130,12 @@ void CCalendarWnd::OnRButtonUp(UINT nFlags, CPoint point)
     RECT rectCell;
     const WORD day = HitTestDay(point, &rectCell);
     if (day != 0) {
-        m_month.ToggleHoliday(day);
-        InvalidateRect(&rectCell, FALSE);
+        // The mark changes only when the store took the change.
+        const LONG lError = m_month.ToggleHoliday(day);
+        if (lError == ERROR_SUCCESS)
+            InvalidateRect(&rectCell, FALSE);
+        else
+            ReportStoreFailure(IDS_HOLIDAY_NOT_SAVED, lError, MB_OK);
     }
 }
 

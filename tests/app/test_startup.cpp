@@ -3,12 +3,19 @@
 #include "tests/support/testenv.h"
 
 #include "app/calendarapp.h"
+#include "platform/hive.h"
+#include "platform/msgbox.h"
 #include "platform/msgloop.h"
 #include "platform/registry.h"
 #include "window/calendarwnd.h"
 
 #include <QCoreApplication>
 #include <QTest>
+
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -74,6 +81,28 @@ TEST_F(StartupTest, StoredSettingsReachTheWindow)
     CString caption;
     theApp.m_pMainWnd->GetWindowText(caption);
     EXPECT_STREQ(caption, "Fri, May 03 96");
+}
+
+TEST_F(StartupTest, WriteProtectedHiveShowsWhatItHoldsAndSaysSoOnce)
+{
+    StoreDword("DispToday", 1);
+    StoreDword("Language", 1);
+    SetClock(1996, 5, 3);
+    HiveClose();
+    ASSERT_EQ(chmod(HivePath().c_str(), 0400), 0);
+    std::vector<std::string> boxes;
+    AfxSetMessageBoxHookForTesting([&](LPCSTR text, LPCSTR, UINT) {
+        boxes.emplace_back(text);
+        return IDOK;
+    });
+    ASSERT_TRUE(theApp.InitInstance());
+    AfxSetMessageBoxHookForTesting({});
+    CString caption;
+    theApp.m_pMainWnd->GetWindowText(caption);
+    EXPECT_STREQ(caption, "Fri, May 03 96");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("読み取り専用"), std::string::npos) << boxes[0];
+    chmod(HivePath().c_str(), 0600);
 }
 
 TEST_F(StartupTest, TheEndOfTheSessionSavesThePlaceAndEndsTheProgram)

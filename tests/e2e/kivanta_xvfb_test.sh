@@ -124,4 +124,10 @@ xdotool mousemove --window "$window" $((cell_x + 1)) "$cell_y"
 timeout 10 xdotool search --sync --onlyvisible --name "MemoWindow" >/dev/null || fail "the memo did not pop up"
 kill -TERM "$pid"
 wait "$pid" || fail "kivanta did not end cleanly"
+
+# --- After the end, registry.db alone holds everything (a backup copies one file) ---
+[ ! -s "$hive-wal" ] || fail "the log still holds $(stat -c %s "$hive-wal") bytes after the end"
+cp "$hive" "$work/backup.db"
+[ "$(sqlite3 "$work/backup.db" "SELECT CAST(data AS TEXT) FROM vals WHERE path = 'Software\Kivanta\Memo\1996\\$month' AND name = '$day';")" = "lunch with Aiko" ] \
+  || fail "a copy of registry.db alone lacks the memo"
 echo "2 passed, 0 failed"

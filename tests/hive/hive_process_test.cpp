@@ -88,7 +88,12 @@ TEST_F(HiveTest, TwoProcessesWritingAtOnceLoseNothing)
             if (read(start[0], &byte, 1) != 0)
                 _exit(3);
             for (DWORD i = 0; i < kEach; ++i) {
-                if (SetDword(key, NameOf(w, i), w * 100000 + i) != ERROR_SUCCESS)
+                // A write that waited its half second for the other is refused, and
+                // the caller may try again; nothing else may fail.
+                LONG rc;
+                while ((rc = SetDword(key, NameOf(w, i), w * 100000 + i)) == ERROR_BUSY) {
+                }
+                if (rc != ERROR_SUCCESS)
                     _exit(2);
             }
             _exit(0);

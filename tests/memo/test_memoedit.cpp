@@ -3,7 +3,10 @@
 #include "tests/memo/memo_testing.h"
 #include "tests/window/window_testing.h"
 
+#include "tests/hive/hive_helpers.h"
+
 #include "memo/memodlg.h"
+#include "platform/msgbox.h"
 #include "platform/font.h"
 #include "platform/hive.h"
 #include "res/resource.h"
@@ -14,7 +17,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <gmock/gmock.h>
+
 #include <functional>
+#include <optional>
+
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -90,6 +98,26 @@ void Type(const QString& text)
     for (QChar ch : text)
         QTest::sendKeyEvent(QTest::Click, pTarget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
+
+// Message boxes answered by the test instead of the user: what each said, its
+// type, and the answer given (by its number, from 0).
+class AnsweredBoxes {
+public:
+    explicit AnsweredBoxes(std::function<int(int)> answer = [](int) { return IDOK; })
+    {
+        AfxSetMessageBoxHookForTesting([this, answer](LPCSTR text, LPCSTR, UINT type) {
+            texts.emplace_back(text);
+            types.push_back(type);
+            return answer(static_cast<int>(texts.size()) - 1);
+        });
+    }
+    ~AnsweredBoxes() { AfxSetMessageBoxHookForTesting({}); }
+    AnsweredBoxes(const AnsweredBoxes&) = delete;
+    AnsweredBoxes& operator=(const AnsweredBoxes&) = delete;
+
+    std::vector<std::string> texts;
+    std::vector<UINT> types;
+};
 
 class MemoEditorTest : public CalendarWindowTest {
 protected:
@@ -290,6 +318,7 @@ TEST_F(MemoEditorTest, ClosingTheEditorStoresOrKeepsTheMemo)
     const std::vector<StoredValue> kMemo = {{"5", REG_SZ, Sz("予定")},
                                             {"MapOfMemo", REG_DWORD, Dword((1u << 4) | (1u << 9))}};
     const std::string kLong(80, 'L');
+    const std::string kHuge(40000, 'H');
     const CloseCase cases[] = {
         {"Delete then OK removes the memo and its mark", kMemo, QStringLiteral("予定"),
          [](CMemoDlg& d) {
@@ -330,6 +359,9 @@ TEST_F(MemoEditorTest, ClosingTheEditorStoresOrKeepsTheMemo)
         {"OK keeps a longer stored memo whole", {{"5", REG_SZ, Sz(kLong)}}, QString::fromStdString(kLong),
          [](CMemoDlg& d) { Click(d, IDOK); },
          {{"5", REG_SZ, Sz(kLong)}, {"MapOfMemo", REG_DWORD, Dword(1u << 4)}}, 1u << 4},
+        {"OK keeps a memo longer than an edit field's usual limit whole", {{"5", REG_SZ, Sz(kHuge)}},
+         QString::fromStdString(kHuge), [](CMemoDlg& d) { Click(d, IDOK); },
+         {{"5", REG_SZ, Sz(kHuge)}, {"MapOfMemo", REG_DWORD, Dword(1u << 4)}}, 1u << 4},
     };
     OpenCalendar(TRUE);
     Show(2026, 3);
@@ -392,7 +424,11 @@ TEST_F(MemoEditorTest, EditorStaysClosedWhenTheMemoCannotBeReadOrTheKeyMade)
     OpenCalendar(TRUE);
     Show(2026, 3);
     m_pWnd->LoadMemoMap();
+    AnsweredBoxes boxes;
     EXPECT_FALSE(DoubleClickDay(5)) << "an unreadable memo is not offered as an empty one";
+    ASSERT_EQ(boxes.texts.size(), 1u) << "and the user is told";
+    EXPECT_THAT(boxes.texts[0], testing::HasSubstr("ﾒﾓを開けませんでした"));
+    EXPECT_THAT(boxes.texts[0], testing::HasSubstr("読み書きに失敗しました"));
     EXPECT_EQ(m_pWnd->m_dwMemoMap, 0x18u);
     QString shown;
     EXPECT_TRUE(DoubleClickDay(4, [&](CMemoDlg& d) {
@@ -401,11 +437,106 @@ TEST_F(MemoEditorTest, EditorStaysClosedWhenTheMemoCannotBeReadOrTheKeyMade)
     }));
     EXPECT_EQ(shown, QStringLiteral("four"));
 
-    // A hive that cannot be written makes no month key.
+    // A hive that cannot be written makes no month key, and says why no editor opens.
     HiveClose();
     HiveSetReadOnlyForTesting(true);
     Show(2026, 6);
     EXPECT_FALSE(DoubleClickDay(1));
+    ASSERT_EQ(boxes.texts.size(), 2u);
+    EXPECT_THAT(boxes.texts[1], testing::HasSubstr("ﾒﾓを開けませんでした"));
+    EXPECT_THAT(boxes.texts[1], testing::HasSubstr("権限がありません"));
+}
+
+// The store's writes failing at OK: busy, full, not permitted.
+struct FailedOkCase {
+    const char* name;
+    const char* reason;                              // part of the message's why
+    std::function<void(const std::string&)> fail;   // makes the next write fail; given the hive's path
+    std::function<void(const std::string&)> mend;   // lets it succeed again
+    std::string text;                                // what the user enters
+};
+
+TEST_F(MemoEditorTest, OkThatCannotStoreSaysWhyKeepsTheStoredMemoAndOffersTheTextAgain)
+{
+    const std::vector<StoredValue> kMemo = {{"5", REG_SZ, Sz("old")},
+                                            {"MapOfMemo", REG_DWORD, Dword((1u << 4) | (1u << 9))}};
+    std::optional<hivetest::OtherCopy> other;
+    const FailedOkCase cases[] = {
+        {"another copy holds the hive", "使用中",
+         [&](const std::string& path) {
+             other.emplace(path);
+             ASSERT_TRUE(other->HoldWriteLock());
+         },
+         [&](const std::string&) { other.reset(); }, "new"},
+        {"the disk is full", "ﾃﾞｨｽｸがいっぱい", [](const std::string&) { ASSERT_TRUE(HiveCapSizeForTesting()); },
+         [](const std::string&) { HiveClose(); }, std::string(20000, 'F')},
+        {"the hive was made read-only", "権限がありません",
+         [](const std::string& path) {
+             HiveClose();
+             ASSERT_EQ(chmod(path.c_str(), 0400), 0);
+         },
+         [](const std::string& path) { ASSERT_EQ(chmod(path.c_str(), 0600), 0); }, "new"},
+    };
+    OpenCalendar(TRUE);
+    Show(2026, 3);
+    for (const FailedOkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmptyHive(ConfigHome());
+        PutValues(3, kMemo);
+        m_pWnd->LoadMemoMap();
+        const QString typed = QString::fromStdString(c.text);
+
+        // First OK fails: one message, the hive and the window as they were; the
+        // user chooses Retry and finds the text again, this time to store it.
+        QObject guard;
+        bool bReopened = false;
+        QString shownAgain;
+        std::vector<StoredValue> storedAtMessage;
+        DWORD dwMapAtMessage = 0;
+        AnsweredBoxes boxes([&](int) {
+            storedAtMessage = MemoValues(3);
+            dwMapAtMessage = m_pWnd->m_dwMemoMap;
+            ActOnEditorWhenShown(&guard, &bReopened, [&](CMemoDlg& d) {
+                shownAgain = ItemText(d, IDC_MEMO_EDIT);
+                c.mend(HivePath());
+                Click(d, IDOK);
+            });
+            return IDRETRY;
+        });
+        EXPECT_TRUE(DoubleClickDay(5, [&](CMemoDlg& d) {
+            d.GetDlgItem(IDC_MEMO_EDIT)->SetWindowText(c.text.c_str());
+            c.fail(HivePath());
+            Click(d, IDOK);
+        }));
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_THAT(boxes.texts[0], testing::HasSubstr("ﾒﾓを保存できませんでした"));
+        EXPECT_THAT(boxes.texts[0], testing::HasSubstr(c.reason));
+        EXPECT_EQ(boxes.types[0] & MB_TYPEMASK, MB_RETRYCANCEL);
+        EXPECT_EQ(storedAtMessage, kMemo);
+        EXPECT_EQ(dwMapAtMessage, (1u << 4) | (1u << 9)) << "no mark for a memo that is not stored";
+        EXPECT_TRUE(bReopened);
+        EXPECT_EQ(shownAgain, typed);
+        EXPECT_EQ(MemoValues(3), (std::vector<StoredValue>{{"5", REG_SZ, Sz(c.text)}, kMemo[1]}));
+        EXPECT_EQ(m_pWnd->m_dwMemoMap, (1u << 4) | (1u << 9));
+
+        // Cancel in the message lets the text go and leaves everything stored as it was.
+        const std::vector<StoredValue> kOtherDay = {{"MapOfMemo", REG_DWORD, Dword(1u << 9)}};
+        EmptyHive(ConfigHome());
+        PutValues(3, kOtherDay);
+        m_pWnd->LoadMemoMap();
+        AnsweredBoxes cancelled([](int) { return IDCANCEL; });
+        EXPECT_TRUE(DoubleClickDay(5, [&](CMemoDlg& d) {
+            d.GetDlgItem(IDC_MEMO_EDIT)->SetWindowText(c.text.c_str());
+            c.fail(HivePath());
+            Click(d, IDOK);
+        }));
+        EXPECT_EQ(cancelled.texts.size(), 1u);
+        c.mend(HivePath());
+        HiveClose();
+        EXPECT_EQ(MemoValues(3), kOtherDay);
+        EXPECT_EQ(m_pWnd->m_dwMemoMap, 1u << 9);
+        EXPECT_EQ(ShownMemoDlg(), nullptr);
+    }
 }
 
 }  // namespace

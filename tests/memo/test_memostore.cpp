@@ -4,6 +4,7 @@
 #include "tests/window/window_testing.h"
 
 #include "memo/memostore.h"
+#include "tests/hive/hive_helpers.h"
 #include "res/resource.h"
 
 #include <optional>
@@ -75,8 +76,11 @@ TEST_F(MemoStoreTest, EditOfOneDayStoresTheTextAndTheMap)
             CString strText = "untouched";
             ASSERT_TRUE(edit.Begin(c.nMonth, c.nDay, strText));
             EXPECT_EQ(Text(strText), c.pszShown);
-            if (c.commit)
-                dwReturned = edit.Commit(CString(*c.commit));
+            DWORD dwMap = 0;
+            if (c.commit) {
+                EXPECT_EQ(edit.Commit(CString(*c.commit), &dwMap), ERROR_SUCCESS);
+                dwReturned = dwMap;
+            }
         }
         EXPECT_TRUE(MonthKeyExists(c.nMonth)) << "the edit creates the month key, even when cancelled";
         EXPECT_EQ(MemoValues(c.nMonth), c.after);
@@ -161,7 +165,7 @@ TEST_F(MemoStoreTest, MemoBelongsToItsMonthInEveryYear)
         CMemoEdit edit;
         CString strText;
         ASSERT_TRUE(edit.Begin(m_pWnd->m_month.m_stShown.wMonth, 3, strText));
-        m_pWnd->m_dwMemoMap = edit.Commit("ひな祭り");
+        ASSERT_EQ(edit.Commit("ひな祭り", &m_pWnd->m_dwMemoMap), ERROR_SUCCESS);
     }
     EXPECT_EQ(m_pWnd->m_dwMemoMap, 1u << 2);
 
@@ -239,6 +243,55 @@ TEST_F(MemoStoreTest, EditIsAbandonedWhenAnExistingMemoCannotBeRead)
     EXPECT_EQ(Text(strText), "untouched");
     m_pWnd->LoadMemoMap();
     EXPECT_EQ(m_pWnd->m_dwMemoMap, 0x18u) << "the map still reads, and still marks the day";
+}
+
+// A map that exists but cannot be read must not count as 0: writing it back with
+// one bit would wipe the marks of every other memo of the month.
+TEST_F(MemoStoreTest, EditIsAbandonedWhenTheMapCannotBeRead)
+{
+    PutValues(3, {{"4", REG_SZ, Sz("four")}, {"MapOfMemo", REG_DWORD, Dword((1u << 3) | (1u << 5))},
+                  {"6", REG_SZ, Sz("six")}});
+    DamageValueRow(HivePath(), 3, "MapOfMemo");
+    const auto storedRows = [&] {
+        return hivetest::QueryFile(HivePath(), "SELECT name || '=' || hex(data) FROM vals NOT INDEXED ORDER BY name");
+    };
+    const std::vector<std::string> before = storedRows();
+    {
+        CMemoEdit edit;
+        CString strText;
+        ASSERT_TRUE(edit.Begin(3, 9, strText));
+        DWORD dwMap = 0xDEADBEEF;
+        EXPECT_NE(edit.Commit("nine", &dwMap), ERROR_SUCCESS);
+        EXPECT_EQ(dwMap, 0xDEADBEEFu) << "no map is handed to the window";
+    }
+    HiveClose();
+    EXPECT_EQ(storedRows(), before) << "neither the day nor a new map was stored";
+}
+
+// Only an absent map or one of another size than 4 bytes counts as 0.
+TEST_F(MemoStoreTest, MapOfAnotherSizeCountsAsEmpty)
+{
+    const struct {
+        const char* name;
+        std::string map;
+    } cases[] = {
+        {"absent", ""},
+        {"two bytes", std::string("\x01\x02", 2)},
+        {"eight bytes", Dword(0xFFFFFFFF) + Dword(0xFFFFFFFF)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmptyHive(ConfigHome());
+        if (!c.map.empty())
+            PutValues(3, {{"MapOfMemo", REG_BINARY, c.map}});
+        CMemoEdit edit;
+        CString strText;
+        ASSERT_TRUE(edit.Begin(3, 2, strText));
+        DWORD dwMap = 0;
+        ASSERT_EQ(edit.Commit("two", &dwMap), ERROR_SUCCESS);
+        EXPECT_EQ(dwMap, 1u << 1);
+        EXPECT_EQ(GetValue(3, "MapOfMemo"), (StoredValue{"MapOfMemo", REG_DWORD, Dword(1u << 1)}));
+    }
 }
 
 }  // namespace

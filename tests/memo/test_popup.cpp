@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +24,8 @@ void StoreMemo(int nMonth, UINT nDay, const char* pszText)
     CMemoEdit edit;
     CString strOld;
     ASSERT_TRUE(edit.Begin(nMonth, nDay, strOld));
-    edit.Commit(pszText);
+    DWORD dwMap = 0;
+    ASSERT_EQ(edit.Commit(pszText, &dwMap), ERROR_SUCCESS);
 }
 
 POINT CentreOf(const RECT& r)
@@ -519,6 +521,40 @@ TEST_F(MemoPopupTest, TimerFailuresAreReported)
     m_pWnd->RestartMemoTimer();
     EXPECT_EQ(m_pWnd->m_nMemoTimer, IDT_MEMO);
     EXPECT_EQ(m_boxes.size(), 2u);
+}
+
+// Stored delays the General page never offers: the timer still starts, at the
+// limits the timer allows, and no move reports a failure.
+TEST_F(MemoPopupTest, DelaysOutOfRangeStillRunTheTimer)
+{
+    OpenMain();
+    const int delays[] = {5, 0, -1, 21474836, 21474837, std::numeric_limits<int>::max(),
+                          std::numeric_limits<int>::min()};
+    for (const int nMemoTime : delays) {
+        SCOPED_TRACE(nMemoTime);
+        App().m_nMemoTime = nMemoTime;
+        m_pWnd->KillTimer(IDT_MEMO);
+        m_pWnd->m_nMemoTimer = 0;
+        MoveMouse(CentreOf(DayCell(20)));
+        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_EQ(m_pWnd->m_nMemoTimer, IDT_MEMO);
+        m_pWnd->RestartMemoTimer();
+        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_EQ(m_pWnd->m_nMemoTimer, IDT_MEMO);
+    }
+}
+
+TEST(TimerPeriodTest, HeldBetweenTenMillisecondsAndTheSignedMaximum)
+{
+    const struct {
+        UINT nElapse;
+        UINT nPeriod;
+    } cases[] = {
+        {0, 10}, {1, 10}, {9, 10}, {10, 10}, {500, 500},
+        {0x7FFFFFFF, 0x7FFFFFFF}, {0x80000000u, 0x7FFFFFFF}, {0xFFFFFFFFu, 0x7FFFFFFF},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AfxTimerPeriod(c.nElapse), c.nPeriod) << c.nElapse;
 }
 
 TEST_F(MemoPopupTest, NeverTakesTheFocus)

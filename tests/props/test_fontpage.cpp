@@ -159,13 +159,16 @@ private:
 
 }  // namespace
 
-TEST_F(FontPageTest, StoredSizeOpensWithTheFirstEntryItBeginsElseTheFirstEntry)
+// Only the entry that is the stored size exactly is selected; any other text stays
+// as stored, so that OK without a change hands back what came in.
+TEST_F(FontPageTest, StoredSizeSelectsOnlyTheEntryItMatchesExactly)
 {
     struct Row {
         const char* stored;
         int cursel;
         const char* handedBack;
-    } rows[] = {{"7", 15, "72"}, {"5", 0, "8"}, {"100", 0, "8"}, {"12", 4, "12"}, {"", 0, "8"}};
+    } rows[] = {{"7", -1, "7"},     {"1", -1, "1"}, {"5", -1, "5"}, {"100", -1, "100"}, {"12", 4, "12"},
+                {"72", 15, "72"}, {"", -1, ""}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.stored);
         m_page.m_strPointSize = row.stored;

@@ -1,0 +1,14 @@
+// Telling the user that a change they asked for could not be stored, and why.
+#pragma once
+
+#include "platform/cstring.h"
+#include "platform/msgbox.h"
+#include "platform/windef.h"
+
+// The reason for a registry failure, in the user's words: disk full, the hive in
+// use by another program, no permission, or a plain read or write failure.
+CString StoreFailureReason(LONG lError);
+
+// Shows string nIDText (with one %s for the reason) in a message box of type nType
+// and returns its answer.
+int ReportStoreFailure(UINT nIDText, LONG lError, UINT nType);
