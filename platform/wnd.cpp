@@ -1121,6 +1121,22 @@ CWnd* GetDesktopWindow()
     return &DesktopWnd();
 }
 
+int GetSystemMetrics(int nIndex)
+{
+    QRect screens(0, 0, 640, 480);
+    if (g_desktopOverride)
+        screens = ToQRect(*g_desktopOverride);
+    else if (QScreen* pScreen = QGuiApplication::primaryScreen())
+        screens = pScreen->virtualGeometry();
+    switch (nIndex) {
+    case SM_XVIRTUALSCREEN: return screens.x();
+    case SM_YVIRTUALSCREEN: return screens.y();
+    case SM_CXVIRTUALSCREEN: return screens.width();
+    case SM_CYVIRTUALSCREEN: return screens.height();
+    default: return 0;
+    }
+}
+
 void AfxSetDesktopRectForTesting(const RECT* prc)
 {
     if (prc)

@@ -415,6 +415,15 @@ UINT AfxCharCodeOf(const QKeyEvent* pEvent);
 // The desktop window: its window rectangle is the primary screen's.
 CWnd* GetDesktopWindow();
 
+// System metrics: only the virtual screen, the rectangle around every screen.
+constexpr int SM_XVIRTUALSCREEN = 76;
+constexpr int SM_YVIRTUALSCREEN = 77;
+constexpr int SM_CXVIRTUALSCREEN = 78;
+constexpr int SM_CYVIRTUALSCREEN = 79;
+// The metric nIndex names; 0 for one this layer does not know. While a test sets the
+// desktop rectangle, the virtual screen is that rectangle.
+int GetSystemMetrics(int nIndex);
+
 // Makes the desktop rectangle report *prc until called again; nullptr restores the
 // real screen. A seam for tests only.
 void AfxSetDesktopRectForTesting(const RECT* prc);

@@ -250,11 +250,15 @@ void CCalendarWnd::LoadPosition(RECT* prc)
         r.top = 0;
         r.bottom = h;
     }
-    // One that would still lie wholly left of or above the desktop, where the user
-    // could not reach it, comes back to the nearest edge; a window partly on the
-    // desktop stays where it was left.
+    // One that would still lie wholly left of or above the desktop, off every
+    // screen where the user could not reach it, comes back to the desktop's nearest
+    // edge; a window partly on a screen stays where it was left.
+    const int xScreens = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int yScreens = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const RECT rectScreens{xScreens, yScreens, xScreens + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                           yScreens + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
     RECT rectSeen;
-    if (!IntersectRect(&rectSeen, &r, &rectDesktop)) {
+    if (!IntersectRect(&rectSeen, &r, &rectScreens)) {
         if (r.right <= rectDesktop.left) {
             r.left = rectDesktop.left;
             r.right = rectDesktop.left + w;
