@@ -1,8 +1,8 @@
 #include "platform/msgloop.h"
 
-#include "platform/hive.h"
-
+#include "platform/fontwarmup.h"
 #include "platform/gdi.h"
+#include "platform/hive.h"
 #include "platform/look.h"
 #include "platform/winapp.h"
 #include "platform/wnd.h"
@@ -199,7 +199,9 @@ int AfxWinMain(int argc, char** argv)
         !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 
+    CFontconfigWarmUp fontconfigWarmUp;  // joined before the first font use below
     QApplication app(argc, argv);
+    fontconfigWarmUp.Join();
     app.setQuitOnLastWindowClosed(false);
     AfxInstallFontSubstitutions();
     // The classic look, whatever the desktop's theme.

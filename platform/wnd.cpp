@@ -4,6 +4,7 @@
 #include "platform/paintdc.h"
 #include "platform/winapp.h"
 #include "platform/wndwidget.h"
+#include "platform/x11place.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,6 +21,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -276,6 +278,8 @@ void CWnd::ForgetWidget()
         }
     }
     m_pWidget = nullptr;
+    m_afterFirstPaint.clear();
+    m_bPaintedOnce = false;
     m_timers.clear();
 }
 
@@ -367,8 +371,13 @@ void CWnd::GetWindowRect(RECT* lpRect) const
         // caller saving the window's place gets. A window not shown yet is where it
         // was put: its frame's top-left corner.
         if (m_pWidget->isVisible()) {
-            FrameMarginsOf(m_pWidget);  // what this frame teaches about frames
-            *lpRect = ToRect(m_pWidget->frameGeometry());
+            const QMargins m = FrameMarginsOf(m_pWidget);  // what this frame teaches about frames
+            QRect frame = m_pWidget->frameGeometry();
+            // The window's outer place is where the server has the client, less the
+            // frame: a window manager may tell Qt a position that is off by its border.
+            if (QPoint origin; !m_pWidget->isMinimized() && AfxQueryX11ClientOrigin(m_pWidget, &origin))
+                frame.moveTopLeft(origin - QPoint(m.left(), m.top()));
+            *lpRect = ToRect(frame);
         } else {
             const QMargins m = FrameMarginsOf(m_pWidget);
             const QSize size = m_pWidget->size().grownBy(m);
@@ -628,6 +637,12 @@ bool CWnd::HandlePaintEvent(const QRegion& region)
     if (*alive) {
         m_bPainting = false;
         m_rgnPaint = QRegion();
+        if (!m_bPaintedOnce) {
+            // Queued now, handled after Qt has put this paint on the screen.
+            m_bPaintedOnce = true;
+            for (const MSG& msg : std::exchange(m_afterFirstPaint, {}))
+                PostMessage(msg.message, msg.wParam, msg.lParam);
+        }
     }
     return true;
 }
@@ -829,6 +844,21 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
                 pWnd->SendMessage(message, wParam, lParam);
         },
         Qt::QueuedConnection);
+    return TRUE;
+}
+
+BOOL CWnd::PostMessageAfterFirstPaint(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!m_pWidget)
+        return FALSE;
+    if (m_bPaintedOnce)
+        return PostMessage(message, wParam, lParam);
+    MSG msg;
+    msg.hwnd = this;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    m_afterFirstPaint.push_back(msg);
     return TRUE;
 }
 
@@ -1089,6 +1119,22 @@ CWnd* AfxGetMainWnd()
 CWnd* GetDesktopWindow()
 {
     return &DesktopWnd();
+}
+
+int GetSystemMetrics(int nIndex)
+{
+    QRect screens(0, 0, 640, 480);
+    if (g_desktopOverride)
+        screens = ToQRect(*g_desktopOverride);
+    else if (QScreen* pScreen = QGuiApplication::primaryScreen())
+        screens = pScreen->virtualGeometry();
+    switch (nIndex) {
+    case SM_XVIRTUALSCREEN: return screens.x();
+    case SM_YVIRTUALSCREEN: return screens.y();
+    case SM_CXVIRTUALSCREEN: return screens.width();
+    case SM_CYVIRTUALSCREEN: return screens.height();
+    default: return 0;
+    }
 }
 
 void AfxSetDesktopRectForTesting(const RECT* prc)

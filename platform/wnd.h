@@ -18,6 +18,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class QEvent;
 class QKeyEvent;
@@ -62,6 +63,8 @@ constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
+// The first message number free for a program's own messages.
+constexpr UINT WM_APP = 0x8000;
 
 // Window styles.
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -281,6 +284,10 @@ public:
     // Queues a message; it is handled from the message loop unless the window is
     // destroyed first.
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Queues a message that is handled once the window's first paint has reached
+    // the screen: work that can wait until the user sees the window. Queued at once
+    // when the window has painted already; dropped if it is destroyed first.
+    BOOL PostMessageAfterFirstPaint(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
     // Timers. SetTimer returns nIDEvent, or 0 when no timer can be had; OnTimer
     // receives the ticks until KillTimer or the window's destruction.
@@ -385,6 +392,9 @@ private:
     // The region being painted while OnPaint runs.
     QRegion m_rgnPaint;
     bool m_bPainting = false;
+    // Whether the window has painted once, and what waits for that.
+    bool m_bPaintedOnce = false;
+    std::vector<MSG> m_afterFirstPaint;
     std::map<UINT_PTR, int> m_timers;  // timer id -> Qt timer id
     bool m_bDestroying = false;
     bool m_bCreating = false;
@@ -404,6 +414,15 @@ UINT AfxCharCodeOf(const QKeyEvent* pEvent);
 
 // The desktop window: its window rectangle is the primary screen's.
 CWnd* GetDesktopWindow();
+
+// System metrics: only the virtual screen, the rectangle around every screen.
+constexpr int SM_XVIRTUALSCREEN = 76;
+constexpr int SM_YVIRTUALSCREEN = 77;
+constexpr int SM_CXVIRTUALSCREEN = 78;
+constexpr int SM_CYVIRTUALSCREEN = 79;
+// The metric nIndex names; 0 for one this layer does not know. While a test sets the
+// desktop rectangle, the virtual screen is that rectangle.
+int GetSystemMetrics(int nIndex);
 
 // Makes the desktop rectangle report *prc until called again; nullptr restores the
 // real screen. A seam for tests only.

@@ -3,6 +3,7 @@
 
 #include "app/calendarapp.h"
 #include "memo/memownd.h"
+#include "platform/hive.h"
 #include "platform/paintdc.h"
 #include "platform/registry.h"
 #include "res/resource.h"
@@ -20,6 +21,8 @@ constexpr DWORD CALENDAR_WINDOW_STYLE = 0x02CA0000;  // clip children, caption, 
 constexpr DWORD BUTTON_STYLE = 0x5001000B;           // child, visible, tab stop, owner-drawn
 constexpr DWORD YEAR_EDIT_STYLE = 0x50010000;        // child, visible, tab stop
 constexpr DWORD YEAR_SPIN_STYLE = 0x10000082;        // visible, writes its position into the field, no separators
+// Posted to itself after the first paint: write the cascade place.
+constexpr UINT WM_STORECASCADE = WM_APP + 1;
 
 LONG ReadPositionValue(HKEY hKey, const char* pszName)
 {
@@ -223,14 +226,18 @@ void CCalendarWnd::LayoutTopRow(int bFirst)
 
 void CCalendarWnd::LoadPosition(RECT* prc)
 {
-    CRegKeyHandle key;
-    if (!OpenPositionKey(key))
-        return;
-    RECT r;
-    r.left = ReadPositionValue(key, "Left");
-    r.top = ReadPositionValue(key, "Top");
-    r.right = ReadPositionValue(key, "Right");
-    r.bottom = ReadPositionValue(key, "Bottom");
+    // Reading needs no write lock, and a missing key reads as nothing stored: the
+    // key is made, if at all, when the cascade place is written.
+    RECT r{0, 0, 0, 0};
+    {
+        CRegKeyHandle key;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, POSITION_KEY, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+            r.left = ReadPositionValue(key, "Left");
+            r.top = ReadPositionValue(key, "Top");
+            r.right = ReadPositionValue(key, "Right");
+            r.bottom = ReadPositionValue(key, "Bottom");
+        }
+    }
 
     // A window whose centre lies beyond the desktop's right or bottom edge comes back
     // at that axis's origin, keeping its size.
@@ -246,27 +253,74 @@ void CCalendarWnd::LoadPosition(RECT* prc)
         r.top = 0;
         r.bottom = h;
     }
+    // One that would still lie wholly left of or above the desktop, off every
+    // screen where the user could not reach it, comes back to the desktop's nearest
+    // edge; a window partly on a screen stays where it was left.
+    const int xScreens = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int yScreens = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const RECT rectScreens{xScreens, yScreens, xScreens + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                           yScreens + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    RECT rectSeen;
+    if (!IntersectRect(&rectSeen, &r, &rectScreens)) {
+        if (r.right <= rectDesktop.left) {
+            r.left = rectDesktop.left;
+            r.right = rectDesktop.left + w;
+        }
+        if (r.bottom <= rectDesktop.top) {
+            r.top = rectDesktop.top;
+            r.bottom = rectDesktop.top + h;
+        }
+    }
 
-    // The next copy started before this one closes opens beside it, not on it.
-    WritePositionValue(key, "Left", r.left + 16);
-    WritePositionValue(key, "Top", r.top + 16);
-    WritePositionValue(key, "Right", r.right + 16);
-    WritePositionValue(key, "Bottom", r.bottom + 16);
+    // The next copy started before this one closes opens beside it, not on it. That
+    // write waits until the window shows, so that it does not delay it.
+    m_rectCascade = RECT{r.left + 16, r.top + 16, r.right + 16, r.bottom + 16};
+    m_bCascadePending = TRUE;
+    PostMessageAfterFirstPaint(WM_STORECASCADE);
     *prc = r;
+}
+
+void CCalendarWnd::StoreCascadePosition()
+{
+    if (!m_bCascadePending)
+        return;
+    m_bCascadePending = FALSE;
+    CHiveTransaction transaction;  // the four values as one write
+    CRegKeyHandle key;
+    if (!OpenPositionKey(key))
+        return;
+    WritePositionValue(key, "Left", m_rectCascade.left);
+    WritePositionValue(key, "Top", m_rectCascade.top);
+    WritePositionValue(key, "Right", m_rectCascade.right);
+    WritePositionValue(key, "Bottom", m_rectCascade.bottom);
+    transaction.Commit();
 }
 
 void CCalendarWnd::SavePosition()
 {
-    CRegKeyHandle key;
-    if (!OpenPositionKey(key))
-        return;
+    // The place the window was left at replaces a cascade place not yet written.
+    m_bCascadePending = FALSE;
     // A minimised window reports its restored rectangle, so that is what is kept.
     RECT r;
     GetWindowRect(&r);
+    CHiveTransaction transaction;  // the four values as one write
+    CRegKeyHandle key;
+    if (!OpenPositionKey(key))
+        return;
     WritePositionValue(key, "Left", r.left);
     WritePositionValue(key, "Top", r.top);
     WritePositionValue(key, "Right", r.right);
     WritePositionValue(key, "Bottom", r.bottom);
+    transaction.Commit();
+}
+
+LRESULT CCalendarWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_STORECASCADE) {
+        StoreCascadePosition();
+        return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
 }
 
 void CCalendarWnd::OnClose()

@@ -97,6 +97,8 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The window's own message: the cascade place written once the window shows.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnRButtonUp(UINT nFlags, CPoint point) override;
     void OnContextMenu(CWnd* pWnd, CPoint point) override;
     // The hover check and the pop-up (memo/calendarwnd_hover.cpp).
@@ -113,4 +115,10 @@ private:
     void DrawHeading(CDC* pDC);
     void DrawWeekdayNames(CDC* pDC);
     void DrawDays(CDC* pDC);
+
+    // The place a copy started next opens at, 16 pixels right of and below this
+    // one; written after the first paint unless SavePosition came first.
+    void StoreCascadePosition();
+    RECT m_rectCascade{};
+    BOOL m_bCascadePending = FALSE;
 };

@@ -10,6 +10,7 @@
 #include "window/calendarwnd.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 #include <string>
 #include <vector>
@@ -26,6 +27,14 @@ protected:
             pMain->DestroyWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         HiveTest::TearDown();
+    }
+
+    static bool ValueStored(const char* path, const char* name)
+    {
+        CRegKeyHandle key;
+        DWORD size = 0;
+        return RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS &&
+               RegQueryValueExA(key, name, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
     }
 
     static void StoreDword(const char* name, DWORD value)
@@ -56,10 +65,10 @@ TEST_F(StartupTest, FirstRunShowsTheWindowInTheFallbackFontAndStoresNoSettings)
     pWnd->m_fontUI.GetLogFont(&lf);
     EXPECT_STREQ(theApp.m_strTypeFace, lf.lfFaceName);
     EXPECT_FALSE(theApp.m_strPointSize.IsEmpty());
-    CRegKeyHandle key;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
-    DWORD size = 0;
-    EXPECT_EQ(RegQueryValueExA(key, "TypeFace", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    // Once the window has shown, its cascade place is stored, and still no setting.
+    QTest::qWaitFor([] { return ValueStored("Software\\Kivanta\\Config\\Position", "Left"); });
+    EXPECT_TRUE(ValueStored("Software\\Kivanta\\Config\\Position", "Left"));
+    EXPECT_FALSE(ValueStored(KIVANTA_CONFIG_KEY, "TypeFace"));
 }
 
 TEST_F(StartupTest, StoredSettingsReachTheWindow)

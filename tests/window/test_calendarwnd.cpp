@@ -5,6 +5,8 @@
 #include "platform/paintdc.h"
 #include "platform/registry.h"
 
+#include <QTest>
+
 #include <optional>
 
 namespace {
@@ -35,7 +37,14 @@ void StorePosition(LONG left, LONG top, LONG right, LONG bottom)
     }
 }
 
-using CalendarWindowCreationTest = CalendarWindowTest;
+class CalendarWindowCreationTest : public CalendarWindowTest {
+protected:
+    // The cascade place is written from the message loop after the first paint.
+    static void WaitForStoredLeft(LONG left)
+    {
+        QTest::qWaitFor([left] { return StoredPosition("Left") == left; });
+    }
+};
 
 TEST_F(CalendarWindowCreationTest, FirstStartUsesTheUserInterfaceFontAtTheTopLeftCorner)
 {
@@ -59,7 +68,8 @@ TEST_F(CalendarWindowCreationTest, FirstStartUsesTheUserInterfaceFontAtTheTopLef
     EXPECT_EQ(r.left, 0);
     EXPECT_EQ(r.top, 0);
     // Nothing was stored, so the place read was (0, 0, 0, 0); 16 more is kept for
-    // the next copy.
+    // the next copy once the window has shown.
+    WaitForStoredLeft(16);
     for (const char* name : {"Left", "Top", "Right", "Bottom"})
         EXPECT_EQ(StoredPosition(name), 16) << name;
     // Settings are written only by the properties sheet.
@@ -192,7 +202,7 @@ TEST_F(CalendarWindowCreationTest, LayoutFollowsTheFontOnBothSystems)
     }
 }
 
-TEST_F(CalendarWindowCreationTest, RememberedPlaceIsCorrectedOnlyPastTheRightAndBottomEdges)
+TEST_F(CalendarWindowCreationTest, RememberedPlaceComesBackOntoTheDesktop)
 {
     struct Case {
         const char* why;
@@ -204,7 +214,13 @@ TEST_F(CalendarWindowCreationTest, RememberedPlaceIsCorrectedOnlyPastTheRightAnd
         {"centre right of the desktop", {950, 100, 1150, 300}, {0, 100}},
         {"centre below the desktop", {100, 700, 300, 900}, {100, 0}},
         {"centre beyond both edges", {1000, 760, 1200, 960}, {0, 0}},
-        {"left of and above the desktop: not moved", {-150, -120, 50, 80}, {-150, -120}},
+        {"partly left of and above the desktop: not moved", {-150, -120, 50, 80}, {-150, -120}},
+        {"one pixel column still on the desktop: not moved", {-199, 100, 1, 300}, {-199, 100}},
+        {"wholly left of and above the desktop", {-500, -400, -300, -200}, {0, 0}},
+        {"wholly left of the desktop", {-500, 100, -300, 300}, {0, 100}},
+        {"wholly above the desktop", {100, -400, 300, -200}, {100, 0}},
+        {"right edge on the desktop's left edge", {-200, 100, 0, 300}, {0, 100}},
+        {"minimised far off the desktop", {-32000, -32000, -31800, -31800}, {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -214,6 +230,7 @@ TEST_F(CalendarWindowCreationTest, RememberedPlaceIsCorrectedOnlyPastTheRightAnd
         pWnd->GetWindowRect(&r);
         EXPECT_EQ(r.left, c.expected.x);
         EXPECT_EQ(r.top, c.expected.y);
+        WaitForStoredLeft(c.expected.x + 16);
         const LONG w = c.stored.right - c.stored.left;
         const LONG h = c.stored.bottom - c.stored.top;
         EXPECT_EQ(StoredPosition("Left"), c.expected.x + 16);
@@ -244,6 +261,41 @@ TEST_F(CalendarWindowCreationTest, ClosingAndTheEndOfTheSessionSaveThePlace)
     EXPECT_EQ(StoredPosition("Top"), 310);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(widget.isNull());
+}
+
+TEST_F(CalendarWindowCreationTest, CascadePlaceIsStoredOnceTheWindowHasPainted)
+{
+    StorePosition(100, 200, 300, 400);
+    // Created but not shown: nothing painted, nothing written yet.
+    auto* pWnd = new CCalendarWnd;
+    m_pWnd = pWnd;
+    App().m_pMainWnd = pWnd;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(StoredPosition("Left"), 100);
+    EXPECT_EQ(StoredPosition("Bottom"), 400);
+
+    pWnd->ShowWindow(SW_SHOWNORMAL);
+    pWnd->UpdateWindow();
+    WaitForStoredLeft(116);
+    EXPECT_EQ(StoredPosition("Top"), 216);
+    EXPECT_EQ(StoredPosition("Right"), 316);
+    EXPECT_EQ(StoredPosition("Bottom"), 416);
+}
+
+TEST_F(CalendarWindowCreationTest, ThePlaceSavedBeforeTheFirstPaintIsNotOverwritten)
+{
+    StorePosition(100, 200, 300, 400);
+    auto* pWnd = new CCalendarWnd;
+    m_pWnd = pWnd;
+    App().m_pMainWnd = pWnd;
+    pWnd->SetWindowPos(nullptr, 240, 180, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    // The session ends before the window has shown: where it is now is kept.
+    EXPECT_TRUE(pWnd->SendMessage(WM_QUERYENDSESSION, 0, 0));
+    pWnd->ShowWindow(SW_SHOWNORMAL);
+    pWnd->UpdateWindow();
+    QTest::qWait(50);
+    EXPECT_EQ(StoredPosition("Left"), 240);
+    EXPECT_EQ(StoredPosition("Top"), 180);
 }
 
 TEST_F(CalendarWindowCreationTest, ReloadHolidaysRebasesTheShownYear)

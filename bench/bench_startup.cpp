@@ -1,0 +1,159 @@
+// The start-up path in-process, on Qt's offscreen platform: opening the hive,
+// loading the settings, and creating the main window up to its first paint and the
+// cascade place written after it. A regression of the program's own start-up shows
+// here without an X server. Fontconfig and Qt's font database are built once per
+// process, before the first round, so they are not part of these figures; the
+// desktop harness measures them.
+#include "app/calendarapp.h"
+#include "bench/bench_support.h"
+#include "platform/font.h"
+#include "platform/msgloop.h"
+#include "platform/registry.h"
+#include "platform/wnd.h"
+#include "window/calendarwnd.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* POSITION_KEY = "Software\\Kivanta\\Config\\Position";
+
+void StoreDword(const char* pszPath, const char* pszName, DWORD dwValue)
+{
+    CRegKeyHandle key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, pszPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
+        ERROR_SUCCESS)
+        RegSetValueExA(key, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof(dwValue));
+}
+
+void StoreString(const char* pszPath, const char* pszName, const char* pszValue)
+{
+    CRegKeyHandle key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, pszPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
+        ERROR_SUCCESS)
+        RegSetValueExA(key, pszName, 0, REG_SZ, reinterpret_cast<const BYTE*>(pszValue),
+                       static_cast<DWORD>(std::strlen(pszValue) + 1));
+}
+
+LONG StoredLeft()
+{
+    CRegKeyHandle key;
+    DWORD dwValue = 0;
+    DWORD cbData = sizeof(dwValue);
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, POSITION_KEY, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS ||
+        RegQueryValueExA(key, "Left", nullptr, nullptr, reinterpret_cast<LPBYTE>(&dwValue), &cbData) != ERROR_SUCCESS)
+        return 0;
+    return static_cast<LONG>(dwValue);
+}
+
+// A hive as a user's looks after some use: settings chosen in the sheet, a place.
+void StoreUsersHive()
+{
+    StoreDword(KIVANTA_CONFIG_KEY, "Language", 0);
+    StoreDword(KIVANTA_CONFIG_KEY, "DispToday", 1);
+    StoreDword(KIVANTA_CONFIG_KEY, "MemoTime", 500);
+    StoreString(KIVANTA_CONFIG_KEY, "TypeFace", "IPAPGothic");
+    StoreString(KIVANTA_CONFIG_KEY, "PointSize", "11");
+    StoreDword(KIVANTA_CONFIG_KEY, "BackColor", 0xFFFFFF);
+    StoreDword(POSITION_KEY, "Left", 100);
+    StoreDword(POSITION_KEY, "Top", 100);
+    StoreDword(POSITION_KEY, "Right", 300);
+    StoreDword(POSITION_KEY, "Bottom", 300);
+}
+
+// Creates the main window as start-up does and runs the loop until the first paint
+// is done and the cascade place written after it has been stored.
+CCalendarWnd* OpenToFirstPaint(LONG nLeftBefore)
+{
+    auto* pWnd = new CCalendarWnd;
+    theApp.m_pMainWnd = pWnd;
+    pWnd->ShowWindow(SW_SHOWNORMAL);
+    pWnd->UpdateWindow();
+    for (int i = 0; i < 1000 && StoredLeft() == nLeftBefore; ++i)
+        QCoreApplication::processEvents();
+    return pWnd;
+}
+
+void Close(CCalendarWnd* pWnd)
+{
+    pWnd->DestroyWindow();
+    theApp.m_pMainWnd = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The hive's open: the file, its check and its schema, with the first read.
+void BM_HiveOpen(benchmark::State& state)
+{
+    BenchHive hive;
+    StoreUsersHive();
+    for (auto _ : state) {
+        HiveClose();
+        CRegKeyHandle key;
+        benchmark::DoNotOptimize(RegOpenKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, KEY_ALL_ACCESS, &key));
+    }
+}
+BENCHMARK(BM_HiveOpen)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadSettings(benchmark::State& state)
+{
+    BenchHive hive;
+    StoreUsersHive();
+    for (auto _ : state)
+        theApp.LoadSettings();
+}
+BENCHMARK(BM_LoadSettings)->Unit(benchmark::kMicrosecond);
+
+// The window from its creation to its first paint and the write after it.
+void BM_WindowToFirstPaint(benchmark::State& state)
+{
+    BenchHive hive;
+    StoreUsersHive();
+    theApp.LoadSettings();
+    for (auto _ : state) {
+        CCalendarWnd* pWnd = OpenToFirstPaint(100);
+        state.PauseTiming();
+        Close(pWnd);
+        StoreDword(POSITION_KEY, "Left", 100);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WindowToFirstPaint)->Unit(benchmark::kMicrosecond);
+
+// All of it, as a start of the program runs it after Qt's own start-up: the hive
+// opened afresh, the settings loaded, the window to its first paint.
+void BM_StartUpToFirstPaint(benchmark::State& state)
+{
+    BenchHive hive;
+    StoreUsersHive();
+    for (auto _ : state) {
+        HiveClose();
+        theApp.LoadSettings();
+        CCalendarWnd* pWnd = OpenToFirstPaint(100);
+        state.PauseTiming();
+        Close(pWnd);
+        StoreDword(POSITION_KEY, "Left", 100);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartUpToFirstPaint)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // What the message loop's start does before the application's start-up.
+    AfxInstallFontSubstitutions();
+    AfxInstallMessageFilter();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
