@@ -7,9 +7,13 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace hivetest {
 
@@ -119,5 +123,37 @@ public:
 private:
     sqlite3* m_db = nullptr;
 };
+
+// Runs copy(0) and copy(1) in two child processes let go at the same moment, as two
+// copies of the program started together, and waits for both. Each child ends with
+// what its function returns (0: all went as it should). The exit statuses, in
+// order; -1 for a child that could not be made or did not end normally.
+inline std::vector<int> RunTwoCopiesAtOnce(const std::function<int(int copy)>& copy)
+{
+    std::vector<int> statuses(2, -1);
+    int start[2];
+    if (pipe(start) != 0)
+        return statuses;
+    pid_t copies[2] = {-1, -1};
+    for (int c = 0; c < 2; ++c) {
+        copies[c] = fork();
+        if (copies[c] == 0) {
+            close(start[1]);
+            char byte;
+            // Both wait for the end of the pipe, which the parent gives them at once.
+            if (read(start[0], &byte, 1) != 0)
+                _exit(3);
+            _exit(copy(c));
+        }
+    }
+    close(start[0]);
+    close(start[1]);
+    for (int c = 0; c < 2; ++c) {
+        int status = 0;
+        if (copies[c] > 0 && waitpid(copies[c], &status, 0) == copies[c] && WIFEXITED(status))
+            statuses[c] = WEXITSTATUS(status);
+    }
+    return statuses;
+}
 
 } // namespace hivetest

@@ -131,31 +131,14 @@ TEST_F(HiveTest, TwoCopiesMakingANewHiveAtOnceBothStoreTheirWrites)
         const std::string home = ConfigHome() + "/run" + std::to_string(run);
         setenv("XDG_CONFIG_HOME", home.c_str(), 1);
         HiveClose();
-        int start[2];
-        ASSERT_EQ(pipe(start), 0);
-        pid_t copies[2];
-        for (int c = 0; c < 2; ++c) {
-            copies[c] = fork();
-            ASSERT_GE(copies[c], 0);
-            if (copies[c] == 0) {
-                close(start[1]);
-                char byte;
-                if (read(start[0], &byte, 1) != 0)
-                    _exit(3);
-                const HKEY key = CreateKey(kConfig);
-                if (!key || SetDword(key, "copy" + std::to_string(c), DWORD(c)) != ERROR_SUCCESS)
-                    _exit(2);
-                HiveClose();
-                _exit(0);
-            }
-        }
-        close(start[0]);
-        close(start[1]);
-        for (const pid_t copy : copies) {
-            int status = 0;
-            ASSERT_EQ(waitpid(copy, &status, 0), copy);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        }
+        const std::vector<int> statuses = RunTwoCopiesAtOnce([](int c) {
+            const HKEY key = CreateKey(kConfig);
+            if (!key || SetDword(key, "copy" + std::to_string(c), DWORD(c)) != ERROR_SUCCESS)
+                return 2;
+            HiveClose();
+            return 0;
+        });
+        EXPECT_EQ(statuses, (std::vector<int>{0, 0}));
         EXPECT_EQ(QueryFile(home + "/Kivanta/registry.db", "SELECT name FROM vals ORDER BY name"),
                   (std::vector<std::string>{"copy0", "copy1"}));
     }

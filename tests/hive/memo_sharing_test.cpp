@@ -20,51 +20,34 @@ TEST_F(HiveTest, TwoCopiesEditingOneMonthKeepEachOthersMarks)
     // Copy 0 edits days 1 to 15, copy 1 days 16 to 30; each round sets all its days
     // and then clears every other one, so the map changes with every edit.
     HiveClose();
-    int start[2];
-    ASSERT_EQ(pipe(start), 0);
-    pid_t copies[2];
-    for (int c = 0; c < 2; ++c) {
-        copies[c] = fork();
-        ASSERT_GE(copies[c], 0);
-        if (copies[c] == 0) {
-            close(start[1]);
-            char byte;
-            if (read(start[0], &byte, 1) != 0)
-                _exit(3);
-            for (int round = 0; round < kRounds; ++round) {
-                for (int pass = 0; pass < 2; ++pass) {
-                    for (UINT day = 1 + 15u * c; day <= 15u + 15u * c; ++day) {
-                        const bool keep = pass == 0 || day % 2 == 0;
-                        const CString text = keep ? CString(("memo " + std::to_string(day)).c_str()) : CString();
-                        // A copy told that the hive was busy tries again, as the
-                        // user would; nothing else may fail.
-                        LONG rc = ERROR_BUSY;
-                        while (rc == ERROR_BUSY) {
-                            CMemoEdit edit;
-                            CString old;
-                            if (!edit.Begin(3, day, old)) {
-                                rc = edit.GetError();
-                                continue;
-                            }
-                            DWORD map = 0;
-                            rc = edit.Commit(text, &map);
+    const std::vector<int> statuses = RunTwoCopiesAtOnce([](int c) {
+        for (int round = 0; round < kRounds; ++round) {
+            for (int pass = 0; pass < 2; ++pass) {
+                for (UINT day = 1 + 15u * c; day <= 15u + 15u * c; ++day) {
+                    const bool keep = pass == 0 || day % 2 == 0;
+                    const CString text = keep ? CString(("memo " + std::to_string(day)).c_str()) : CString();
+                    // A copy told that the hive was busy tries again, as the
+                    // user would; nothing else may fail.
+                    LONG rc = ERROR_BUSY;
+                    while (rc == ERROR_BUSY) {
+                        CMemoEdit edit;
+                        CString old;
+                        if (!edit.Begin(3, day, old)) {
+                            rc = edit.GetError();
+                            continue;
                         }
-                        if (rc != ERROR_SUCCESS)
-                            _exit(2);
+                        DWORD map = 0;
+                        rc = edit.Commit(text, &map);
                     }
+                    if (rc != ERROR_SUCCESS)
+                        return 2;
                 }
             }
-            HiveClose();
-            _exit(0);
         }
-    }
-    close(start[0]);
-    close(start[1]);
-    for (const pid_t copy : copies) {
-        int status = 0;
-        ASSERT_EQ(waitpid(copy, &status, 0), copy);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    }
+        HiveClose();
+        return 0;
+    });
+    EXPECT_EQ(statuses, (std::vector<int>{0, 0}));
 
     DWORD expected = 0;
     for (int day = 2; day <= 30; day += 2)
