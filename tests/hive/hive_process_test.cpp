@@ -75,37 +75,19 @@ TEST_F(HiveTest, TwoProcessesWritingAtOnceLoseNothing)
     const HKEY key = CreateKey(kConfig);
     ASSERT_NE(key, nullptr);
     HiveClose();
-    // Both writers wait on this pipe, so they start together when it closes.
-    int start[2];
-    ASSERT_EQ(pipe(start), 0);
-    pid_t writers[2];
-    for (int w = 0; w < 2; ++w) {
-        writers[w] = fork();
-        ASSERT_GE(writers[w], 0);
-        if (writers[w] == 0) {
-            close(start[1]);
-            char byte;
-            if (read(start[0], &byte, 1) != 0)
-                _exit(3);
-            for (DWORD i = 0; i < kEach; ++i) {
-                // A write that waited its half second for the other is refused, and
-                // the caller may try again; nothing else may fail.
-                LONG rc;
-                while ((rc = SetDword(key, NameOf(w, i), w * 100000 + i)) == ERROR_BUSY) {
-                }
-                if (rc != ERROR_SUCCESS)
-                    _exit(2);
+    const std::vector<int> statuses = RunTwoCopiesAtOnce([&](int w) {
+        for (DWORD i = 0; i < kEach; ++i) {
+            // A write that waited its half second for the other is refused, and
+            // the caller may try again; nothing else may fail.
+            LONG rc;
+            while ((rc = SetDword(key, NameOf(w, i), w * 100000 + i)) == ERROR_BUSY) {
             }
-            _exit(0);
+            if (rc != ERROR_SUCCESS)
+                return 100 + int(rc % 100);  // which failure, for the report
         }
-    }
-    close(start[0]);
-    close(start[1]);
-    for (const pid_t writer : writers) {
-        int status = 0;
-        ASSERT_EQ(waitpid(writer, &status, 0), writer);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    }
+        return 0;
+    });
+    EXPECT_EQ(statuses, (std::vector<int>{0, 0}));
 
     for (int w = 0; w < 2; ++w) {
         for (DWORD i = 0; i < kEach; ++i) {
