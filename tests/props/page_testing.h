@@ -1,12 +1,16 @@
 // One page shown in a property sheet of its own, for the page tests.
 #pragma once
 
+#include "platform/controls.h"
+#include "platform/font.h"
 #include "platform/propsheet.h"
 #include "res/resource.h"
+#include "tests/support/testenv.h"
 
 #include <QObject>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -32,3 +36,40 @@ inline int RunPageInSheet(CPropertyPage& page, const std::function<void(CPropert
     });
     return sheet.DoModal();
 }
+
+// A fixture for one page of type TPage shown in a sheet of its own, with its items
+// at hand.
+template <class TPage>
+class PageInSheetTest : public HiveTest {
+public:
+    static void SetUpTestSuite() { AfxInstallFontSubstitutions(); }
+
+    // Runs the sheet with the page; act runs once the sheet is shown. A sheet that
+    // act leaves open is ended with kLeftOpen.
+    int Run(const std::function<void()>& act)
+    {
+        const int nResult = RunPageInSheet(m_page, [&](CPropertySheet& sheet) {
+            m_pSheet = &sheet;
+            act();
+        });
+        m_pSheet = nullptr;
+        return nResult;
+    }
+
+    QWidget* Item(int nID) const
+    {
+        CWnd* pItem = m_page.GetDlgItem(nID);
+        return pItem ? pItem->GetWidget() : nullptr;
+    }
+    int Check(int nID) const { return static_cast<int>(m_page.GetDlgItem(nID)->SendMessage(BM_GETCHECK)); }
+    void Click(int nID) { QTest::mouseClick(Item(nID), Qt::LeftButton, {}, QPoint(5, Item(nID)->height() / 2)); }
+    QString Text(int nID) const
+    {
+        CString text;
+        m_page.GetDlgItem(nID)->GetWindowText(text);
+        return QString::fromStdString(text.str());
+    }
+
+    TPage m_page;
+    CPropertySheet* m_pSheet = nullptr;
+};

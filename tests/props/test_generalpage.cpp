@@ -24,31 +24,8 @@
 
 namespace {
 
-// What a test's action gives back when it left the sheet open.
-
-class GeneralPageTest : public HiveTest {
+class GeneralPageTest : public PageInSheetTest<CGeneralPage> {
 public:
-    static void SetUpTestSuite() { AfxInstallFontSubstitutions(); }
-
-    // Runs the sheet with the page; act runs once the sheet is shown. A sheet that
-    // act leaves open is ended with kLeftOpen.
-    int Run(const std::function<void()>& act)
-    {
-        const int nResult = RunPageInSheet(m_page, [&](CPropertySheet& sheet) {
-            m_pSheet = &sheet;
-            act();
-        });
-        m_pSheet = nullptr;
-        return nResult;
-    }
-
-    QWidget* Item(int nID) const
-    {
-        CWnd* pItem = m_page.GetDlgItem(nID);
-        return pItem ? pItem->GetWidget() : nullptr;
-    }
-    int Check(int nID) const { return static_cast<int>(m_page.GetDlgItem(nID)->SendMessage(BM_GETCHECK)); }
-    void Click(int nID) { QTest::mouseClick(Item(nID), Qt::LeftButton, {}, QPoint(5, Item(nID)->height() / 2)); }
     void Press(int nID)
     {
         CWnd* pButton = m_pSheet->GetDlgItem(nID);
@@ -62,15 +39,7 @@ public:
         for (int i = 0; i < nTimes; ++i)
             QTest::mouseClick(pArrow, Qt::LeftButton);
     }
-    QString MemoText() const
-    {
-        CString text;
-        m_page.GetDlgItem(IDC_MEMO_TIME)->GetWindowText(text);
-        return QString::fromStdString(text.str());
-    }
-
-    CGeneralPage m_page;
-    CPropertySheet* m_pSheet = nullptr;
+    QString MemoText() const { return Text(IDC_MEMO_TIME); }
 };
 
 // The check boxes in the order of their members' days, Sunday first.

@@ -27,33 +27,8 @@
 
 namespace {
 
-class HolidaysPageTest : public HiveTest {
+class HolidaysPageTest : public PageInSheetTest<CHolidaysPage> {
 public:
-    static void SetUpTestSuite() { AfxInstallFontSubstitutions(); }
-
-    int Run(const std::function<void()>& act)
-    {
-        const int nResult = RunPageInSheet(m_page, [&](CPropertySheet& sheet) {
-            m_pSheet = &sheet;
-            act();
-        });
-        m_pSheet = nullptr;
-        return nResult;
-    }
-
-    QWidget* Item(int nID) const
-    {
-        CWnd* pItem = m_page.GetDlgItem(nID);
-        return pItem ? pItem->GetWidget() : nullptr;
-    }
-    int Check(int nID) const { return static_cast<int>(m_page.GetDlgItem(nID)->SendMessage(BM_GETCHECK)); }
-    void Click(int nID) { QTest::mouseClick(Item(nID), Qt::LeftButton, {}, QPoint(5, Item(nID)->height() / 2)); }
-    QString Text(int nID) const
-    {
-        CString text;
-        m_page.GetDlgItem(nID)->GetWindowText(text);
-        return QString::fromStdString(text.str());
-    }
     QStringList ListLines() const
     {
         QStringList lines;
@@ -65,9 +40,6 @@ public:
         }
         return lines;
     }
-
-    CHolidaysPage m_page;
-    CPropertySheet* m_pSheet = nullptr;
 };
 
 TEST_F(HolidaysPageTest, LoadsTheRuleSetAndHandsBackTheChoice)
