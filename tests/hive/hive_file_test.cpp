@@ -21,14 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kConfig[] = "Software\\Kivanta\\Config";
-
-unsigned ModeOf(const std::string& path)
-{
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
 // Puts an environment variable back as it was when the test ends.
 class EnvGuard {
 public:

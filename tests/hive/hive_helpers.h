@@ -12,12 +12,21 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace hivetest {
 
 inline char kClass[] = "Application Per-User Data";
+inline constexpr char kConfig[] = "Software\\Kivanta\\Config";
+
+// A file's permission bits; 0 when it does not exist.
+inline unsigned ModeOf(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
 
 // HKEY_CURRENT_USER\path opened as the program opens a key it may have to make;
 // nullptr when that fails.

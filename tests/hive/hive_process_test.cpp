@@ -17,8 +17,6 @@ using namespace hivetest;
 
 namespace {
 
-constexpr char kConfig[] = "Software\\Kivanta\\Config";
-
 std::string NameOf(int writer, DWORD index)
 {
     return "w" + std::to_string(writer) + "-" + std::to_string(index);

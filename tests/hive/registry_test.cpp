@@ -13,8 +13,6 @@ using namespace hivetest;
 
 namespace {
 
-constexpr char kConfig[] = "Software\\Kivanta\\Config";
-
 std::string Bytes(const char* text, std::size_t size)
 {
     return std::string(text, size);

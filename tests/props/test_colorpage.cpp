@@ -43,10 +43,8 @@ protected:
     }
 };
 
-class ColorPageTest : public HiveTest {
+class ColorPageTest : public PageInSheetTest<CColorPage> {
 public:
-    static void SetUpTestSuite() { AfxInstallFontSubstitutions(); }
-
     void SetUp() override
     {
         HiveTest::SetUp();
@@ -61,23 +59,6 @@ public:
         HiveTest::TearDown();
     }
 
-    // Runs a sheet holding the page; act runs once it is shown, and a sheet it
-    // leaves open is ended with kLeftOpen.
-    int Run(const std::function<void()>& act)
-    {
-        const int nResult = RunPageInSheet(m_page, [&](CPropertySheet& sheet) {
-            m_pSheet = &sheet;
-            act();
-        });
-        m_pSheet = nullptr;
-        return nResult;
-    }
-
-    QWidget* Item(int nID) const
-    {
-        CWnd* pItem = m_page.GetDlgItem(nID);
-        return pItem ? pItem->GetWidget() : nullptr;
-    }
     void Click(int nID) { QTest::mouseClick(Item(nID), Qt::LeftButton); }
     // Clicks button nID; inDialog runs on the real colour dialog it opens and must
     // close it.
@@ -104,9 +85,6 @@ public:
         Click(nID);
         EXPECT_TRUE(bSeen) << "button " << nID << " opened no colour dialog";
     }
-
-    CColorPage m_page;
-    CPropertySheet* m_pSheet = nullptr;
 };
 
 COLORREF ToColorRef(const QColor& c)
