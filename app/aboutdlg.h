@@ -1,7 +1,7 @@
 // CAboutDlg: the About box, on dialog template IDD_ABOUTBOX.
 #pragma once
 
-#include "platform/dialog.h"
+#include "platform/ui/dialog.h"
 
 class CAboutDlg : public CDialog {
 public:

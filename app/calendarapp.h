@@ -2,9 +2,9 @@
 // other part of the program reads through AfxGetApp().
 #pragma once
 
-#include "platform/cstring.h"
-#include "platform/winapp.h"
-#include "platform/windef.h"
+#include "platform/core/cstring.h"
+#include "platform/core/winapp.h"
+#include "platform/core/windef.h"
 
 // Where the settings live in the current user's hive.
 inline constexpr const char* KIVANTA_CONFIG_KEY = "Software\\Kivanta\\Config";

@@ -1,5 +1,5 @@
 #include "app/calendarapp.h"
-#include "platform/msgloop.h"
+#include "platform/ui/msgloop.h"
 #include "transfer/cmdline.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 #include "app/calendarapp.h"
 
 #include "memo/storefailure.h"
-#include "platform/msgbox.h"
+#include "platform/ui/msgbox.h"
 #include "props/calendarsheet.h"
 #include "res/resource.h"
 #include "window/calendarwnd.h"

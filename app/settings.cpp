@@ -1,7 +1,7 @@
 #include "app/calendarapp.h"
 
-#include "platform/hive.h"
-#include "platform/registry.h"
+#include "platform/core/hive.h"
+#include "platform/core/registry.h"
 
 #include <limits>
 #include <new>

@@ -2,8 +2,8 @@
 #include "app/calendarapp.h"
 
 #include "app/aboutdlg.h"
-#include "platform/hive.h"
-#include "platform/msgbox.h"
+#include "platform/core/hive.h"
+#include "platform/ui/msgbox.h"
 #include "res/resource.h"
 #include "window/calendarwnd.h"
 

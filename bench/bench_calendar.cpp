@@ -4,7 +4,7 @@
 #include "calendar/calendarmonth.h"
 #include "calendar/holidaylaw.h"
 #include "bench/bench_support.h"
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 #include <benchmark/benchmark.h>
 

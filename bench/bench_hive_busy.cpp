@@ -3,8 +3,8 @@
 // the memo edit's commit. The "longest_ms" counter is the worst single call seen.
 #include "bench/bench_support.h"
 #include "memo/memostore.h"
-#include "platform/hive.h"
-#include "platform/registry.h"
+#include "platform/core/hive.h"
+#include "platform/core/registry.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

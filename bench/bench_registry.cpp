@@ -1,7 +1,7 @@
 // The cost of one registry call: reading a 32-bit setting from an open key, and a
 // durable write of one.
 #include "bench/bench_support.h"
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,10 +6,10 @@
 // desktop harness measures them.
 #include "app/calendarapp.h"
 #include "bench/bench_support.h"
-#include "platform/font.h"
-#include "platform/msgloop.h"
-#include "platform/registry.h"
-#include "platform/wnd.h"
+#include "platform/ui/font.h"
+#include "platform/ui/msgloop.h"
+#include "platform/core/registry.h"
+#include "platform/ui/wnd.h"
 #include "window/calendarwnd.h"
 
 #include <QApplication>

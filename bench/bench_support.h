@@ -2,7 +2,7 @@
 // XDG_CONFIG_HOME, removed again at the end.
 #pragma once
 
-#include "platform/hive.h"
+#include "platform/core/hive.h"
 
 #include <cstdlib>
 #include <filesystem>

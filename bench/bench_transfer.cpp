@@ -2,7 +2,7 @@
 // switched days in each of the 300 years, exported, imported, and the iCalendar
 // export of two years.
 #include "bench/bench_support.h"
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 #include "transfer/hivebranch.h"
 #include "transfer/icsexport.h"
 #include "transfer/regfile.h"

@@ -2,7 +2,7 @@
 // new month, and one tick of the hover check.
 #include "app/calendarapp.h"
 #include "bench/bench_support.h"
-#include "platform/wnd.h"
+#include "platform/ui/wnd.h"
 #include "window/calendarwnd.h"
 
 #include <QApplication>

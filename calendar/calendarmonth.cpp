@@ -1,8 +1,8 @@
 // The month model: today, the shown month and its weekday arithmetic.
 #include "calendar/calendarmonth.h"
 
-#include "platform/clock.h"
-#include "platform/datefmt.h"
+#include "platform/core/clock.h"
+#include "platform/core/datefmt.h"
 
 const WORD CCalendarMonth::s_firstDayOffset[2][13] = {
     {0, 0, 3, 3, 6, 1, 4, 6, 2, 5, 0, 3, 5},

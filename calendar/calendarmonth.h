@@ -6,8 +6,8 @@
 // memo code only read the fields.
 #pragma once
 
-#include "platform/cstring.h"
-#include "platform/windef.h"
+#include "platform/core/cstring.h"
+#include "platform/core/windef.h"
 
 constexpr LONG MIN_YEAR = 1851;
 constexpr LONG MAX_YEAR = 2150;

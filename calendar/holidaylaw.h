@@ -3,7 +3,7 @@
 // Holidays page all take them from here.
 #pragma once
 
-#include "platform/windef.h"
+#include "platform/core/windef.h"
 
 // The two rule sets, as the setting "HolidayRules" stores them.
 constexpr int HOLIDAY_RULES_TABLE = 0;  // the built-in 1996 table in every year

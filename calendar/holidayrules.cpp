@@ -5,7 +5,7 @@
 #include "calendar/holidaylaw.h"
 
 #include "app/calendarapp.h"
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 #include "res/resource.h"
 
 #include <cstring>

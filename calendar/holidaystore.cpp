@@ -6,8 +6,8 @@
 #include "calendar/holidaylaw.h"
 
 #include "app/calendarapp.h"
-#include "platform/hive.h"
-#include "platform/registry.h"
+#include "platform/core/hive.h"
+#include "platform/core/registry.h"
 
 namespace {
 

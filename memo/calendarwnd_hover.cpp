@@ -4,7 +4,7 @@
 
 #include "app/calendarapp.h"
 #include "memo/memownd.h"
-#include "platform/msgbox.h"
+#include "platform/ui/msgbox.h"
 
 #include <algorithm>
 

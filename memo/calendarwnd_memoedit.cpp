@@ -3,7 +3,7 @@
 #include "memo/memodlg.h"
 #include "memo/memostore.h"
 #include "memo/storefailure.h"
-#include "platform/msgbox.h"
+#include "platform/ui/msgbox.h"
 #include "res/resource.h"
 #include "window/calendarwnd.h"
 

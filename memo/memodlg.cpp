@@ -1,6 +1,6 @@
 #include "memo/memodlg.h"
 
-#include "platform/controls.h"
+#include "platform/ui/controls.h"
 #include "res/resource.h"
 
 #include <QLineEdit>

@@ -3,8 +3,8 @@
 // empty field removes the memo), Cancel changes nothing.
 #pragma once
 
-#include "platform/cstring.h"
-#include "platform/dialog.h"
+#include "platform/core/cstring.h"
+#include "platform/ui/dialog.h"
 
 class CMemoDlg : public CDialog {
 public:

@@ -2,7 +2,7 @@
 #include "memo/memostore.h"
 
 #include "app/calendarapp.h"
-#include "platform/hive.h"
+#include "platform/core/hive.h"
 
 #include <limits>
 #include <new>

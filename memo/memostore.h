@@ -3,9 +3,9 @@
 // days that have one.
 #pragma once
 
-#include "platform/cstring.h"
-#include "platform/registry.h"
-#include "platform/windef.h"
+#include "platform/core/cstring.h"
+#include "platform/core/registry.h"
+#include "platform/core/windef.h"
 
 // The month key of a month (1 to 12). The segment "1996" is fixed: memos recur
 // every year.

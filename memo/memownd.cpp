@@ -2,8 +2,8 @@
 // day's cell.
 #include "memo/memownd.h"
 
-#include "platform/paintdc.h"
-#include "platform/text.h"
+#include "platform/ui/paintdc.h"
+#include "platform/core/text.h"
 
 #include <QWidget>
 

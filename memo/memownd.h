@@ -8,8 +8,8 @@
 // pixel inside, where the client area begins.
 #pragma once
 
-#include "platform/gdi.h"
-#include "platform/wnd.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/wnd.h"
 
 class CMemoWnd : public CWnd {
 public:

@@ -1,6 +1,6 @@
 #include "memo/storefailure.h"
 
-#include "platform/msgbox.h"
+#include "platform/ui/msgbox.h"
 #include "res/resource.h"
 
 CString StoreFailureReason(LONG lError)

@@ -1,9 +1,9 @@
 // Telling the user that a change they asked for could not be stored, and why.
 #pragma once
 
-#include "platform/cstring.h"
-#include "platform/msgbox.h"
-#include "platform/windef.h"
+#include "platform/core/cstring.h"
+#include "platform/ui/msgbox.h"
+#include "platform/core/windef.h"
 
 // The reason for a registry failure, in the user's words: disk full, the hive in
 // use by another program, no permission, or a plain read or write failure.

@@ -1,7 +1,7 @@
 #include "props/calendarsheet.h"
 
 #include "app/calendarapp.h"
-#include "platform/controls.h"
+#include "platform/ui/controls.h"
 
 CCalendarSheet::CCalendarSheet(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage)
     : CPropertySheet(nIDCaption, pParentWnd, iSelectPage)

@@ -4,7 +4,7 @@
 // ApplySettings copies them back (app/properties.cpp).
 #pragma once
 
-#include "platform/propsheet.h"
+#include "platform/ui/propsheet.h"
 #include "props/colorpage.h"
 #include "props/contexthelp.h"
 #include "props/fontpage.h"

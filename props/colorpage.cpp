@@ -1,8 +1,8 @@
 #include "props/colorpage.h"
 
-#include "platform/colordlg.h"
-#include "platform/controls.h"
-#include "platform/gdi.h"
+#include "platform/ui/colordlg.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/gdi.h"
 #include "props/contexthelp.h"
 #include "res/resource.h"
 

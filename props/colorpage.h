@@ -2,7 +2,7 @@
 // its label's text colour and chosen in the colour dialog.
 #pragma once
 
-#include "platform/propsheet.h"
+#include "platform/ui/propsheet.h"
 
 class CColorPage : public CPropertyPage {
 public:

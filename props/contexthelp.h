@@ -2,8 +2,8 @@
 // ids and help context ids, and the call that shows a control's topic.
 #pragma once
 
-#include "platform/help.h"
-#include "platform/wnd.h"
+#include "platform/ui/help.h"
+#include "platform/ui/wnd.h"
 
 // The help file of the sheet's pop-up topics, a bare name: the help engine finds it
 // beside the executable.

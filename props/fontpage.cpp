@@ -1,6 +1,6 @@
 #include "props/fontpage.h"
 
-#include "platform/paintdc.h"
+#include "platform/ui/paintdc.h"
 #include "props/contexthelp.h"
 #include "res/resource.h"
 

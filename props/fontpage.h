@@ -2,9 +2,9 @@
 // font, a sample drawn in it and a line on the font's kind.
 #pragma once
 
-#include "platform/combobox.h"
-#include "platform/font.h"
-#include "platform/propsheet.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/font.h"
+#include "platform/ui/propsheet.h"
 
 class CFontPage : public CPropertyPage {
 public:

@@ -1,7 +1,7 @@
 #include "props/generalpage.h"
 
 #include "app/calendarapp.h"
-#include "platform/controls.h"
+#include "platform/ui/controls.h"
 #include "props/contexthelp.h"
 #include "res/resource.h"
 

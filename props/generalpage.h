@@ -3,7 +3,7 @@
 // weekly days off.
 #pragma once
 
-#include "platform/propsheet.h"
+#include "platform/ui/propsheet.h"
 
 class CGeneralPage : public CPropertyPage {
 public:

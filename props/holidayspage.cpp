@@ -2,8 +2,8 @@
 
 #include "calendar/calendarmonth.h"
 #include "calendar/holidaylaw.h"
-#include "platform/clock.h"
-#include "platform/controls.h"
+#include "platform/core/clock.h"
+#include "platform/ui/controls.h"
 #include "props/contexthelp.h"
 #include "res/resource.h"
 

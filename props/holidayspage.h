@@ -2,7 +2,7 @@
 // holidays, and the shown year's holidays under the choice on the page.
 #pragma once
 
-#include "platform/propsheet.h"
+#include "platform/ui/propsheet.h"
 
 class CHolidaysPage : public CPropertyPage {
 public:

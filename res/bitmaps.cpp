@@ -1,6 +1,6 @@
 // Links the program's bitmaps and its icon, XPM text in res/bitmaps/ and res/icon/,
 // into the program.
-#include "platform/bitmap.h"
+#include "platform/ui/bitmap.h"
 #include "res/resource.h"
 
 #include "res/bitmaps/holiday_normal.xpm"

@@ -1,7 +1,7 @@
 // The program's dialog templates. Positions and sizes are in dialog units of each
 // template's font.
-#include "platform/controls.h"
-#include "platform/dialog.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
 #include "res/resource.h"
 
 #include <iterator>

@@ -1,5 +1,5 @@
 // The context menu and the accelerator table of the calendar window.
-#include "platform/accel.h"
+#include "platform/ui/accel.h"
 #include "res/resource.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Links the string table of strings.inc into the program.
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 #include "res/resource.h"
 
 const AfxStringResource g_afxStringTable[] = {

@@ -2,9 +2,9 @@
 
 #include "app/calendarapp.h"
 #include "calendar/calendarmonth.h"
-#include "platform/clock.h"
-#include "platform/helppath.h"
-#include "platform/hive.h"
+#include "platform/core/clock.h"
+#include "platform/core/helppath.h"
+#include "platform/core/hive.h"
 #include "transfer/hivebranch.h"
 #include "transfer/icsexport.h"
 #include "transfer/regfile.h"

@@ -1,7 +1,7 @@
 #include "transfer/hivebranch.h"
 
 #include "app/calendarapp.h"
-#include "platform/hive.h"
+#include "platform/core/hive.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "app/calendarapp.h"
 #include "calendar/calendarmonth.h"
 #include "memo/memostore.h"
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 #include <libical/ical.h>
 

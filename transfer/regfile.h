@@ -8,8 +8,8 @@
 // again, keeps each value and its type.
 #pragma once
 
-#include "platform/registry.h"
-#include "platform/windef.h"
+#include "platform/core/registry.h"
+#include "platform/core/windef.h"
 
 #include <string>
 #include <string_view>

@@ -2,8 +2,8 @@
 // and the padlock of the holiday-setting mode.
 #pragma once
 
-#include "platform/controls.h"
-#include "platform/gdi.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/gdi.h"
 
 class CCalendarButton : public CButton {
 public:

@@ -1,6 +1,6 @@
 #include "window/calendarlayout.h"
 
-#include "platform/gdi.h"
+#include "platform/ui/gdi.h"
 
 #include <algorithm>
 #include <cstring>

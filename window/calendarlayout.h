@@ -2,7 +2,7 @@
 // font's metrics and the side margin, so it can be checked without a window.
 #pragma once
 
-#include "platform/windef.h"
+#include "platform/core/windef.h"
 
 struct CalendarLayout {
     int nCellWidth = 0;

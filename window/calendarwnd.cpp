@@ -3,9 +3,9 @@
 
 #include "app/calendarapp.h"
 #include "memo/memownd.h"
-#include "platform/hive.h"
-#include "platform/paintdc.h"
-#include "platform/registry.h"
+#include "platform/core/hive.h"
+#include "platform/ui/paintdc.h"
+#include "platform/core/registry.h"
 #include "res/resource.h"
 #include "window/calendarlayout.h"
 #include "window/fontlimit.h"

@@ -7,10 +7,10 @@
 #pragma once
 
 #include "calendar/calendarmonth.h"
-#include "platform/controls.h"
-#include "platform/accel.h"
-#include "platform/gdi.h"
-#include "platform/wnd.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/accel.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/wnd.h"
 #include "window/calendarbutton.h"
 #include "window/yearedit.h"
 

@@ -3,8 +3,8 @@
 #include "window/calendarwnd.h"
 
 #include "app/calendarapp.h"
-#include "platform/datefmt.h"
-#include "platform/paintdc.h"
+#include "platform/core/datefmt.h"
+#include "platform/ui/paintdc.h"
 #include "window/calendarlayout.h"
 
 #include <cstring>

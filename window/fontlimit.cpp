@@ -2,9 +2,9 @@
 #include "window/fontlimit.h"
 
 #include "app/calendarapp.h"
-#include "platform/gdi.h"
-#include "platform/paintdc.h"
-#include "platform/wnd.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/paintdc.h"
+#include "platform/ui/wnd.h"
 #include "window/calendarlayout.h"
 
 namespace {

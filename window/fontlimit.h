@@ -1,7 +1,7 @@
 // The largest calendar font the window builds for a stored size.
 #pragma once
 
-#include "platform/cstring.h"
+#include "platform/core/cstring.h"
 
 // The size the calendar font is built at for a stored size of nPoints in
 // strFaceName: at most the size list's largest (96), and small enough for the

@@ -1,7 +1,7 @@
 // CYearEdit: the year field of the calendar window.
 #pragma once
 
-#include "platform/controls.h"
+#include "platform/ui/controls.h"
 
 class CYearEdit : public CEdit {
 public:

@@ -3,10 +3,10 @@
 #include "tests/support/testenv.h"
 
 #include "app/calendarapp.h"
-#include "platform/hive.h"
-#include "platform/msgbox.h"
-#include "platform/msgloop.h"
-#include "platform/registry.h"
+#include "platform/core/hive.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/msgloop.h"
+#include "platform/core/registry.h"
 #include "window/calendarwnd.h"
 
 #include <QCoreApplication>

@@ -4,8 +4,8 @@
 #include "tests/support/testenv.h"
 
 #include "app/calendarapp.h"
-#include "platform/hive.h"
-#include "platform/registry.h"
+#include "platform/core/hive.h"
+#include "platform/core/registry.h"
 #include "tests/hive/hive_helpers.h"
 
 #include <optional>

@@ -4,7 +4,7 @@
 #include "tests/calendar/calendar_testing.h"
 #include "tests/support/testenv.h"
 
-#include "platform/datefmt.h"
+#include "platform/core/datefmt.h"
 
 #include <chrono>
 #include <string>

@@ -2,7 +2,7 @@
 // damaged, read-only or full.
 #include "hive_helpers.h"
 
-#include "platform/hive.h"
+#include "platform/core/hive.h"
 #include "tests/support/testenv.h"
 
 #include <cctype>

@@ -2,7 +2,7 @@
 // makes them, and direct access to the hive file.
 #pragma once
 
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 #include <sqlite3.h>
 

@@ -2,7 +2,7 @@
 // reported, and two running copies writing at once lose nothing either.
 #include "hive_helpers.h"
 
-#include "platform/hive.h"
+#include "platform/core/hive.h"
 #include "tests/support/testenv.h"
 
 #include <csignal>

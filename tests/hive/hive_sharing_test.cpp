@@ -3,7 +3,7 @@
 // place, the files' modes and a hive made read-only.
 #include "hive_helpers.h"
 
-#include "platform/hive.h"
+#include "platform/core/hive.h"
 #include "tests/support/testenv.h"
 
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "hive_helpers.h"
 
 #include "memo/memostore.h"
-#include "platform/hive.h"
+#include "platform/core/hive.h"
 #include "tests/support/testenv.h"
 
 #include <string>

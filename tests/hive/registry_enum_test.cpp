@@ -2,8 +2,8 @@
 #include "tests/hive/hive_helpers.h"
 #include "tests/support/testenv.h"
 
-#include "platform/hive.h"
-#include "platform/registry.h"
+#include "platform/core/hive.h"
+#include "platform/core/registry.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // The registry calls as the program relies on them.
 #include "hive_helpers.h"
 
-#include "platform/hive.h"
+#include "platform/core/hive.h"
 #include "tests/support/testenv.h"
 
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // without going through the memo store.
 #pragma once
 
-#include "platform/hive.h"
-#include "platform/registry.h"
+#include "platform/core/hive.h"
+#include "platform/core/registry.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

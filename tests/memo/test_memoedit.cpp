@@ -6,9 +6,9 @@
 #include "tests/hive/hive_helpers.h"
 
 #include "memo/memodlg.h"
-#include "platform/msgbox.h"
-#include "platform/font.h"
-#include "platform/hive.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/font.h"
+#include "platform/core/hive.h"
 #include "res/resource.h"
 
 #include <QApplication>

@@ -6,9 +6,9 @@
 
 #include "memo/memostore.h"
 #include "memo/memownd.h"
-#include "platform/msgbox.h"
-#include "platform/paintdc.h"
-#include "platform/text.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/paintdc.h"
+#include "platform/core/text.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -2,8 +2,8 @@
 // its own in the user's configuration folder.
 #include "tests/support/testenv.h"
 
-#include "platform/colordlg.h"
-#include "platform/look.h"
+#include "platform/ui/colordlg.h"
+#include "platform/ui/look.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,7 +1,7 @@
 // The simple combo box: its messages, sorting, prefix selection, the limit of its
 // edit field, what it tells its parent, and DDX_CBString.
-#include "platform/combobox.h"
-#include "platform/dialog.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/dialog.h"
 
 #include <QApplication>
 #include <QLineEdit>

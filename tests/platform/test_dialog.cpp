@@ -2,10 +2,10 @@
 // exchange, on the About box and on a small test template.
 #include "app/aboutdlg.h"
 #include "app/calendarapp.h"
-#include "platform/controls.h"
-#include "platform/dialog.h"
-#include "platform/paintdc.h"
-#include "platform/winapp.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/paintdc.h"
+#include "platform/core/winapp.h"
 #include "res/resource.h"
 
 #include <QApplication>

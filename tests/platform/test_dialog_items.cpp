@@ -1,9 +1,9 @@
 // Template items beyond text and push buttons: check boxes, radio groups, the
 // up-down control with its buddy, centred group boxes, static text coloured by the
 // dialog, and the data exchange of radio groups and check boxes.
-#include "platform/controls.h"
-#include "platform/dialog.h"
-#include "platform/font.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/font.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 // Font enumeration: which families are reported, once each, with which character
 // set and font type, and the callback's power to stop it.
-#include "platform/font.h"
-#include "platform/paintdc.h"
+#include "platform/ui/font.h"
+#include "platform/ui/paintdc.h"
 
 #include <QFontDatabase>
 

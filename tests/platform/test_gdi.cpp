@@ -1,6 +1,6 @@
 // Drawing through a CDC onto a QImage: lines, rectangles, polygons, pattern fills,
 // text placement, the clip and origin of the erase step, and the saved state.
-#include "platform/gdi.h"
+#include "platform/ui/gdi.h"
 
 #include <QImage>
 #include <QPainter>

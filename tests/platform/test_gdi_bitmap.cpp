@@ -1,6 +1,6 @@
 // The padlock bitmaps and their masks, memory DCs, BitBlt's monochrome rule and
 // MaskBlt against the two-pass transparent copy that stands in for it.
-#include "platform/gdi.h"
+#include "platform/ui/gdi.h"
 #include "res/resource.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 // Fonts: the point-size rule, which faces CreatePointFont accepts, the metrics of
 // the Japanese gothics (IPAGothic, IPAPGothic from fonts-ipafont-gothic), the
 // user-interface font and the template face substitutes.
-#include "platform/gdi.h"
+#include "platform/ui/gdi.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

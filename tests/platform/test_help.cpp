@@ -1,9 +1,9 @@
 // The help engine: the help file's sections, where the file is looked for, pop-up
 // topics by the control table, and the contents window.
 #include "app/calendarapp.h"
-#include "platform/controls.h"
-#include "platform/help.h"
-#include "platform/bitmap.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/help.h"
+#include "platform/ui/bitmap.h"
 #include "res/resource.h"
 
 #include <QCoreApplication>

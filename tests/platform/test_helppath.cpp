@@ -1,6 +1,6 @@
 // Where the help file is found: beside the program in the build tree, under
 // share/kivanta when installed, and nowhere else.
-#include "platform/helppath.h"
+#include "platform/core/helppath.h"
 
 #include <QDir>
 #include <QFile>

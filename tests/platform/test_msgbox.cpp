@@ -1,7 +1,7 @@
 // AfxMessageBox: the real box and the test seam.
 #include "app/calendarapp.h"
-#include "platform/msgbox.h"
-#include "platform/winapp.h"
+#include "platform/ui/msgbox.h"
+#include "platform/core/winapp.h"
 
 #include <QAbstractButton>
 #include <QApplication>

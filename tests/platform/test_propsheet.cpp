@@ -1,8 +1,8 @@
 // Property sheets: the window, lazy page creation, data exchange on leaving a page
 // and on OK, the ways to end it, the Apply button, and where help requests go.
 #include "app/calendarapp.h"
-#include "platform/controls.h"
-#include "platform/propsheet.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/propsheet.h"
 #include "res/resource.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // CWnd: creation, repainting with and without erase, destruction and what may
 // still arrive afterwards (timers, posted messages), child notifications.
-#include "platform/controls.h"
-#include "platform/gdi.h"
-#include "platform/paintdc.h"
-#include "platform/wnd.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/paintdc.h"
+#include "platform/ui/wnd.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // CWnd: messages that wait for the window's first paint.
-#include "platform/paintdc.h"
-#include "platform/wnd.h"
+#include "platform/ui/paintdc.h"
+#include "platform/ui/wnd.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -1,9 +1,9 @@
 // One page shown in a property sheet of its own, for the page tests.
 #pragma once
 
-#include "platform/controls.h"
-#include "platform/font.h"
-#include "platform/propsheet.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/font.h"
+#include "platform/ui/propsheet.h"
 #include "res/resource.h"
 #include "tests/support/testenv.h"
 

@@ -5,7 +5,7 @@
 #include "tests/props/page_testing.h"
 #include "tests/window/window_testing.h"
 
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 #include "props/calendarsheet.h"
 #include "res/resource.h"
 

@@ -1,11 +1,11 @@
 // The Colors page inside a property sheet: its labels drawn in their colours, the
 // colour dialog each button runs and what accepting or cancelling it does, and the
 // custom colours the dialogs share while the program runs.
-#include "platform/colordlg.h"
-#include "platform/controls.h"
-#include "platform/font.h"
-#include "platform/help.h"
-#include "platform/propsheet.h"
+#include "platform/ui/colordlg.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/font.h"
+#include "platform/ui/help.h"
+#include "platform/ui/propsheet.h"
 #include "tests/props/page_testing.h"
 #include "props/colorpage.h"
 #include "res/resource.h"

@@ -2,12 +2,12 @@
 // offers, how the sample and the description follow the user's choices, and what
 // OK hands back.
 #include "app/calendarapp.h"
-#include "platform/combobox.h"
-#include "platform/font.h"
-#include "platform/help.h"
-#include "platform/paintdc.h"
-#include "platform/propsheet.h"
-#include "platform/winapp.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/font.h"
+#include "platform/ui/help.h"
+#include "platform/ui/paintdc.h"
+#include "platform/ui/propsheet.h"
+#include "platform/core/winapp.h"
 #include "props/fontpage.h"
 #include "tests/props/page_testing.h"
 #include "res/resource.h"

@@ -2,10 +2,10 @@
 // hands back, the clicks that mark it changed, the memo delay it reads from and
 // writes to the application, and its context help.
 #include "app/calendarapp.h"
-#include "platform/controls.h"
-#include "platform/font.h"
-#include "platform/help.h"
-#include "platform/propsheet.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/font.h"
+#include "platform/ui/help.h"
+#include "platform/ui/propsheet.h"
 #include "tests/props/page_testing.h"
 #include "props/generalpage.h"
 #include "res/resource.h"

@@ -2,8 +2,8 @@
 // button, the first page, and the context help of the sheet's controls.
 #include "tests/props/props_testing.h"
 
-#include "platform/help.h"
-#include "platform/msgbox.h"
+#include "platform/ui/help.h"
+#include "platform/ui/msgbox.h"
 
 #include <QAbstractButton>
 #include <QHelpEvent>

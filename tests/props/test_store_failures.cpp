@@ -5,8 +5,8 @@
 #include "tests/props/props_testing.h"
 
 #include "calendar/holidaykey.h"
-#include "platform/hive.h"
-#include "platform/msgbox.h"
+#include "platform/core/hive.h"
+#include "platform/ui/msgbox.h"
 
 #include <gmock/gmock.h>
 

@@ -3,7 +3,7 @@
 #include "tests/support/testenv.h"
 
 #include "app/calendarapp.h"
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 #include <cstring>
 #include <string>

@@ -1,7 +1,7 @@
 // Main of the widget tests: one QApplication for the whole test program. The
 // tests draw off screen unless told otherwise, also when CTest only asks the
 // program for its list of tests.
-#include "platform/look.h"
+#include "platform/ui/look.h"
 
 #include <QApplication>
 

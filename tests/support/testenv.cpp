@@ -1,8 +1,8 @@
 #include "tests/support/testenv.h"
 
 #include "app/calendarapp.h"
-#include "platform/clock.h"
-#include "platform/hive.h"
+#include "platform/core/clock.h"
+#include "platform/core/hive.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // application's settings at their defaults and the real clock.
 #pragma once
 
-#include "platform/windef.h"
+#include "platform/core/windef.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "app/calendarapp.h"
 #include "calendar/calendarmonth.h"
 #include "memo/memostore.h"
-#include "platform/hive.h"
-#include "platform/registry.h"
+#include "platform/core/hive.h"
+#include "platform/core/registry.h"
 
 #include <cstdlib>
 #include <filesystem>

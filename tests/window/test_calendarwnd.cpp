@@ -2,8 +2,8 @@
 // remembered position.
 #include "tests/window/window_testing.h"
 
-#include "platform/paintdc.h"
-#include "platform/registry.h"
+#include "platform/ui/paintdc.h"
+#include "platform/core/registry.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 // stored text alone.
 #include "tests/window/window_testing.h"
 
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 #include <optional>
 #include <string>

@@ -3,8 +3,8 @@
 #include "tests/window/window_testing.h"
 
 #include "memo/memownd.h"
-#include "platform/accel.h"
-#include "platform/registry.h"
+#include "platform/ui/accel.h"
+#include "platform/core/registry.h"
 #include "res/resource.h"
 
 #include <QApplication>

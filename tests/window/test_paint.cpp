@@ -4,7 +4,7 @@
 
 #include "tests/props/props_testing.h"
 
-#include "platform/controls.h"
+#include "platform/ui/controls.h"
 #include "res/resource.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "tests/support/testenv.h"
 
 #include "app/calendarapp.h"
-#include "platform/gdi.h"
+#include "platform/ui/gdi.h"
 #include "window/calendarwnd.h"
 
 #include <QCoreApplication>

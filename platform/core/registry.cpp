@@ -1,0 +1,474 @@
+// The registry calls on the hive's tables.
+//
+// A key handle is only the key's path, so it holds nothing open and survives
+// HiveClose(). Every call runs under the hive's call lock (hivecall.h) on the
+// connection hive.cpp keeps; each write is its own transaction, durable when the
+// call returns.
+#include "platform/core/registry.h"
+
+#include "platform/core/hive.h"
+#include "platform/core/hivecall.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+
+struct RegistryKey {
+    std::string path; // full path below the root, components joined by '\'
+};
+
+namespace {
+
+// Never dereferenced: the root is recognised by its address, so it works even
+// before static constructors have run.
+RegistryKey g_rootKey;
+
+} // namespace
+
+const HKEY HKEY_CURRENT_USER = &g_rootKey;
+
+namespace {
+
+std::string_view KeyPath(HKEY hKey)
+{
+    return hKey == HKEY_CURRENT_USER ? std::string_view() : std::string_view(hKey->path);
+}
+
+// parent\sub with empty components (doubled, leading or trailing backslashes) dropped.
+std::string JoinPath(std::string_view parent, LPCSTR sub)
+{
+    std::string path(parent);
+    std::string_view rest = sub ? std::string_view(sub) : std::string_view();
+    while (!rest.empty()) {
+        const std::size_t cut = rest.find('\\');
+        const std::string_view part = rest.substr(0, cut);
+        if (!part.empty()) {
+            if (!path.empty())
+                path += '\\';
+            path += part;
+        }
+        if (cut == std::string_view::npos)
+            break;
+        rest.remove_prefix(cut + 1);
+    }
+    return path;
+}
+
+void BindText(sqlite3_stmt* stmt, int index, std::string_view text)
+{
+    sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+const char* ValueName(LPCSTR name)
+{
+    return name ? name : "";
+}
+
+LONG CreateKeyLocked(const std::string& path, const char* keyClass, bool* created)
+{
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
+    HiveReopenIfWritableAgain();
+    LONG err = HivePrepared(kBegin, &begin);
+    if (err == ERROR_SUCCESS)
+        err = HivePrepared(kInsertKey, &insert);
+    if (err == ERROR_SUCCESS)
+        err = HivePrepared(kCommit, &commit);
+    if (err == ERROR_SUCCESS)
+        err = HivePrepared(kRollback, &rollback);
+    if (err != ERROR_SUCCESS)
+        return err;
+
+    // Inside a caller's transaction the rows join it; otherwise they are one of their own.
+    const bool own = sqlite3_get_autocommit(HiveConnection()) != 0;
+    int rc = own ? HiveStepOnce(begin) : SQLITE_DONE;
+    if (rc != SQLITE_DONE)
+        return HiveErrorFromSqlite(rc);
+    // Each parent first, then the key itself; only the key's own row decides the
+    // disposition.
+    std::size_t end = 0;
+    while (rc == SQLITE_DONE) {
+        end = path.find('\\', end + 1);
+        const bool last = end == std::string::npos;
+        sqlite3_bind_text(insert, 1, path.data(), static_cast<int>(last ? path.size() : end), SQLITE_STATIC);
+        sqlite3_bind_text(insert, 2, keyClass, -1, SQLITE_STATIC);
+        rc = HiveStepOnce(insert);
+        if (last) {
+            if (rc == SQLITE_DONE)
+                *created = sqlite3_changes(HiveConnection()) > 0;
+            break;
+        }
+    }
+    if (rc == SQLITE_DONE && own)
+        rc = HiveStepOnce(commit);
+    if (rc != SQLITE_DONE) {
+        if (own && !sqlite3_get_autocommit(HiveConnection()))
+            HiveStepOnce(rollback);
+        return HiveErrorFromSqlite(rc);
+    }
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult)
+{
+    if (!hKey || !phkResult)
+        return hKey ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE;
+    try {
+        std::string path = JoinPath(KeyPath(hKey), lpSubKey);
+        if (path.empty()) {
+            *phkResult = HKEY_CURRENT_USER;
+            return ERROR_SUCCESS;
+        }
+        auto key = std::make_unique<RegistryKey>();
+        CHiveCallLock lock;
+        sqlite3_stmt* stmt = nullptr;
+        if (const LONG err = HivePrepared(kSelectKey, &stmt); err != ERROR_SUCCESS)
+            return err;
+        CStatementUse use(stmt);
+        BindText(stmt, 1, path);
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            return ERROR_FILE_NOT_FOUND;
+        if (rc != SQLITE_ROW)
+            return HiveErrorFromSqlite(rc);
+        key->path = std::move(path);
+        *phkResult = key.release();
+        return ERROR_SUCCESS;
+    } catch (...) {
+        return ERROR_OUTOFMEMORY;
+    }
+}
+
+LONG RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, DWORD dwOptions,
+                     REGSAM samDesired, LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
+                     LPDWORD lpdwDisposition)
+{
+    if (!hKey || !phkResult)
+        return hKey ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE;
+    try {
+        std::string path = JoinPath(KeyPath(hKey), lpSubKey);
+        if (path.empty()) {
+            *phkResult = HKEY_CURRENT_USER;
+            if (lpdwDisposition)
+                *lpdwDisposition = REG_OPENED_EXISTING_KEY;
+            return ERROR_SUCCESS;
+        }
+        auto key = std::make_unique<RegistryKey>();
+        bool created = false;
+        {
+            CHiveCallLock lock;
+            if (const LONG err = CreateKeyLocked(path, lpClass ? lpClass : "", &created); err != ERROR_SUCCESS)
+                return err;
+        }
+        key->path = std::move(path);
+        *phkResult = key.release();
+        if (lpdwDisposition)
+            *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+        return ERROR_SUCCESS;
+    } catch (...) {
+        return ERROR_OUTOFMEMORY;
+    }
+}
+
+LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
+                      LPDWORD lpcbData)
+{
+    if (!hKey)
+        return ERROR_INVALID_HANDLE;
+    if (lpData && !lpcbData)
+        return ERROR_INVALID_PARAMETER;
+    try {
+        CHiveCallLock lock;
+        sqlite3_stmt* stmt = nullptr;
+        if (const LONG err = HivePrepared(kSelectValue, &stmt); err != ERROR_SUCCESS)
+            return err;
+        CStatementUse use(stmt);
+        BindText(stmt, 1, KeyPath(hKey));
+        sqlite3_bind_text(stmt, 2, ValueName(lpValueName), -1, SQLITE_STATIC);
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            return ERROR_FILE_NOT_FOUND;
+        if (rc != SQLITE_ROW)
+            return HiveErrorFromSqlite(rc);
+        const auto type = static_cast<DWORD>(sqlite3_column_int64(stmt, 0));
+        const void* data = sqlite3_column_blob(stmt, 1);
+        const auto size = static_cast<DWORD>(sqlite3_column_bytes(stmt, 1));
+        if (lpType)
+            *lpType = type;
+        if (!lpData) {
+            if (lpcbData)
+                *lpcbData = size;
+            return ERROR_SUCCESS;
+        }
+        if (*lpcbData < size) {
+            *lpcbData = size;
+            return ERROR_MORE_DATA;
+        }
+        if (size)
+            std::memcpy(lpData, data, size);
+        *lpcbData = size;
+        return ERROR_SUCCESS;
+    } catch (...) {
+        return ERROR_OUTOFMEMORY;
+    }
+}
+
+LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
+                    DWORD cbData)
+{
+    if (!hKey)
+        return ERROR_INVALID_HANDLE;
+    if (!lpData && cbData)
+        return ERROR_INVALID_PARAMETER;
+    try {
+        CHiveCallLock lock;
+        sqlite3_stmt* stmt = nullptr;
+        HiveReopenIfWritableAgain();
+        if (const LONG err = HivePrepared(kSetValue, &stmt); err != ERROR_SUCCESS)
+            return err;
+        CStatementUse use(stmt);
+        BindText(stmt, 1, KeyPath(hKey));
+        sqlite3_bind_text(stmt, 2, ValueName(lpValueName), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(stmt, 3, dwType);
+        // data is NOT NULL: an empty value is an empty blob, not a null pointer.
+        if (cbData)
+            sqlite3_bind_blob64(stmt, 4, lpData, cbData, SQLITE_STATIC);
+        else
+            sqlite3_bind_zeroblob(stmt, 4, 0);
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE)
+            return HiveErrorFromSqlite(rc);
+        return sqlite3_changes(HiveConnection()) > 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    } catch (...) {
+        return ERROR_OUTOFMEMORY;
+    }
+}
+
+LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName)
+{
+    if (!hKey)
+        return ERROR_INVALID_HANDLE;
+    try {
+        CHiveCallLock lock;
+        sqlite3_stmt* stmt = nullptr;
+        HiveReopenIfWritableAgain();
+        if (const LONG err = HivePrepared(kDeleteValue, &stmt); err != ERROR_SUCCESS)
+            return err;
+        CStatementUse use(stmt);
+        BindText(stmt, 1, KeyPath(hKey));
+        sqlite3_bind_text(stmt, 2, ValueName(lpValueName), -1, SQLITE_STATIC);
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE)
+            return HiveErrorFromSqlite(rc);
+        return sqlite3_changes(HiveConnection()) > 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    } catch (...) {
+        return ERROR_OUTOFMEMORY;
+    }
+}
+
+LONG RegCloseKey(HKEY hKey)
+{
+    if (!hKey)
+        return ERROR_INVALID_HANDLE;
+    if (hKey != HKEY_CURRENT_USER)
+        delete hKey;
+    return ERROR_SUCCESS;
+}
+
+// Enumeration and removal of keys. These run rarely (whole-branch copies), so their
+// statements are prepared for each call instead of being cached.
+namespace {
+
+class FinalizeOnExit {
+public:
+    explicit FinalizeOnExit(sqlite3_stmt*& stmt) : m_stmt(stmt) {}
+    ~FinalizeOnExit() { sqlite3_finalize(m_stmt); }
+    FinalizeOnExit(const FinalizeOnExit&) = delete;
+    FinalizeOnExit& operator=(const FinalizeOnExit&) = delete;
+
+private:
+    sqlite3_stmt*& m_stmt;
+};
+
+// Copies name into a caller's buffer of *lpcch bytes, as the enumerations do.
+LONG CopyName(std::string_view name, LPSTR lpName, LPDWORD lpcch)
+{
+    if (*lpcch <= name.size()) {
+        *lpcch = static_cast<DWORD>(name.size());
+        return ERROR_MORE_DATA;
+    }
+    std::memcpy(lpName, name.data(), name.size());
+    lpName[name.size()] = '\0';
+    *lpcch = static_cast<DWORD>(name.size());
+    return ERROR_SUCCESS;
+}
+
+// Binds the bounds that select every key strictly below path: the keys whose path
+// starts with path + '\' sort between that and path + ']' (the next character).
+void BindBelow(sqlite3_stmt* stmt, int first, const std::string& below, const std::string& above)
+{
+    BindText(stmt, first, below);
+    BindText(stmt, first + 1, above);
+}
+
+} // namespace
+
+LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved, LPSTR lpClass,
+                   LPDWORD lpcchClass, void* lpftLastWriteTime)
+{
+    if (!hKey)
+        return ERROR_INVALID_HANDLE;
+    if (!lpName || !lpcchName)
+        return ERROR_INVALID_PARAMETER;
+    try {
+        const std::string path(KeyPath(hKey));
+        const std::string below = path + '\\';
+        const std::string above = path + ']';
+        CHiveCallLock lock;
+        sqlite3_stmt* stmt = nullptr;
+        const char* sql = path.empty()
+                              ? "SELECT path FROM keys WHERE instr(path, '\\') = 0 "
+                                "ORDER BY path LIMIT 1 OFFSET ?1"
+                              : "SELECT path FROM keys WHERE path > ?2 AND path < ?3 "
+                                "AND instr(substr(path, length(?2) + 1), '\\') = 0 "
+                                "ORDER BY path LIMIT 1 OFFSET ?1";
+        if (const LONG err = HivePrepareOnce(sql, &stmt); err != ERROR_SUCCESS)
+            return err;
+        FinalizeOnExit done(stmt);
+        sqlite3_bind_int64(stmt, 1, dwIndex);
+        if (!path.empty())
+            BindBelow(stmt, 2, below, above);
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            return ERROR_NO_MORE_ITEMS;
+        if (rc != SQLITE_ROW)
+            return HiveErrorFromSqlite(rc);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const std::string_view child(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+        return CopyName(path.empty() ? child : child.substr(below.size()), lpName, lpcchName);
+    } catch (...) {
+        return ERROR_OUTOFMEMORY;
+    }
+}
+
+LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD lpReserved,
+                   LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
+{
+    if (!hKey)
+        return ERROR_INVALID_HANDLE;
+    if (!lpValueName || !lpcchValueName || (lpData && !lpcbData))
+        return ERROR_INVALID_PARAMETER;
+    try {
+        CHiveCallLock lock;
+        sqlite3_stmt* stmt = nullptr;
+        if (const LONG err = HivePrepareOnce("SELECT name, type, data FROM vals WHERE path = ?1 "
+                                         "ORDER BY name LIMIT 1 OFFSET ?2",
+                                         &stmt);
+            err != ERROR_SUCCESS)
+            return err;
+        FinalizeOnExit done(stmt);
+        BindText(stmt, 1, KeyPath(hKey));
+        sqlite3_bind_int64(stmt, 2, dwIndex);
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            return ERROR_NO_MORE_ITEMS;
+        if (rc != SQLITE_ROW)
+            return HiveErrorFromSqlite(rc);
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const std::string_view nameView(name ? name : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+        const auto type = static_cast<DWORD>(sqlite3_column_int64(stmt, 1));
+        const void* data = sqlite3_column_blob(stmt, 2);
+        const auto size = static_cast<DWORD>(sqlite3_column_bytes(stmt, 2));
+        if (lpData && *lpcbData < size) {
+            *lpcbData = size;
+            if (*lpcchValueName <= nameView.size())
+                *lpcchValueName = static_cast<DWORD>(nameView.size());
+            return ERROR_MORE_DATA;
+        }
+        if (const LONG err = CopyName(nameView, lpValueName, lpcchValueName); err != ERROR_SUCCESS)
+            return err;
+        if (lpType)
+            *lpType = type;
+        if (lpData && size)
+            std::memcpy(lpData, data, size);
+        if (lpcbData)
+            *lpcbData = size;
+        return ERROR_SUCCESS;
+    } catch (...) {
+        return ERROR_OUTOFMEMORY;
+    }
+}
+
+LONG RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey)
+{
+    if (!hKey)
+        return ERROR_INVALID_HANDLE;
+    try {
+        const std::string path = JoinPath(KeyPath(hKey), lpSubKey);
+        const bool keepKey = !lpSubKey || !*lpSubKey;
+        if (path.empty() && !keepKey)
+            return ERROR_ACCESS_DENIED;
+        const std::string below = path + '\\';
+        const std::string above = path + ']';
+        CHiveCallLock lock;
+        sqlite3_stmt* exists = nullptr;
+        if (const LONG err = HivePrepareOnce("SELECT 1 FROM keys WHERE path = ?1", &exists); err != ERROR_SUCCESS)
+            return err;
+        {
+            FinalizeOnExit done(exists);
+            BindText(exists, 1, path);
+            const int rc = path.empty() ? SQLITE_ROW : sqlite3_step(exists);
+            if (rc == SQLITE_DONE)
+                return ERROR_FILE_NOT_FOUND;
+            if (rc != SQLITE_ROW)
+                return HiveErrorFromSqlite(rc);
+        }
+        // Inside a caller's transaction the removal joins it; otherwise it is one of its own.
+        const bool own = sqlite3_get_autocommit(HiveConnection()) != 0;
+        int rc = own ? HiveExecute(HiveConnection(), "BEGIN IMMEDIATE") : SQLITE_OK;
+        const char* const branch[] = {
+            "DELETE FROM vals WHERE (path > ?1 AND path < ?2) OR path = ?3",
+            "DELETE FROM keys WHERE (path > ?1 AND path < ?2) OR (?4 = 0 AND path = ?3)",
+        };
+        const char* const everything[] = {"DELETE FROM vals", "DELETE FROM keys"};
+        const char* const* sql = path.empty() ? everything : branch;
+        for (int i = 0; i < 2; ++i) {
+            const char* text = sql[i];
+            if (rc != SQLITE_OK)
+                break;
+            sqlite3_stmt* stmt = nullptr;
+            if (const LONG err = HivePrepareOnce(text, &stmt); err != ERROR_SUCCESS) {
+                rc = SQLITE_ERROR;
+                break;
+            }
+            FinalizeOnExit done(stmt);
+            if (!path.empty()) {
+                BindBelow(stmt, 1, below, above);
+                BindText(stmt, 3, path);
+                sqlite3_bind_int(stmt, 4, keepKey ? 1 : 0);
+            }
+            rc = sqlite3_step(stmt);
+            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        }
+        if (rc == SQLITE_OK && own)
+            rc = HiveExecute(HiveConnection(), "COMMIT");
+        if (rc != SQLITE_OK) {
+            if (own && !sqlite3_get_autocommit(HiveConnection()))
+                HiveExecute(HiveConnection(), "ROLLBACK");
+            return HiveErrorFromSqlite(rc);
+        }
+        return ERROR_SUCCESS;
+    } catch (...) {
+        return ERROR_OUTOFMEMORY;
+    }
+}
+

@@ -1,0 +1,18 @@
+#include "platform/core/text.h"
+
+#include <QList>
+
+int AfxAnsiLength(const QString& text)
+{
+    int n = 0;
+    for (const char32_t c : text.toUcs4()) {
+        const bool bSingle = c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F);
+        n += bSingle ? 1 : 2;
+    }
+    return n;
+}
+
+int AfxAnsiLength(const char* pszUtf8)
+{
+    return AfxAnsiLength(QString::fromUtf8(pszUtf8 ? pszUtf8 : ""));
+}

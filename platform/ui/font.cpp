@@ -1,0 +1,482 @@
+// Fonts, their metrics, the device context's text calls, the user-interface font
+// and the template face substitutes.
+#include "platform/ui/font.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+// The dialog templates' faces, as the classic Japanese system names them.
+constexpr const char* TEMPLATE_FACE_GOTHIC = "ＭＳ ゴシック";
+constexpr const char* TEMPLATE_FACE_PGOTHIC = "ＭＳ Ｐゴシック";
+
+// Copies a UTF-8 face name into lfFaceName, cut at a character boundary so that the
+// field holds whole characters and its terminating zero.
+template <size_t N>
+void CopyFaceName(char (&dest)[N], const char* psz, size_t nLength)
+{
+    size_t n = std::min<size_t>(nLength, N - 1);
+    while (n > 0 && n < nLength && (static_cast<unsigned char>(psz[n]) & 0xC0) == 0x80)
+        --n;
+    std::memset(dest, 0, sizeof(dest));
+    std::memcpy(dest, psz, n);
+}
+
+QColor ToQColor(COLORREF cr)
+{
+    return QColor(GetRValue(cr), GetGValue(cr), GetBValue(cr));
+}
+
+QString FaceNameOf(const LOGFONT& lf)
+{
+    return QString::fromUtf8(lf.lfFaceName, static_cast<qsizetype>(strnlen(lf.lfFaceName, LF_FACESIZE)));
+}
+
+// Qt names a family "Nimbus Sans [urw]" when two foundries share the name.
+QString BareFamily(const QString& family)
+{
+    const qsizetype nBracket = family.indexOf(QStringLiteral(" ["));
+    return nBracket > 0 && family.endsWith(QLatin1Char(']')) ? family.left(nBracket) : family;
+}
+
+bool IsInstalledFamily(const QString& face)
+{
+    const QStringList families = QFontDatabase::families();
+    return std::any_of(families.begin(), families.end(), [&](const QString& family) {
+        return BareFamily(family).compare(face, Qt::CaseInsensitive) == 0;
+    });
+}
+
+bool IsInstalledFace(const QString& face)
+{
+    if (IsInstalledFamily(face))
+        return true;
+    const QStringList substitutes = QFont::substitutes(face);
+    return std::any_of(substitutes.begin(), substitutes.end(), IsInstalledFamily);
+}
+
+QFont QFontOf(const LOGFONT& lf)
+{
+    const QString face = FaceNameOf(lf);
+    QFont font(face.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family() : face);
+    font.setPixelSize(-lf.lfHeight);
+    font.setWeight(static_cast<QFont::Weight>(lf.lfWeight <= FW_DONTCARE ? FW_NORMAL : std::min<LONG>(lf.lfWeight, 1000)));
+    font.setItalic(lf.lfItalic != 0);
+    font.setUnderline(lf.lfUnderline != 0);
+    font.setStrikeOut(lf.lfStrikeOut != 0);
+    // Whole-pixel hinted advances and no kerning: a text's width is the sum of its
+    // characters' widths, which the cell and pop-up arithmetic counts on.
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+// A desktop font as a LOGFONT: its real family (not an alias such as "Sans Serif",
+// so that the name can be found in the font list) and its pixel height.
+LOGFONT LogFontOf(const QFont& font)
+{
+    LOGFONT lf;
+    int nPixels = font.pixelSize();
+    if (nPixels <= 0)
+        nPixels = qRound(font.pointSizeF() * AfxGetScreenDeviceCaps(LOGPIXELSY) / 72.0);
+    lf.lfHeight = -std::max(1, nPixels);
+    lf.lfWeight = font.weight();
+    lf.lfItalic = font.italic() ? 1 : 0;
+    lf.lfUnderline = font.underline() ? 1 : 0;
+    lf.lfStrikeOut = font.strikeOut() ? 1 : 0;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    const QByteArray face = QFontInfo(font).family().toUtf8();
+    CopyFaceName(lf.lfFaceName, face.constData(), static_cast<size_t>(face.size()));
+    return lf;
+}
+
+// The proportional and the monospaced Japanese gothics, the first installed of each
+// standing for the classic system's "ＭＳ Ｐゴシック" and "ＭＳ ゴシック".
+using FaceList = std::array<const char*, 4>;
+constexpr FaceList s_pgothics = {"IPAPGothic", "Noto Sans CJK JP", "VL PGothic", "TakaoPGothic"};
+constexpr FaceList s_gothics = {"IPAGothic", "Noto Sans Mono CJK JP", "VL Gothic", "TakaoGothic"};
+
+bool WritesJapanese(const QString& family)
+{
+    return QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese);
+}
+
+// A desktop font in the system's Japanese gothic when its own face cannot write
+// Japanese: its size, weight and style stay.
+QFont InJapaneseFace(QFont font)
+{
+    if (WritesJapanese(QFontInfo(font).family()))
+        return font;
+    for (const char* pszFamily : s_pgothics) {
+        const QString family = QString::fromUtf8(pszFamily);
+        if (IsInstalledFamily(family)) {
+            font.setFamilies({family});
+            return font;
+        }
+    }
+    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    if (!japanese.isEmpty())
+        font.setFamilies({BareFamily(japanese.first())});
+    return font;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CFont
+
+CFont::~CFont()
+{
+    DeleteObject();
+}
+
+BOOL CFont::CreatePointFont(int nPointSize, LPCSTR lpszFaceName, CDC* pDC)
+{
+    if (m_hObject || !lpszFaceName || nPointSize <= 0)
+        return FALSE;
+    const long long dpi = pDC ? pDC->GetDeviceCaps(LOGPIXELSY) : AfxGetScreenDeviceCaps(LOGPIXELSY);
+    const long long nPixels = dpi * nPointSize / 720;
+    if (nPixels < 1 || nPixels > 0x7FFF)
+        return FALSE;
+    LOGFONT lf;
+    lf.lfHeight = -static_cast<LONG>(nPixels);
+    lf.lfCharSet = DEFAULT_CHARSET;
+    CopyFaceName(lf.lfFaceName, lpszFaceName, std::strlen(lpszFaceName));
+    if (lf.lfFaceName[0] == '\0' || !IsInstalledFace(FaceNameOf(lf)))
+        return FALSE;
+    return CreateFontIndirect(&lf);
+}
+
+BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont)
+{
+    if (m_hObject || !lpLogFont || lpLogFont->lfHeight >= 0)
+        return FALSE;
+    m_logFont = *lpLogFont;
+    CopyFaceName(m_logFont.lfFaceName, lpLogFont->lfFaceName, strnlen(lpLogFont->lfFaceName, LF_FACESIZE));
+    m_font = QFontOf(m_logFont);
+    m_hObject = this;
+    return TRUE;
+}
+
+int CFont::GetLogFont(LOGFONT* pLogFont) const
+{
+    if (!m_hObject || !pLogFont)
+        return 0;
+    *pLogFont = m_logFont;
+    return static_cast<int>(sizeof(LOGFONT));
+}
+
+BOOL CFont::DeleteObject()
+{
+    if (m_bStock)
+        return TRUE;
+    if (!CGdiObject::DeleteObject())
+        return FALSE;
+    m_logFont = LOGFONT{};
+    m_font = QFont();
+    return TRUE;
+}
+
+TEXTMETRIC AfxTextMetricsOf(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const QFontInfo info(font);
+    TEXTMETRIC tm;
+    tm.tmAscent = metrics.ascent();
+    tm.tmDescent = metrics.descent();
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    const int nEm = font.pixelSize() > 0 ? font.pixelSize() : info.pixelSize();
+    tm.tmInternalLeading = std::max(0, tm.tmHeight - nEm);
+    tm.tmExternalLeading = std::max(0, metrics.leading());
+    tm.tmAveCharWidth = metrics.averageCharWidth();
+    tm.tmMaxCharWidth = metrics.maxWidth();
+    tm.tmWeight = info.weight();
+    if (metrics.horizontalAdvance(QLatin1Char('i')) != metrics.horizontalAdvance(QLatin1Char('W')))
+        tm.tmPitchAndFamily |= TMPF_FIXED_PITCH;
+    if (QFontDatabase::isSmoothlyScalable(info.family(), info.styleName()))
+        tm.tmPitchAndFamily |= TMPF_VECTOR | TMPF_TRUETYPE;
+    tm.tmCharSet = QFontDatabase::writingSystems(info.family()).contains(QFontDatabase::Japanese) ? SHIFTJIS_CHARSET
+                                                                                                  : ANSI_CHARSET;
+    return tm;
+}
+
+// ---------------------------------------------------------------------------
+// Font enumeration
+
+namespace {
+
+template <size_t N>
+void CopyUtf8(char (&dest)[N], const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    CopyFaceName(dest, bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+bool IsRegularStyle(const QString& qtName, const QString& style)
+{
+    return !QFontDatabase::italic(qtName, style) && QFontDatabase::weight(qtName, style) == QFont::Normal;
+}
+
+// The style that stands for a family when one face per family is reported.
+QString RegularStyleOf(const QString& qtName)
+{
+    const QStringList styles = QFontDatabase::styles(qtName);
+    for (const QString& style : styles) {
+        if (IsRegularStyle(qtName, style))
+            return style;
+    }
+    for (const QString& style : styles) {
+        if (!QFontDatabase::italic(qtName, style))
+            return style;
+    }
+    return styles.isEmpty() ? QStringLiteral("Regular") : styles.first();
+}
+
+// Describes one face of a reported family, as the callback receives it.
+void DescribeFace(const AfxEnumeratedFamily& family, const QString& style, int nDpi, ENUMLOGFONT* pElf,
+                  NEWTEXTMETRIC* pNtm)
+{
+    int nPoints = 12;
+    if (family.nFontType != TRUETYPE_FONTTYPE) {
+        const QList<int> sizes = QFontDatabase::pointSizes(family.qtName, style);
+        if (!sizes.isEmpty() && sizes.first() > 0)
+            nPoints = sizes.first();
+    }
+    const int nPixels = std::max(1, (nDpi * nPoints + 36) / 72);
+    const bool bItalic = QFontDatabase::italic(family.qtName, style);
+    const int nWeight = QFontDatabase::weight(family.qtName, style);
+
+    LOGFONT& lf = pElf->elfLogFont;
+    lf.lfHeight = -nPixels;
+    lf.lfWeight = nWeight > 0 ? nWeight : FW_NORMAL;
+    lf.lfItalic = bItalic ? 1 : 0;
+    lf.lfCharSet = family.charSet;
+    CopyUtf8(lf.lfFaceName, family.name);
+
+    TEXTMETRIC tm = AfxTextMetricsOf(QFontOf(lf));
+    tm.tmPitchAndFamily &= ~(TMPF_VECTOR | TMPF_TRUETYPE);
+    if (family.nFontType == TRUETYPE_FONTTYPE)
+        tm.tmPitchAndFamily |= TMPF_VECTOR | TMPF_TRUETYPE;
+    tm.tmCharSet = family.charSet;
+    lf.lfPitchAndFamily = (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) ? VARIABLE_PITCH : FIXED_PITCH;
+
+    static_cast<TEXTMETRIC&>(*pNtm) = tm;
+    pNtm->ntmFlags = (bItalic ? NTM_ITALIC : 0) | (lf.lfWeight >= FW_BOLD ? NTM_BOLD : 0);
+    if (pNtm->ntmFlags == 0)
+        pNtm->ntmFlags = NTM_REGULAR;
+    pNtm->ntmSizeEM = static_cast<UINT>(nPixels);
+
+    CopyUtf8(pElf->elfStyle, style);
+    CopyUtf8(pElf->elfFullName, IsRegularStyle(family.qtName, style) ? family.name : family.name + u' ' + style);
+}
+
+}  // namespace
+
+std::vector<AfxEnumeratedFamily> AfxSelectFontFamilies(const std::vector<AfxFontFamilyEntry>& entries)
+{
+    struct Group {
+        AfxEnumeratedFamily family;
+        bool bJapanese = false;
+        bool bLatin = false;
+        bool bOutline = false;
+    };
+    std::vector<Group> groups;
+    for (const AfxFontFamilyEntry& entry : entries) {
+        const QString bare = BareFamily(entry.name);
+        auto it = std::find_if(groups.begin(), groups.end(),
+                               [&](const Group& g) { return g.family.name == bare; });
+        if (it == groups.end()) {
+            groups.push_back(Group{AfxEnumeratedFamily{bare, entry.name}});
+            it = groups.end() - 1;
+        }
+        it->bJapanese = it->bJapanese || entry.writingSystems.contains(QFontDatabase::Japanese);
+        it->bLatin = it->bLatin || entry.writingSystems.contains(QFontDatabase::Latin);
+        it->bOutline = it->bOutline || entry.bSmoothlyScalable;
+    }
+    std::vector<AfxEnumeratedFamily> families;
+    for (Group& group : groups) {
+        if (!group.bJapanese && !group.bLatin)
+            continue;
+        group.family.charSet = group.bJapanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+        group.family.nFontType = group.bOutline ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE;
+        families.push_back(group.family);
+    }
+    return families;
+}
+
+std::vector<AfxFontFamilyEntry> AfxInstalledFontFamilies()
+{
+    std::vector<AfxFontFamilyEntry> entries;
+    const QStringList names = QFontDatabase::families();
+    for (const QString& name : names)
+        entries.push_back({name, QFontDatabase::writingSystems(name), QFontDatabase::isSmoothlyScalable(name)});
+    return entries;
+}
+
+int EnumFontFamilies(CDC* pDC, LPCSTR lpszFamily, FONTENUMPROC lpEnumFontFamProc, LPARAM lParam)
+{
+    if (!lpEnumFontFamProc)
+        return 0;
+    const int nDpi = pDC ? pDC->GetDeviceCaps(LOGPIXELSY) : AfxGetScreenDeviceCaps(LOGPIXELSY);
+    const QString wanted = lpszFamily ? QString::fromUtf8(lpszFamily) : QString();
+    int nResult = 1;
+    for (const AfxEnumeratedFamily& family : AfxSelectFontFamilies(AfxInstalledFontFamilies())) {
+        QStringList styles;
+        if (!lpszFamily)
+            styles << RegularStyleOf(family.qtName);
+        else if (family.name.compare(wanted, Qt::CaseInsensitive) == 0)
+            styles = QFontDatabase::styles(family.qtName);
+        for (const QString& style : styles) {
+            ENUMLOGFONT elf;
+            NEWTEXTMETRIC ntm;
+            DescribeFace(family, style, nDpi, &elf, &ntm);
+            nResult = lpEnumFontFamProc(&elf, &ntm, family.nFontType, lParam);
+            if (nResult == 0)
+                return 0;
+        }
+    }
+    return nResult;
+}
+
+// ---------------------------------------------------------------------------
+// Text of a device context
+
+BOOL CDC::TextOut(int x, int y, LPCSTR lpszString, int nCount)
+{
+    if (nCount < 0 || (!lpszString && nCount > 0))
+        return FALSE;
+    DrawCall painter(*this);
+    if (!painter)
+        return FALSE;
+    const QString text = QString::fromUtf8(lpszString, nCount);
+    const QFontMetrics metrics(m_state.font);
+    const int nWidth = metrics.horizontalAdvance(text);
+    int left = x;
+    switch (m_state.nTextAlign & TA_CENTER) {
+    case TA_CENTER:
+        left = x - nWidth / 2;
+        break;
+    case TA_RIGHT:
+        left = x - nWidth;
+        break;
+    default:
+        break;
+    }
+    int baseline = y + metrics.ascent();
+    switch (m_state.nTextAlign & TA_BASELINE) {
+    case TA_BASELINE:
+        baseline = y;
+        break;
+    case TA_BOTTOM:
+        baseline = y - metrics.descent();
+        break;
+    default:
+        break;
+    }
+    if (m_state.nBkMode == OPAQUE && nWidth > 0)
+        painter->fillRect(QRect(left, baseline - metrics.ascent(), nWidth, metrics.ascent() + metrics.descent()),
+                          ToQColor(m_state.crBk));
+    painter->setFont(m_state.font);
+    painter->setPen(ToQColor(m_state.crText));
+    painter->drawText(QPoint(left, baseline), text);
+    return TRUE;
+}
+
+BOOL CDC::GetTextMetrics(TEXTMETRIC* lpMetrics) const
+{
+    if (!lpMetrics)
+        return FALSE;
+    *lpMetrics = AfxTextMetricsOf(m_state.font);
+    return TRUE;
+}
+
+SIZE CDC::GetTextExtent(LPCSTR lpszString, int nCount) const
+{
+    if (nCount < 0 || (!lpszString && nCount > 0))
+        return SIZE{};
+    const QFontMetrics metrics(m_state.font);
+    return SIZE{metrics.horizontalAdvance(QString::fromUtf8(lpszString, nCount)), metrics.ascent() + metrics.descent()};
+}
+
+// ---------------------------------------------------------------------------
+// System fonts
+
+BOOL SystemParametersInfoA(UINT uiAction, UINT uiParam, void* pvParam, UINT)
+{
+    if (!pvParam)
+        return FALSE;
+    switch (uiAction) {
+    case SPI_GETICONTITLELOGFONT:
+        if (uiParam != sizeof(LOGFONT))
+            return FALSE;
+        *static_cast<LOGFONT*>(pvParam) = AfxInterfaceLogFont();
+        return TRUE;
+    case SPI_GETNONCLIENTMETRICS: {
+        auto* pMetrics = static_cast<NONCLIENTMETRICSA*>(pvParam);
+        if (uiParam != sizeof(NONCLIENTMETRICSA) || pMetrics->cbSize != sizeof(NONCLIENTMETRICSA))
+            return FALSE;
+        const LOGFONT lfGeneral = AfxInterfaceLogFont();
+        pMetrics->iBorderWidth = 1;
+        pMetrics->iScrollWidth = 16;
+        pMetrics->iScrollHeight = 16;
+        pMetrics->iCaptionWidth = 18;
+        pMetrics->iCaptionHeight = 18;
+        pMetrics->lfCaptionFont = LogFontOf(InJapaneseFace(QFontDatabase::systemFont(QFontDatabase::TitleFont)));
+        pMetrics->iSmCaptionWidth = 12;
+        pMetrics->iSmCaptionHeight = 15;
+        pMetrics->lfSmCaptionFont = lfGeneral;
+        pMetrics->iMenuWidth = 18;
+        pMetrics->iMenuHeight = 18;
+        pMetrics->lfMenuFont = lfGeneral;
+        pMetrics->lfStatusFont = lfGeneral;
+        pMetrics->lfMessageFont = lfGeneral;
+        return TRUE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
+LOGFONT AfxInterfaceLogFont()
+{
+    return LogFontOf(InJapaneseFace(QFontDatabase::systemFont(QFontDatabase::GeneralFont)));
+}
+
+BOOL AfxInstallFontSubstitutions()
+{
+    struct Mapping {
+        const char* pszFace;
+        const FaceList& first;   // the gothics of the same pitch, preferred
+        const FaceList& second;  // the others, should none of those be installed
+    };
+    const Mapping mappings[] = {
+        {TEMPLATE_FACE_GOTHIC, s_gothics, s_pgothics},
+        {TEMPLATE_FACE_PGOTHIC, s_pgothics, s_gothics},
+    };
+    BOOL bAll = TRUE;
+    for (const Mapping& mapping : mappings) {
+        QStringList installed;
+        for (const FaceList* pList : {&mapping.first, &mapping.second}) {
+            for (const char* pszFamily : *pList) {
+                const QString family = QString::fromUtf8(pszFamily);
+                if (IsInstalledFamily(family))
+                    installed << family;
+            }
+        }
+        const QString face = QString::fromUtf8(mapping.pszFace);
+        QFont::removeSubstitutions(face);
+        if (installed.isEmpty())
+            bAll = FALSE;
+        else
+            QFont::insertSubstitutions(face, installed);
+    }
+    return bAll;
+}

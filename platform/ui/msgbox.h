@@ -1,0 +1,34 @@
+// AfxMessageBox: the toolkit's message box, with the application title as caption.
+#pragma once
+
+#include "platform/ui/dialog.h"
+#include "platform/core/windef.h"
+
+#include <functional>
+
+// Message box types: OK alone, or Retry and Cancel; the icon bits choose the icon.
+constexpr UINT MB_OK = 0x00000000;
+constexpr UINT MB_RETRYCANCEL = 0x00000005;
+constexpr UINT MB_TYPEMASK = 0x0000000F;
+constexpr int IDRETRY = 4;
+constexpr UINT MB_ICONEXCLAMATION = 0x00000030;
+constexpr UINT MB_ICONMASK = 0x000000F0;
+
+// Shows lpszText in a modal message box with an OK button and returns IDOK once it
+// is closed; with MB_RETRYCANCEL the buttons are Retry (the default) and Cancel,
+// and the result IDRETRY or IDCANCEL (Escape and the close box are Cancel). The caption is the application title (AfxGetApp()->m_pszAppName,
+// empty without an application object). A type without icon bits shows the
+// exclamation icon, as the toolkit's box does; MB_ICONEXCLAMATION is the only icon
+// drawn. The box is owned by the main window, which is disabled while the box runs
+// (it still paints and hears its timers) and enabled again afterwards if it was
+// enabled before. The text is kept as given; trailing line breaks are left out of
+// what is displayed only, so that a message ending in "\n" gets no empty last line.
+// nIDHelp is not used: the box has no Help button.
+int AfxMessageBox(LPCSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+
+// What AfxMessageBox hands a test instead of showing a box: the text as given, the
+// caption, and the type with the default icon added. Its result is returned.
+using AfxMessageBoxHook = std::function<int(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType)>;
+// Makes AfxMessageBox call hook in place of the box, the owner disabled around the
+// call as for a real box; an empty hook restores the real box. A seam for tests only.
+void AfxSetMessageBoxHookForTesting(AfxMessageBoxHook hook);
