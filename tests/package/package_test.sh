@@ -21,14 +21,30 @@ done
 [ "$(dpkg-deb --field "$deb" Version)" = "1.02" ] || fail "version is not 1.02"
 
 # Contents.
-dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
+dpkg-deb --contents "$deb" >"$work/listing"
+awk '{print $6}' "$work/listing" | sed 's|^\./|/|' >"$work/contents"
 for path in /usr/bin/kivanta /usr/share/kivanta/Kivanta.hlp /usr/share/applications/kivanta.desktop \
             /usr/share/metainfo/org.example.kivanta.metainfo.xml /usr/share/man/man1/kivanta.1.gz \
             /usr/share/icons/hicolor/scalable/apps/kivanta.svg \
-            /usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128}/apps/kivanta.png; do
+            /usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128}/apps/kivanta.png \
+            /usr/share/doc/kivanta/copyright /usr/share/doc/kivanta/changelog.gz; do
   grep -qx "$path" "$work/contents" || fail "the package lacks $path"
 done
 ! grep -q '^/usr/bin/.*\.hlp$' "$work/contents" || fail "a help file is still installed beside the binary"
+# What lintian would name first: one documents folder, named after the package;
+# everything owned by root; the program alone executable, nothing writable by others.
+docs=$(grep '^/usr/share/doc/[^/]*/$' "$work/contents" || true)
+[ "$docs" = "/usr/share/doc/kivanta/" ] || fail "documents folders: $docs"
+awk '$2 != "root/root" {print $6, $2}' "$work/listing" >"$work/owners"
+[ ! -s "$work/owners" ] || fail "not owned by root: $(cat "$work/owners")"
+awk '{ want = ($1 ~ /^d/ || $6 == "./usr/bin/kivanta") ? "rwxr-xr-x" : "rw-r--r--"
+       if (substr($1, 2) != want) print $6, $1 }' "$work/listing" >"$work/modes"
+[ ! -s "$work/modes" ] || fail "unusual file modes: $(cat "$work/modes")"
+for field in Maintainer Section Priority Installed-Size Description; do
+  [ -n "$(dpkg-deb --field "$deb" "$field")" ] || fail "the control data lacks $field"
+done
+long=$(dpkg-deb --field "$deb" Description | awk 'length($0) > 80')
+[ -z "$long" ] || fail "description lines longer than 80 columns: $long"
 
 # Every dependency is one this Debian system can satisfy.
 IFS=',' read -ra clauses <<<"$depends"
@@ -56,6 +72,47 @@ for size in 16 32 48 64 128; do
   file "$root/usr/share/icons/hicolor/${size}x${size}/apps/kivanta.png" | grep -q "$size x $size" ||
     fail "the ${size}x${size} icon has another size"
 done
+
+# The licence: the machine-readable copyright file (Debian's format 1.0) holds the
+# text of LICENSE, as the metainfo names it.
+copyright="$root/usr/share/doc/kivanta/copyright"
+[ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+  fail "copyright: the first line is not the format 1.0 header: $(head -n 1 "$copyright")"
+grep -qx 'Upstream-Name: Kivanta' "$copyright" || fail "copyright: no Upstream-Name"
+awk 'BEGIN { RS = "" } /(^|\n)Files: \*\n/ && /\nCopyright: 2026 the Kivanta developers\n/ && /\nLicense: Expat(\n|$)/ { found = 1 }
+     END { exit !found }' "$copyright" || fail "copyright: no Files: * stanza with the copyright and License: Expat"
+# The stanza's text, unfolded (one leading space off, " ." an empty line), is the
+# licence's text from its first sentence on.
+awk 'BEGIN { RS = "" } /^License: Expat\n/ { print }' "$copyright" |
+  sed -e '1d' -e 's/^ //' -e 's/^\.$//' >"$work/licence-text"
+sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICENSE" >"$work/licence-source"
+[ -s "$work/licence-source" ] || fail "LICENSE holds no MIT licence text"
+cmp -s "$work/licence-text" "$work/licence-source" || fail "copyright: the licence text differs from LICENSE"
+grep -qx 'Copyright (c) 2026 the Kivanta developers' "$source_dir/LICENSE" || fail "LICENSE: another copyright line"
+metainfo="$root/usr/share/metainfo/org.example.kivanta.metainfo.xml"
+[ "$(sed -n 's:.*<project_license>\(.*\)</project_license>.*:\1:p' "$metainfo")" = "MIT" ] ||
+  fail "metainfo: project_license is not MIT"
+! grep -q '<screenshot' "$metainfo" || fail "metainfo: a screenshot address, and the project has no home yet"
+
+# The changelog in Debian's format, compressed as Debian keeps it (gzip -9 -n: no
+# name and no time in the header, so the same bytes every build), its newest entry
+# the package's version.
+changelog="$root/usr/share/doc/kivanta/changelog.gz"
+gzip -t "$changelog" || fail "changelog.gz is not a whole gzip file"
+header=$(od -An -tu1 -N10 "$changelog" | tr -s ' ' | sed 's/^ //')
+set -- $header
+[ "$1 $2 $3" = "31 139 8" ] || fail "changelog.gz: not deflate-compressed gzip: $header"
+[ $(( $4 & 8 )) -eq 0 ] || fail "changelog.gz carries a file name (gzip without -n)"
+[ "$5 $6 $7 $8" = "0 0 0 0" ] || fail "changelog.gz carries a time stamp (gzip without -n)"
+[ "$9" = "2" ] || fail "changelog.gz is not compressed with -9 (flags $9)"
+gzip -dc "$changelog" >"$work/changelog"
+dpkg-parsechangelog -l "$work/changelog" >"$work/changes" 2>"$work/changes.err" ||
+  fail "changelog: dpkg-parsechangelog: $(cat "$work/changes.err")"
+[ ! -s "$work/changes.err" ] || fail "changelog: $(cat "$work/changes.err")"
+[ "$(sed -n 's/^Source: //p' "$work/changes")" = "kivanta" ] || fail "changelog: not the changelog of kivanta"
+[ "$(sed -n 's/^Version: //p' "$work/changes")" = "$(dpkg-deb --field "$deb" Version)" ] ||
+  fail "changelog: the newest entry is not the package's version"
+set --
 
 # The desktop entry without even a hint; the metainfo as AppStream validates it.
 hints=$(desktop-file-validate "$root/usr/share/applications/kivanta.desktop" 2>&1) || fail "$hints"
