@@ -286,6 +286,32 @@ TEST_F(CalendarInputTest, RightButtonTogglesADayOnlyInHolidaySettingMode)
     EXPECT_EQ(m_pWnd->m_month.IsHoliday(16), 0);
 }
 
+// Another copy of the program switched the 16th and the 17th after this window
+// showed December: the right-click on the 16th asks for what the window showed
+// turned over, a holiday, and the window then shows the month as stored.
+TEST_F(CalendarInputTest, RightButtonOnAStaleDayStoresWhatTheWindowOfferedAndShowsTheStore)
+{
+    Open();  // December 2026; the 16th and 17th are an ordinary Wednesday and Thursday
+    QWidget* pMain = m_pWnd->GetWidget();
+    m_pWnd->m_btnHolidayMode.m_nState = 0;
+    CCalendarMonth other;
+    other.Initialize();
+    other.Refresh();
+    ASSERT_EQ(other.ToggleHoliday(16), ERROR_SUCCESS);
+    ASSERT_EQ(other.ToggleHoliday(17), ERROR_SUCCESS);
+    ASSERT_EQ(m_pWnd->m_month.IsHoliday(16), 0);
+
+    QTest::mouseClick(pMain, Qt::RightButton, {}, CentreOf(DayCell(16)));
+    EXPECT_EQ(m_pWnd->m_month.IsHoliday(16), 1);
+    EXPECT_EQ(m_pWnd->m_month.IsHoliday(17), 1);
+    CCalendarMonth restarted;
+    restarted.Initialize();
+    restarted.Refresh();
+    EXPECT_EQ(restarted.m_dwHolidays, m_pWnd->m_month.m_dwHolidays);
+    const QImage image = Grab();
+    EXPECT_GT(CountColour(image, DayCell(17), App().m_crHolidayColor), 4);
+}
+
 TEST_F(CalendarInputTest, ContextMenuOpensAtThePointOrTheCornerInNormalModeOnly)
 {
     OpenActive();
