@@ -6,6 +6,7 @@
 #include "platform/ui/accel.h"
 #include "platform/core/registry.h"
 #include "res/resource.h"
+#include "tests/support/ime_testing.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -235,6 +236,36 @@ TEST_F(CalendarInputTest, YearFieldTakesAYearOnEnterAndShowsTheShownYearForWhatI
     pEdit->selectAll();
     QTest::keyClicks(pEdit, "123456");
     EXPECT_STREQ(YearField(), "1234");
+}
+
+// Full-width digits from an input method take two of the field's four bytes each:
+// the field keeps the two that fit in place of the selected year and beeps, and
+// Enter then shows the shown year again, as for any text that is no year.
+TEST_F(CalendarInputTest, YearFieldKeepsWhatFitsOfAnInputMethodCommit)
+{
+    OpenActive();
+    auto* pEdit = static_cast<QLineEdit*>(m_pWnd->m_editYear.GetWidget());
+    m_pWnd->m_editYear.SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pEdit->hasFocus(); }, 1000));
+    pEdit->selectAll();
+    BeepCounter beeps;
+    SendPreedit(pEdit, QStringLiteral("２０２７"));
+    SendCommit(pEdit, QStringLiteral("２０２７"));
+    EXPECT_EQ(pEdit->text(), QStringLiteral("２０"));
+    EXPECT_EQ(beeps.Count(), 1);
+    QTest::keyClick(pEdit, Qt::Key_Return);
+    EXPECT_EQ(Shown(), (std::pair<int, int>(2026, 12)));
+    EXPECT_STREQ(YearField(), "2026");
+
+    // Half-width digits committed the same way are a year like typed ones.
+    m_pWnd->m_editYear.SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pEdit->hasFocus(); }, 1000));
+    pEdit->selectAll();
+    SendCommit(pEdit, QStringLiteral("20275"));
+    EXPECT_STREQ(YearField(), "2027");
+    EXPECT_EQ(beeps.Count(), 2);
+    QTest::keyClick(pEdit, Qt::Key_Return);
+    EXPECT_EQ(Shown(), (std::pair<int, int>(2027, 12)));
 }
 
 TEST_F(CalendarInputTest, UpDownStepsTheYearWithinItsLimits)
