@@ -87,8 +87,6 @@ LONG CCalendarMonth::SetHoliday(WORD nDay, BOOL bHoliday)
 
 LONG CCalendarMonth::ToggleHoliday(WORD nDay)
 {
-    if (nDay < 1 || nDay > 31)
-        return ERROR_INVALID_PARAMETER;
     return SetHoliday(nDay, IsHoliday(nDay) ? 0 : 1);
 }
 
