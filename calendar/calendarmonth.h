@@ -73,14 +73,22 @@ public:
     // year, or the built-in table; CalcHolidays first recomputes the year's national
     // holidays when they were computed for another rule set or year.
     void CalcNationalHolidays();
+    // The shown month's marks before the user's overrides: national holidays, their
+    // substitutes and the weekly days off.
+    DWORD CalcComputedHolidays();
     void CalcHolidays();
     static DWORD RotateWeekPattern(DWORD dwPattern, WORD nWeekday);
     BOOL IsHoliday(WORD nDay) const;
     BOOL GetHolidayName(CString& strName, WORD nDay) const;
 
     // Holiday store.
-    // Switches day nDay's override in the store; the shown mark flips only when the
-    // store took the change. ERROR_SUCCESS, or the registry's failure.
+    // Stores day nDay of the shown month as a holiday (bHoliday 1) or a working day
+    // (0), whatever the store held for it, so that of two copies switching the same
+    // day the last one wins. When the store took it, m_dwHolidays shows the month as
+    // stored now, other copies' switches included; otherwise nothing changes.
+    // ERROR_SUCCESS, or the registry's failure.
+    LONG SetHoliday(WORD nDay, BOOL bHoliday);
+    // Switches day nDay to the opposite of what m_dwHolidays shows for it.
     LONG ToggleHoliday(WORD nDay);
     void RebaseHolidayOverrides();
 };

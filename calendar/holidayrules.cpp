@@ -88,21 +88,27 @@ DWORD CCalendarMonth::RotateWeekPattern(DWORD dwPattern, WORD nWeekday)
     return (dwPattern << (28 - nWeekday)) | (dwPattern >> nWeekday);
 }
 
-void CCalendarMonth::CalcHolidays()
+DWORD CCalendarMonth::CalcComputedHolidays()
 {
     if (m_nNationalRules != NormalizeHolidayRules(GetCalendarApp()->m_nHolidayRules) ||
         m_nNationalYear != m_stShown.wYear)
         CalcNationalHolidays();
 
     const DWORD dwNational = m_dwNationalHolidays[m_stShown.wMonth - 1];
+    DWORD dwHolidays;
     if (m_nNationalRules == HOLIDAY_RULES_LAW) {
         // The law's masks carry their substitute days already.
-        m_dwHolidays = dwNational;
+        dwHolidays = dwNational;
     } else {
         const DWORD dwSundays = RotateWeekPattern(SUNDAY_PATTERN, m_nFirstWeekday);
-        m_dwHolidays = dwNational | ((dwSundays & dwNational) << 1);
+        dwHolidays = dwNational | ((dwSundays & dwNational) << 1);
     }
-    m_dwHolidays |= RotateWeekPattern(GetCalendarApp()->m_dwRegularHoliday, m_nFirstWeekday);
+    return dwHolidays | RotateWeekPattern(GetCalendarApp()->m_dwRegularHoliday, m_nFirstWeekday);
+}
+
+void CCalendarMonth::CalcHolidays()
+{
+    m_dwHolidays = CalcComputedHolidays();
 
     // The user's overrides of single days; viewing a year never creates its key.
     char szKey[64];

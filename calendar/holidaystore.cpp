@@ -35,7 +35,7 @@ LONG WriteMask(HKEY hKey, const char* pszName, DWORD dwMask)
 
 }  // namespace
 
-LONG CCalendarMonth::ToggleHoliday(WORD nDay)
+LONG CCalendarMonth::SetHoliday(WORD nDay, BOOL bHoliday)
 {
     if (nDay < 1 || nDay > 31)
         return ERROR_INVALID_PARAMETER;
@@ -59,8 +59,9 @@ LONG CCalendarMonth::ToggleHoliday(WORD nDay)
 
     char szMonth[8];
     FormatHolidayMonthValue(szMonth, m_stShown.wMonth);
-    // Absent means 0; a mask that cannot be read is not guessed, since writing the
-    // guess back would drop the month's other switched days.
+    // The mask is read inside the transaction, so that the month's other days keep
+    // what is stored now, whoever stored it. Absent means 0; a mask that cannot be
+    // read is not guessed, since writing the guess back would drop those days.
     DWORD dwMask = 0;
     DWORD cbData = sizeof(dwMask);
     rc = RegQueryValueExA(key, szMonth, nullptr, nullptr, reinterpret_cast<LPBYTE>(&dwMask), &cbData);
@@ -71,14 +72,22 @@ LONG CCalendarMonth::ToggleHoliday(WORD nDay)
     if (rc != ERROR_SUCCESS)
         return rc;
 
+    // The override bit is whatever turns the computed mark into the asked-for one.
     const DWORD dwBit = DWORD(1) << (nDay - 1);
-    dwMask ^= dwBit;
+    const DWORD dwComputed = CalcComputedHolidays();
+    const DWORD dwWanted = bHoliday ? dwBit : 0;
+    dwMask = (dwMask & ~dwBit) | ((dwComputed & dwBit) ^ dwWanted);
     rc = WriteMask(key, szMonth, dwMask);
     if (rc == ERROR_SUCCESS)
         rc = transaction.Commit();
     if (rc == ERROR_SUCCESS)
-        m_dwHolidays ^= dwBit;  // the shown mark flips at once, without a recomputation
+        m_dwHolidays = dwComputed ^ dwMask;
     return rc;
+}
+
+LONG CCalendarMonth::ToggleHoliday(WORD nDay)
+{
+    return SetHoliday(nDay, IsHoliday(nDay) ? 0 : 1);
 }
 
 void CCalendarMonth::RebaseHolidayOverrides()

@@ -5,8 +5,10 @@
 #include "platform/ui/paintdc.h"
 #include "platform/core/text.h"
 
+#include <QFontMetrics>
 #include <QWidget>
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -92,10 +94,23 @@ BOOL CMemoWnd::ShowMemo(CString strText, CRect rcCell)
     GetDesktopWindow()->GetWindowRect(&rcDesktop);
 
     m_strText = strText;
-    // A fixed-pitch text gets one character's room on either side.
-    m_nWidth = (AfxAnsiLength(m_strText) + (m_bVariablePitch ? 0 : 2)) * m_nCharWidth;
+    // A fixed-pitch text gets one character's room on either side. The pop-up is
+    // never wider than the desktop: a longer text is cut with an ellipsis to what
+    // fits inside the border.
+    const long long nWanted =
+        (static_cast<long long>(AfxAnsiLength(m_strText)) + (m_bVariablePitch ? 0 : 2)) * m_nCharWidth;
+    const int nDesktopWidth = std::max(0, rcDesktop.Width());
+    m_nWidth = static_cast<int>(std::min<long long>(nWanted, nDesktopWidth));
+    if (nWanted > nDesktopWidth) {
+        const QFontMetrics metrics(m_pFont->GetQFont());
+        const QString elided =
+            metrics.elidedText(QString::fromStdString(strText.str()), Qt::ElideRight, std::max(0, m_nWidth - 2));
+        m_strText = elided.toStdString();
+    }
+    // No wider than the desktop, so moved left it still starts on the desktop
+    // (whose left edge is below 0 when a screen lies left of the first).
     if (ptAnchor.x + m_nWidth > rcDesktop.right)
-        ptAnchor.x = rcDesktop.right > m_nWidth ? rcDesktop.right - m_nWidth : 0;
+        ptAnchor.x = std::max(rcDesktop.right - m_nWidth, rcDesktop.left);
 
     // The window rectangle is the widget itself (see DrawBorder), so the widget is
     // placed directly: CWnd::MoveWindow would take a window manager's frame off it

@@ -21,7 +21,9 @@ public:
     // and line height from it.
     void SetMemoFont(CFont* pFont);
     // Shows strText below and right of rcCell (client coordinates of the owner),
-    // kept inside the desktop's right edge. FALSE when the pop-up has no font.
+    // kept inside the desktop's right edge and never wider than the desktop (a
+    // text too long for it is cut with an ellipsis, and m_strText holds what is
+    // shown). FALSE when the pop-up has no font.
     BOOL ShowMemo(CString strText, CRect rcCell);
     void HideMemo();
     BOOL IsMemoShown() const { return m_bShown; }

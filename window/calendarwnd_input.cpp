@@ -130,9 +130,13 @@ void CCalendarWnd::OnRButtonUp(UINT nFlags, CPoint point)
     RECT rectCell;
     const WORD day = HitTestDay(point, &rectCell);
     if (day != 0) {
-        // The mark changes only when the store took the change.
+        // The mark changes only when the store took the change. The month then
+        // shows what is stored, so days another copy switched meanwhile change too.
+        const DWORD dwShown = m_month.m_dwHolidays;
         const LONG lError = m_month.ToggleHoliday(day);
-        if (lError == ERROR_SUCCESS)
+        if (lError == ERROR_SUCCESS && ((dwShown ^ m_month.m_dwHolidays) & ~(DWORD(1) << (day - 1))) != 0)
+            InvalidateRect(&m_rectGrid, FALSE);
+        else if (lError == ERROR_SUCCESS)
             InvalidateRect(&rectCell, FALSE);
         else
             ReportStoreFailure(IDS_HOLIDAY_NOT_SAVED, lError, MB_OK);

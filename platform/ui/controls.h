@@ -133,8 +133,9 @@ protected:
 };
 
 // A one-line edit field. EM_LIMITTEXT limits the text by its ANSI length (see
-// platform/text.h); losing the focus sends EN_KILLFOCUS and a change of text
-// EN_CHANGE to the parent.
+// platform/text.h): typing stops at the limit and text from an input method keeps
+// what fits, with a beep (see platform/ui/ansivalidator.h); losing the focus sends
+// EN_KILLFOCUS and a change of text EN_CHANGE to the parent.
 class CEdit : public CWnd {
 public:
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);

@@ -11,6 +11,7 @@
 namespace {
 
 AfxMessageBoxHook g_messageBoxHook;
+std::function<void(UINT)> g_messageBeepHook;
 
 // The box goes on top of the program's window that is in front for the user: a
 // running modal dialog, or else the main window.
@@ -93,4 +94,18 @@ int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT)
 void AfxSetMessageBoxHookForTesting(AfxMessageBoxHook hook)
 {
     g_messageBoxHook = std::move(hook);
+}
+
+BOOL MessageBeep(UINT uType)
+{
+    if (g_messageBeepHook)
+        g_messageBeepHook(uType);
+    else
+        QApplication::beep();
+    return TRUE;
+}
+
+void AfxSetMessageBeepHookForTesting(std::function<void(UINT uType)> hook)
+{
+    g_messageBeepHook = std::move(hook);
 }

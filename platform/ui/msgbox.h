@@ -32,3 +32,12 @@ using AfxMessageBoxHook = std::function<int(LPCSTR lpszText, LPCSTR lpszCaption,
 // Makes AfxMessageBox call hook in place of the box, the owner disabled around the
 // call as for a real box; an empty hook restores the real box. A seam for tests only.
 void AfxSetMessageBoxHookForTesting(AfxMessageBoxHook hook);
+
+// Sounds the system's beep, as an edit field does when it keeps only part of what
+// it is given. uType (MB_OK for the default sound) is not used: there is one
+// sound. TRUE.
+BOOL MessageBeep(UINT uType);
+
+// Makes MessageBeep call hook with uType instead of sounding; an empty hook
+// restores the sound. A seam for tests only.
+void AfxSetMessageBeepHookForTesting(std::function<void(UINT uType)> hook);

@@ -90,6 +90,94 @@ TEST_F(HolidayStoreTest, TogglesFlipTheComputedMarkAndSurviveARecomputation)
     EXPECT_EQ(again.IsHoliday(16), 1);  // Sunday untouched
 }
 
+// Two copies showing December 2026 from the same moment: copy A switches a day,
+// then copy B, whose window still shows it as before, switches it too. Each
+// switch stores what its user asked for, so the last one wins, and each window
+// then shows what is stored.
+TEST_F(HolidayStoreTest, TwoCopiesSwitchingTheSameDayStoreWhatEachUserAskedFor)
+{
+    struct Case {
+        const char* why;
+        int day;
+        int shownBefore;  // what both windows showed before the switches
+    };
+    const Case cases[] = {
+        {"Wednesday 2 December made a holiday", 2, 0},
+        {"Saturday 5 December made a working day", 5, 1},
+        {"23 December, the table's 天皇誕生日, made a working day", 23, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        RegDeleteTreeA(HKEY_CURRENT_USER, YearKey(2026).c_str());
+        CCalendarMonth a = MonthShowing(2026, 12);
+        CCalendarMonth b = MonthShowing(2026, 12);
+        ASSERT_EQ(a.IsHoliday(WORD(c.day)), c.shownBefore);
+
+        ASSERT_EQ(a.ToggleHoliday(WORD(c.day)), ERROR_SUCCESS);
+        ASSERT_EQ(b.ToggleHoliday(WORD(c.day)), ERROR_SUCCESS);  // b still shows the old mark
+        EXPECT_EQ(b.IsHoliday(WORD(c.day)), 1 - c.shownBefore);
+        EXPECT_EQ(StoredDword(YearKey(2026), "12"), DayMask({c.day}));
+        EXPECT_EQ(MonthShowing(2026, 12).IsHoliday(WORD(c.day)), 1 - c.shownBefore);  // after a restart
+    }
+}
+
+TEST_F(HolidayStoreTest, ASwitchShowsTheDaysAnotherCopySwitchedMeanwhile)
+{
+    CCalendarMonth a = MonthShowing(2026, 12);
+    CCalendarMonth b = MonthShowing(2026, 12);
+    ASSERT_EQ(a.ToggleHoliday(3), ERROR_SUCCESS);  // Thursday 3 December: a holiday
+    ASSERT_EQ(a.ToggleHoliday(5), ERROR_SUCCESS);  // Saturday 5 December: a working day
+    ASSERT_EQ(b.IsHoliday(3), 0);
+
+    ASSERT_EQ(b.ToggleHoliday(2), ERROR_SUCCESS);
+    EXPECT_EQ(StoredDword(YearKey(2026), "12"), DayMask({2, 3, 5}));
+    EXPECT_EQ(b.m_dwHolidays, MonthShowing(2026, 12).m_dwHolidays);
+    EXPECT_EQ(b.IsHoliday(3), 1);
+    EXPECT_EQ(b.IsHoliday(5), 0);
+}
+
+// The switch takes the state asked for: asking for what the rules already give
+// leaves no override, and asking twice for the same state stores it once.
+TEST_F(HolidayStoreTest, SetHolidayStoresTheStateAskedFor)
+{
+    struct Case {
+        const char* why;
+        int day;
+        BOOL holiday;
+        std::optional<DWORD> stored;
+    };
+    const Case cases[] = {
+        {"a Wednesday asked to be a holiday", 2, 1, DayMask({2})},
+        {"a Wednesday asked to be a working day", 2, 0, std::nullopt},
+        {"a Sunday asked to be a holiday", 6, 1, std::nullopt},
+        {"a Sunday asked to be a working day", 6, 0, DayMask({6})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        RegDeleteTreeA(HKEY_CURRENT_USER, YearKey(2026).c_str());
+        CCalendarMonth m = MonthShowing(2026, 12);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(m.SetHoliday(WORD(c.day), c.holiday), ERROR_SUCCESS);
+            EXPECT_EQ(m.IsHoliday(WORD(c.day)), c.holiday);
+            EXPECT_EQ(StoredDword(YearKey(2026), "12"), c.stored);
+        }
+    }
+}
+
+// While another copy holds the hive nothing is stored and the shown mark stays.
+TEST_F(HolidayStoreTest, ASwitchTheHiveCannotTakeChangesNothing)
+{
+    CCalendarMonth m = MonthShowing(2026, 12);
+    ASSERT_EQ(m.ToggleHoliday(3), ERROR_SUCCESS);
+    hivetest::OtherCopy other(HiveDefaultPath());
+    ASSERT_TRUE(other.HoldWriteLock());
+    EXPECT_NE(m.SetHoliday(2, 1), ERROR_SUCCESS);
+    other.Release();
+    EXPECT_EQ(m.IsHoliday(2), 0);
+    EXPECT_EQ(m.IsHoliday(3), 1);
+    EXPECT_EQ(StoredDword(YearKey(2026), "12"), DayMask({3}));
+}
+
 TEST_F(HolidayStoreTest, ChangedWeeklyDaysOffRebaseTheShownYear)
 {
     // 1997 shown with Sunday and Saturday off: 10 May 1997 (a Saturday) made a

@@ -4,8 +4,10 @@
 #include "tests/window/window_testing.h"
 
 #include "tests/hive/hive_helpers.h"
+#include "tests/support/ime_testing.h"
 
 #include "memo/memodlg.h"
+#include "platform/core/text.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/font.h"
 #include "platform/core/hive.h"
@@ -251,6 +253,54 @@ TEST_F(MemoEditorTest, TypingStopsAtSixtyFourBytes)
         });
         EXPECT_EQ(nResult, IDOK);
         EXPECT_EQ(QString::fromStdString(dlg.m_strMemo.str()), c.expected);
+    }
+}
+
+// Converted text arrives from an input method whole, after the conversion took the
+// selected old memo away: it keeps what fits in 64 bytes, beeps, and OK stores it.
+TEST_F(MemoEditorTest, AnInputMethodCommitPastTheLimitKeepsWhatFitsAndOkStoresIt)
+{
+    const QString sentence = QStringLiteral("来週の月曜日に本社の第三会議室で来年度の予算についての打ち合わせがあります");
+    ASSERT_EQ(AfxAnsiLength(sentence), 74);
+    const struct {
+        const char* name;
+        std::vector<StoredValue> before;
+        std::function<void(QWidget*)> input;
+        QString stored;
+    } cases[] = {
+        {"a sentence over the selected memo keeps its first 32 characters",
+         {{"5", REG_SZ, Sz("歯医者 15:00")}},
+         [&](QWidget* pField) {
+             SendPreedit(pField, QStringLiteral("らいしゅうの"));
+             SendCommit(pField, sentence);
+         },
+         sentence.left(32)},
+        {"60 bytes typed, then かきくけこ: かき fits", {},
+         [](QWidget* pField) {
+             QTest::keyClicks(pField, QString(60, u'a'));
+             SendCommit(pField, QStringLiteral("かきくけこ"));
+         },
+         QString(60, u'a') + QStringLiteral("かき")},
+    };
+    OpenCalendar(TRUE);
+    Show(2026, 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmptyHive(ConfigHome());
+        if (!c.before.empty())
+            PutValues(3, c.before);
+        m_pWnd->LoadMemoMap();
+        BeepCounter beeps;
+        EXPECT_TRUE(DoubleClickDay(5, [&](CMemoDlg& d) {
+            QWidget* pField = Item(d, IDC_MEMO_EDIT);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == pField; }));
+            c.input(pField);
+            EXPECT_EQ(ItemText(d, IDC_MEMO_EDIT), c.stored);
+            PressKey(Qt::Key_Return);
+        }));
+        EXPECT_EQ(beeps.Count(), 1);
+        EXPECT_EQ(MemoValues(3), (std::vector<StoredValue>{{"5", REG_SZ, Sz(c.stored.toStdString())},
+                                                           {"MapOfMemo", REG_DWORD, Dword(1u << 4)}}));
     }
 }
 

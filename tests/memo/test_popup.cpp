@@ -11,6 +11,7 @@
 #include "platform/core/text.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
@@ -426,6 +427,55 @@ TEST_F(MemoPopupTest, KeptInsideTheDesktopsRightEdgeOnly)
         EXPECT_EQ(PopupRect().top, c.top);
         Memo().HideMemo();
     }
+}
+
+// A memo far longer than the screen is wide (30,000 characters) gives a pop-up as
+// wide as the desktop at its left edge, its text cut with an ellipsis to what fits
+// inside the border; a text that fits is never cut.
+TEST_F(MemoPopupTest, NeverWiderThanTheDesktopTheTextCutWithAnEllipsis)
+{
+    const std::string longMemo = QString(30000, u'予').toStdString();
+    StoreMemo(12, 20, longMemo.c_str());
+    struct Case {
+        const char* why;
+        RECT desktop;
+    } cases[] = {
+        {"a 1024-pixel desktop", {0, 0, 1024, 768}},
+        {"a desktop that does not start at 0", {-640, 0, 800, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        AfxSetDesktopRectForTesting(&c.desktop);
+        OpenMain();
+        RestOnDay(20);
+        ASSERT_TRUE(PopupVisible());
+        const RECT r = PopupRect();
+        EXPECT_EQ(r.left, c.desktop.left);
+        EXPECT_EQ(r.right, c.desktop.right);
+        EXPECT_EQ(Memo().m_nWidth, c.desktop.right - c.desktop.left);
+
+        const QString shown = QString::fromStdString(Memo().m_strText.str());
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.back(), QChar(0x2026));
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("予予予")));
+        EXPECT_LE(QFontMetrics(Memo().m_pFont->GetQFont()).horizontalAdvance(shown), Memo().m_nWidth - 2);
+        // The text drawn stays inside the border.
+        const QImage image = Memo().GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int h = Memo().m_nLineHeight;
+        EXPECT_EQ(CountColour(image, RECT{Memo().m_nWidth - 1, 0, Memo().m_nWidth, h}, RGB(0, 0, 0)), h);
+        EXPECT_GT(CountColour(image, RECT{1, 1, Memo().m_nWidth - 1, h - 1}, RGB(0, 0, 0)), 0);
+        Memo().HideMemo();
+    }
+
+    // Just as wide as the desktop: the text is kept whole.
+    const RECT desktop{0, 0, 1024, 768};
+    AfxSetDesktopRectForTesting(&desktop);
+    Memo().m_bVariablePitch = 0;
+    Memo().m_nCharWidth = 8;
+    const std::string fits(126, 'x');  // (126 + 2) x 8 = 1024
+    ASSERT_TRUE(Memo().ShowMemo(fits.c_str(), DayCell(1)));
+    EXPECT_EQ(Memo().m_nWidth, 1024);
+    EXPECT_EQ(Memo().m_strText.str(), fits);
 }
 
 TEST_F(MemoPopupTest, NoFontNoPopup)

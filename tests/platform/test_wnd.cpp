@@ -4,15 +4,18 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/paintdc.h"
 #include "platform/ui/wnd.h"
+#include "tests/support/ime_testing.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -244,6 +247,70 @@ TEST(WndTest, EditLimitRefusesGrowthButLetsALongerTextShrink)
     edit.GetWindowText(text);
     EXPECT_STREQ(text, "日本語");
     parent.DestroyWindow();
+}
+
+// Text committed whole by an input method keeps what fits, as typing stops at the
+// limit, instead of being dropped whole after the selection was taken away.
+TEST(WndTest, EditLimitKeepsWhatFitsOfAnInputMethodCommitAndBeepsWhenItCuts)
+{
+    struct Case {
+        const char* why;
+        int limit;
+        QString text;
+        int selStart, selLength;  // selLength 0: the cursor at selStart
+        std::function<void(QWidget*)> input;
+        QString expected;
+        int beeps;
+    };
+    const auto commit = [](QString text, int start = 0, int length = 0) {
+        return [=](QWidget* pField) { SendCommit(pField, text, start, length); };
+    };
+    const QString a60(60, u'a');
+    const Case cases[] = {
+        {"a commit that fits is taken whole", 64, a60, 60, 0, commit("かき"), a60 + "かき", 0},
+        {"60 bytes and かきくけこ: かき fits", 64, a60, 60, 0, commit("かきくけこ"), a60 + "かき", 1},
+        {"a long sentence into an empty field", 10, "", 0, 0, commit("予定を立てて会議をする"), "予定を立て", 1},
+        {"no half of a double-byte character in the last byte", 5, "", 0, 0, commit("日本語"), "日本", 1},
+        {"a character beyond the basic plane is one character", 3, "", 0, 0, commit(u8"a😀b"), u8"a😀", 1},
+        {"a character with its combining mark is not split", 3, "", 0, 0, commit(u8"か\u3099"), "", 1},
+        {"the selection is replaced by what is kept", 10, "2026年の予定", 0, 8, commit("新しい会議の予定"),
+         "新しい会議", 1},
+        {"a part selected gives its room to the commit", 10, "abcdefgh", 2, 2, commit("あいう"), "abあいefgh", 1},
+        {"with nothing kept the selection stays", 4, "2026", 4, 0, commit("７"), "2026", 1},
+        {"the replaced range counts as gone", 6, "abcdef", 6, 0, commit("かき", -4, 4), "abかき", 0},
+        {"with nothing kept the replaced range stays", 6, "abcdef", 6, 0, commit("かき", -1, 1), "abcdef", 1},
+        {"the conversion took the selection; the commit keeps what fits", 10, "old memo", 0, 8,
+         [](QWidget* pField) {
+             SendPreedit(pField, "かいぎ");
+             SendCommit(pField, "会議の予定の変更");
+         },
+         "会議の予定", 1},
+        {"a text longer than the limit, all selected, takes the limit", 4, "日本語で", 0, 4, commit("２０２７"),
+         "２０", 1},
+        {"a typed character the limit refuses beeps", 4, "2026", 4, 0,
+         [](QWidget* pField) { QTest::keyClicks(pField, "7"); }, "2026", 1},
+        {"a typed character that fits does not", 4, "202", 3, 0,
+         [](QWidget* pField) { QTest::keyClicks(pField, "7"); }, "2027", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        CProbeWnd parent;
+        ASSERT_TRUE(parent.Create(200, 100));
+        CEdit edit;
+        ASSERT_TRUE(edit.CreateEx(0, "EDIT", nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), &parent, 108));
+        edit.SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(c.limit), 0);
+        auto* pField = static_cast<QLineEdit*>(edit.GetWidget());
+        pField->setText(c.text);
+        if (c.selLength > 0)
+            pField->setSelection(c.selStart, c.selLength);
+        else
+            pField->setCursorPosition(c.selStart);
+        BeepCounter beeps;
+        c.input(pField);
+        EXPECT_EQ(pField->text(), c.expected);
+        EXPECT_EQ(beeps.Count(), c.beeps);
+        parent.DestroyWindow();
+    }
 }
 
 TEST(WndTest, UpDownControlStepsWithinItsRangeAndWritesItsBuddy)

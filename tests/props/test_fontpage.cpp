@@ -11,6 +11,7 @@
 #include "props/fontpage.h"
 #include "tests/props/page_testing.h"
 #include "res/resource.h"
+#include "tests/support/ime_testing.h"
 #include "tests/support/testenv.h"
 
 #include <QFile>
@@ -336,6 +337,39 @@ TEST_F(FontPageTest, TypingMarksModifiedWithoutTouchingTheSampleAndOkStoresTheTe
     EXPECT_EQ(pAfter, pBefore);
     EXPECT_EQ(nHeight, HeightOf(12));
     EXPECT_EQ(m_page.m_strPointSize, "99");
+}
+
+// A name or size committed whole by an input method over the field's selected
+// text keeps what fits in the field's bytes, and OK hands that back.
+TEST_F(FontPageTest, AnInputMethodCommitKeepsWhatFitsInTheFontFields)
+{
+    const QString face = QStringLiteral("游ゴシック体").repeated(3);  // 36 bytes
+    const struct {
+        const char* name;
+        int nID;
+        QString commit;
+        std::string face, size;
+    } rows[] = {
+        {"a face of 36 bytes keeps its first 32", IDC_FACE_NAME, face, face.left(16).toStdString(), "12"},
+        {"full-width digits: one of the size's two bytes each", IDC_POINT_SIZE, QStringLiteral("１２"), "IPAGothic",
+         "１"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_page.m_strTypeFace = "IPAGothic";
+        m_page.m_strPointSize = "12";
+        BeepCounter beeps;
+        EXPECT_EQ(RunSheet([&](CPropertySheet&) {
+                      auto* pEdit = m_page.Combo(row.nID)->GetWidget()->findChild<QLineEdit*>();
+                      pEdit->setFocus();
+                      pEdit->selectAll();
+                      SendCommit(pEdit, row.commit);
+                  }),
+                  IDOK);
+        EXPECT_EQ(beeps.Count(), 1);
+        EXPECT_EQ(m_page.m_strTypeFace, row.face);
+        EXPECT_EQ(m_page.m_strPointSize, row.size);
+    }
 }
 
 TEST_F(FontPageTest, SizeTextIsBoundToSixAndNinetySixWhenTheSampleIsRebuilt)

@@ -6,6 +6,7 @@
 #include "platform/ui/accel.h"
 #include "platform/core/registry.h"
 #include "res/resource.h"
+#include "tests/support/ime_testing.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -237,6 +238,36 @@ TEST_F(CalendarInputTest, YearFieldTakesAYearOnEnterAndShowsTheShownYearForWhatI
     EXPECT_STREQ(YearField(), "1234");
 }
 
+// Full-width digits from an input method take two of the field's four bytes each:
+// the field keeps the two that fit in place of the selected year and beeps, and
+// Enter then shows the shown year again, as for any text that is no year.
+TEST_F(CalendarInputTest, YearFieldKeepsWhatFitsOfAnInputMethodCommit)
+{
+    OpenActive();
+    auto* pEdit = static_cast<QLineEdit*>(m_pWnd->m_editYear.GetWidget());
+    m_pWnd->m_editYear.SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pEdit->hasFocus(); }, 1000));
+    pEdit->selectAll();
+    BeepCounter beeps;
+    SendPreedit(pEdit, QStringLiteral("２０２７"));
+    SendCommit(pEdit, QStringLiteral("２０２７"));
+    EXPECT_EQ(pEdit->text(), QStringLiteral("２０"));
+    EXPECT_EQ(beeps.Count(), 1);
+    QTest::keyClick(pEdit, Qt::Key_Return);
+    EXPECT_EQ(Shown(), (std::pair<int, int>(2026, 12)));
+    EXPECT_STREQ(YearField(), "2026");
+
+    // Half-width digits committed the same way are a year like typed ones.
+    m_pWnd->m_editYear.SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pEdit->hasFocus(); }, 1000));
+    pEdit->selectAll();
+    SendCommit(pEdit, QStringLiteral("20275"));
+    EXPECT_STREQ(YearField(), "2027");
+    EXPECT_EQ(beeps.Count(), 2);
+    QTest::keyClick(pEdit, Qt::Key_Return);
+    EXPECT_EQ(Shown(), (std::pair<int, int>(2027, 12)));
+}
+
 TEST_F(CalendarInputTest, UpDownStepsTheYearWithinItsLimits)
 {
     Open();
@@ -284,6 +315,32 @@ TEST_F(CalendarInputTest, RightButtonTogglesADayOnlyInHolidaySettingMode)
 
     QTest::mouseClick(pMain, Qt::RightButton, {}, CentreOf(cell));
     EXPECT_EQ(m_pWnd->m_month.IsHoliday(16), 0);
+}
+
+// Another copy of the program switched the 16th and the 17th after this window
+// showed December: the right-click on the 16th asks for what the window showed
+// turned over, a holiday, and the window then shows the month as stored.
+TEST_F(CalendarInputTest, RightButtonOnAStaleDayStoresWhatTheWindowOfferedAndShowsTheStore)
+{
+    Open();  // December 2026; the 16th and 17th are an ordinary Wednesday and Thursday
+    QWidget* pMain = m_pWnd->GetWidget();
+    m_pWnd->m_btnHolidayMode.m_nState = 0;
+    CCalendarMonth other;
+    other.Initialize();
+    other.Refresh();
+    ASSERT_EQ(other.ToggleHoliday(16), ERROR_SUCCESS);
+    ASSERT_EQ(other.ToggleHoliday(17), ERROR_SUCCESS);
+    ASSERT_EQ(m_pWnd->m_month.IsHoliday(16), 0);
+
+    QTest::mouseClick(pMain, Qt::RightButton, {}, CentreOf(DayCell(16)));
+    EXPECT_EQ(m_pWnd->m_month.IsHoliday(16), 1);
+    EXPECT_EQ(m_pWnd->m_month.IsHoliday(17), 1);
+    CCalendarMonth restarted;
+    restarted.Initialize();
+    restarted.Refresh();
+    EXPECT_EQ(restarted.m_dwHolidays, m_pWnd->m_month.m_dwHolidays);
+    const QImage image = Grab();
+    EXPECT_GT(CountColour(image, DayCell(17), App().m_crHolidayColor), 4);
 }
 
 TEST_F(CalendarInputTest, ContextMenuOpensAtThePointOrTheCornerInNormalModeOnly)
