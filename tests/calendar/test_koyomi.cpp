@@ -110,4 +110,83 @@ TEST(KoyomiTest, NewYearAndRokuyouOnKnownDays)
     }
 }
 
+// The line shows the notes that are on, always in the order 旧暦, 六曜, 節気.
+TEST(KoyomiTest, TheLineHoldsTheNotesThatAreOn)
+{
+    const KoyomiDay solstice = DayOf({2026, 12, 22});  // 旧11月14日 赤口 冬至
+    const KoyomiDay plain = DayOf({2026, 12, 21});     // 旧11月13日 大安
+    const KoyomiDay leap = DayOf({2033, 12, 22});      // 旧閏11月1日 大安: (11 + 1) mod 6 = 0
+    struct Case {
+        DWORD dwKoyomi;
+        const char* solstice;
+        const char* plain;
+        const char* leap;
+    } cases[] = {
+        {0, "", "", ""},
+        {KOYOMI_ROKUYOU, "赤口", "大安", "大安"},
+        {KOYOMI_KYUREKI, "旧11月14日", "旧11月13日", "旧閏11月1日"},
+        {KOYOMI_SEKKI, "冬至", "", ""},
+        {KOYOMI_ROKUYOU | KOYOMI_KYUREKI, "旧11月14日 赤口", "旧11月13日 大安", "旧閏11月1日 大安"},
+        {KOYOMI_ROKUYOU | KOYOMI_SEKKI, "赤口 冬至", "大安", "大安"},
+        {KOYOMI_KYUREKI | KOYOMI_SEKKI, "旧11月14日 冬至", "旧11月13日", "旧閏11月1日"},
+        {KOYOMI_ALL, "旧11月14日 赤口 冬至", "旧11月13日 大安", "旧閏11月1日 大安"},
+        {KOYOMI_ALL | 0x100, "旧11月14日 赤口 冬至", "旧11月13日 大安", "旧閏11月1日 大安"},  // other bits mean nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dwKoyomi);
+        EXPECT_EQ(FormatKoyomiNotes(c.dwKoyomi, solstice).str(), c.solstice);
+        EXPECT_EQ(FormatKoyomiNotes(c.dwKoyomi, plain).str(), c.plain);
+        EXPECT_EQ(FormatKoyomiNotes(c.dwKoyomi, leap).str(), c.leap);
+        CString strNotes = "unchanged";
+        EXPECT_EQ(GetKoyomiNotes(c.dwKoyomi, 2026, 12, 21, strNotes), *c.plain ? TRUE : FALSE);
+        if (*c.plain) {
+            EXPECT_EQ(strNotes.str(), c.plain);
+        }
+    }
+}
+
+// Every 24th of the Sun's circle on its day, one a day, and the names by longitude.
+TEST(KoyomiTest, TwentyFourTermsAYearEachOnce)
+{
+    for (int y : {MIN_YEAR, 2026, MAX_YEAR}) {
+        int seen[24] = {};
+        KoyomiDay days[31];
+        for (int m = 1; m <= 12; ++m) {
+            const int n = GetKoyomiMonth(y, m, days);
+            for (int d = 0; d < n; ++d) {
+                if (days[d].nSekki != SEKKI_NONE)
+                    ++seen[days[d].nSekki];
+            }
+        }
+        for (int t = 0; t < 24; ++t)
+            EXPECT_EQ(seen[t], 1) << y << " " << SekkiName(t);
+    }
+    EXPECT_STREQ(SekkiName(0), "春分");
+    EXPECT_STREQ(SekkiName(6), "夏至");
+    EXPECT_STREQ(SekkiName(18), "冬至");
+    EXPECT_STREQ(SekkiName(21), "立春");
+    EXPECT_STREQ(RokuyouName(ROKUYOU_SENSHOU), "先勝");
+    EXPECT_STREQ(RokuyouName(ROKUYOU_BUTSUMETSU), "仏滅");
+}
+
+TEST(KoyomiTest, NothingOutsideTheCalendarsYears)
+{
+    const Date outside[] = {{1850, 12, 31}, {2151, 1, 1}, {2026, 2, 29}, {2026, 4, 31}, {2026, 13, 1}, {2026, 0, 1}};
+    for (const Date& date : outside) {
+        KoyomiDay day{};
+        day.nMonth = 99;
+        EXPECT_FALSE(GetKoyomiDay(date.y, date.m, date.d, day)) << date.y << "-" << date.m << "-" << date.d;
+        EXPECT_EQ(day.nMonth, 99) << "left untouched";
+        CString strNotes;
+        EXPECT_FALSE(GetKoyomiNotes(KOYOMI_ALL, date.y, date.m, date.d, strNotes));
+    }
+    KoyomiDay days[31];
+    EXPECT_EQ(GetKoyomiMonth(1850, 12, days), 0);
+    EXPECT_EQ(GetKoyomiMonth(2151, 1, days), 0);
+    // The first and last days shown have their notes.
+    EXPECT_EQ(GetKoyomiMonth(MIN_YEAR, 1, days), 31);
+    EXPECT_EQ(GetKoyomiMonth(MAX_YEAR, 12, days), 31);
+    EXPECT_EQ(GetKoyomiMonth(2024, 2, days), 29);
+}
+
 }  // namespace
