@@ -7,7 +7,9 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -25,6 +27,21 @@ void DrawBorder(CDC& dc, int cx, int cy)
     dc.FillSolidRect(0, cy - 1, cx, 1, WINDOW_FRAME_COLOR);
     dc.FillSolidRect(0, 0, 1, cy, WINDOW_FRAME_COLOR);
     dc.FillSolidRect(cx - 1, 0, 1, cy, WINDOW_FRAME_COLOR);
+}
+
+// The lines of a text, split at each "\n"; a text without one is one line.
+std::vector<CString> LinesOf(const CString& strText)
+{
+    std::vector<CString> lines;
+    const std::string& text = strText.str();
+    std::size_t nStart = 0;
+    for (;;) {
+        const std::size_t nEnd = text.find('\n', nStart);
+        lines.emplace_back(text.substr(nStart, nEnd == std::string::npos ? std::string::npos : nEnd - nStart));
+        if (nEnd == std::string::npos)
+            return lines;
+        nStart = nEnd + 1;
+    }
 }
 
 }  // namespace
@@ -78,7 +95,8 @@ void CMemoWnd::SetMemoFont(CFont* pFont)
     // A proportional font's wide letters need more than the average width.
     m_nCharWidth = m_bVariablePitch ? (3 * static_cast<int>(tm.tmAveCharWidth)) / 2
                                     : (2 * static_cast<int>(tm.tmAveCharWidth)) / 2;
-    m_nLineHeight = static_cast<int>(tm.tmHeight + tm.tmExternalLeading) + 4;
+    m_nTextHeight = static_cast<int>(tm.tmHeight + tm.tmExternalLeading);
+    m_nLineHeight = m_nTextHeight + 4;
 }
 
 BOOL CMemoWnd::ShowMemo(CString strText, CRect rcCell)
@@ -93,7 +111,11 @@ BOOL CMemoWnd::ShowMemo(CString strText, CRect rcCell)
 
     m_strText = strText;
     // A fixed-pitch text gets one character's room on either side.
-    m_nWidth = (AfxAnsiLength(m_strText) + (m_bVariablePitch ? 0 : 2)) * m_nCharWidth;
+    const std::vector<CString> lines = LinesOf(m_strText);
+    m_nWidth = 0;
+    for (const CString& line : lines)
+        m_nWidth = std::max(m_nWidth, (AfxAnsiLength(line) + (m_bVariablePitch ? 0 : 2)) * m_nCharWidth);
+    m_nHeight = m_nLineHeight + static_cast<int>(lines.size() - 1) * m_nTextHeight;
     if (ptAnchor.x + m_nWidth > rcDesktop.right)
         ptAnchor.x = rcDesktop.right > m_nWidth ? rcDesktop.right - m_nWidth : 0;
 
@@ -101,7 +123,7 @@ BOOL CMemoWnd::ShowMemo(CString strText, CRect rcCell)
     // placed directly: CWnd::MoveWindow would take a window manager's frame off it
     // as for a framed window.
     QWidget* pWidget = GetWidget();
-    pWidget->setFixedSize(m_nWidth, m_nLineHeight);
+    pWidget->setFixedSize(m_nWidth, m_nHeight);
     pWidget->move(ptAnchor.x, ptAnchor.y);
     Invalidate(TRUE);
 
@@ -132,7 +154,11 @@ void CMemoWnd::OnPaint()
         CFont* pOldFont = dc.SelectObject(m_pFont);
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextAlign(TA_CENTER | TA_TOP);
-        dc.TextOut(m_nWidth / 2, 1, m_strText, m_strText.GetLength());
+        int y = 1;
+        for (const CString& line : LinesOf(m_strText)) {
+            dc.TextOut(m_nWidth / 2, y, line, line.GetLength());
+            y += m_nTextHeight;
+        }
         dc.SelectObject(pOldFont);
     }
     // Drawn last, so that text reaching past the client area is cut at the border
