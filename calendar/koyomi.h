@@ -61,11 +61,10 @@ int GetKoyomiMonth(int nYear, int nMonth, KoyomiDay (&days)[31]);
 const char* RokuyouName(int nRokuyou);
 const char* SekkiName(int nSekki);
 
-// The notes line of a day as the pop-up and the .ics export show it: those of
-// dwKoyomi's bits that apply, in the order 旧暦, 六曜, 節気, separated by single spaces,
-// for example "旧11月13日 大安 冬至" or "旧閏11月1日". Empty when dwKoyomi has none of
-// the three bits (or the day has only a solar term and only that bit is set, on a
-// day without one).
+// The notes line of a day as the pop-up and the .ics export show it: the notes of
+// dwKoyomi's bits, in the order 旧暦, 六曜, 節気, separated by single spaces, for
+// example "旧11月13日 大安 冬至" or "旧閏11月1日". Empty when none applies: dwKoyomi
+// has none of the three bits, or only KOYOMI_SEKKI on a day without a solar term.
 CString FormatKoyomiNotes(DWORD dwKoyomi, const KoyomiDay& day);
 
 // The notes line of a date; FALSE when it is empty or the date is outside the table.

@@ -13,10 +13,9 @@
 
 // The Julian ephemeris day (TT) of new moon number k, counted from the new moon of
 // 6 January 2000 (k = 0), by the series of Meeus, Astronomical Algorithms (2nd ed.,
-// 1998), chapter 49, with its fourteen planetary corrections. Meeus gives its error
-// against the lunar theory ELP-2000/82 as a few seconds on the mean and under 20 s at
-// the most; measured against another ephemeris over 1851-2150 (the almanac tests) it
-// stays within a quarter of a minute.
+// 1998), chapter 49, with its fourteen planetary corrections. Against PyEphem's new
+// moons of 1851-2150 (another lunar theory) it differs by 3.6 s on the mean and 17 s
+// at the most.
 double NewMoonJde(int k);
 
 // The Sun's apparent geocentric ecliptic longitude in degrees (0 to 360), referred

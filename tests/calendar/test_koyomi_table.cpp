@@ -157,8 +157,9 @@ TEST(KoyomiTableTest, EquinoxesFallOnTheCabinetOfficesDays)
 }
 
 // The astronomy itself, instant by instant, in TT so that ΔT stays out: the new
-// moons within 15 s of ephem's (the program's series is good to a few seconds;
-// ephem's Moon is a shorter theory), the solar terms within 25 s. The Sun's
+// moons of these years within 15 s of ephem's (over all of 1851-2150 the two lunar
+// theories differ by 3.6 s on the mean, 17 s at the most), the solar terms within
+// 25 s. The Sun's
 // differences are ephem's: a drift of 0.3" a century (its older precession) and an
 // annual term of some 0.4", up to 21 s of the Sun's time at the ends of the range.
 TEST(KoyomiAstronomyTest, InstantsAgreeWithAnotherEphemeris)
