@@ -33,7 +33,7 @@ public:
     // Reads the Config key into the settings; absent values leave the members as
     // they are. Stored values are used unchanged, without range checks.
     void LoadSettings();
-    // Writes all twelve settings to the Config key, all or none. ERROR_SUCCESS, or
+    // Writes all thirteen settings to the Config key, all or none. ERROR_SUCCESS, or
     // the first failure (nothing is then stored).
     LONG SaveSettings();
     // Recomputes m_dwRegularHoliday from m_bDayOff.
@@ -55,6 +55,7 @@ public:
     BOOL m_bWindowsNT = FALSE;            // set at start-up, not stored
     DWORD m_dwRegularHoliday = 0;         // "RegularHoliday": m_bDayOff as a weekday pattern
     int m_nHolidayRules = 1;              // "HolidayRules": 1 the law of each year, 0 the built-in table
+    DWORD m_dwKoyomi = 0;                 // "Koyomi": almanac notes shown, bits 1 六曜, 2 旧暦, 4 二十四節気
 };
 
 // The application object, as its own type.

@@ -33,6 +33,7 @@ void CCalendarApp::OnProperties()
     colors.m_crOrdinaryColor = m_crOrdinaryColor;
 
     sheet.m_pageHolidays.m_nHolidayRules = m_nHolidayRules;
+    sheet.m_pageHolidays.m_dwKoyomi = m_dwKoyomi;
     if (auto* pWnd = static_cast<CCalendarWnd*>(m_pMainWnd))
         sheet.m_pageHolidays.m_nYear = pWnd->m_month.m_stShown.wYear;
 
@@ -62,6 +63,8 @@ void CCalendarApp::ApplySettings(CCalendarSheet& sheet)
     m_crTodayColor = colors.m_crTodayColor;
     m_crOrdinaryColor = colors.m_crOrdinaryColor;
     m_nHolidayRules = sheet.m_pageHolidays.m_nHolidayRules != 0 ? 1 : 0;
+    // The notes are read at each pop-up, so they are in force from here on.
+    m_dwKoyomi = sheet.m_pageHolidays.m_dwKoyomi;
 
     auto* pWnd = static_cast<CCalendarWnd*>(m_pMainWnd);
     // The font comes first: a fallback is what gets stored, and the layout

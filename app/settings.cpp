@@ -124,6 +124,8 @@ void CCalendarApp::LoadSettings()
     DWORD dwRules = static_cast<DWORD>(m_nHolidayRules);
     ReadDword(key, "HolidayRules", &dwRules);
     m_nHolidayRules = dwRules != 0 ? 1 : 0;
+    // Absent: no almanac notes. Kept as stored; bits other than the three mean nothing.
+    ReadDword(key, "Koyomi", &m_dwKoyomi);
 }
 
 LONG CCalendarApp::SaveSettings()
@@ -157,6 +159,7 @@ LONG CCalendarApp::SaveSettings()
     WriteDword(key, "OrdinaryColor", m_crOrdinaryColor);
     WriteDword(key, "TodayColor", m_crTodayColor);
     WriteDword(key, "HolidayRules", m_nHolidayRules != 0 ? 1 : 0);
+    WriteDword(key, "Koyomi", m_dwKoyomi);
 
     NoteSaveResult(transaction.Commit());
     return g_lSaveError;

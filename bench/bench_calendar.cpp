@@ -1,8 +1,10 @@
 // A month's full recomputation, hive read included, over the whole shown range,
-// under either rule set (argument 0 the built-in table, 1 the law of each year).
+// under either rule set (argument 0 the built-in table, 1 the law of each year);
+// a month's almanac notes.
 #include "app/calendarapp.h"
 #include "calendar/calendarmonth.h"
 #include "calendar/holidaylaw.h"
+#include "calendar/koyomi.h"
 #include "bench/bench_support.h"
 #include "platform/core/registry.h"
 
@@ -119,5 +121,39 @@ void BM_RuleSetChangeRebasesTheShownYear(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RuleSetChangeRebasesTheShownYear)->Unit(benchmark::kMillisecond);
+
+// A month's almanac notes, as a month change would need them: the lunar dates,
+// 六曜 and solar terms of every day and each day's line with all three, for every
+// month from 1851 to 2150 in turn. Items are months: 1 / items_per_second is the
+// time of one month, which must stay under 50 µs.
+void BM_KoyomiNotesOfAMonth(benchmark::State& state)
+{
+    KoyomiDay days[31];
+    for (auto _ : state) {
+        for (int year = MIN_YEAR; year <= MAX_YEAR; ++year) {
+            for (int m = 1; m <= 12; ++m) {
+                const int nDays = GetKoyomiMonth(year, m, days);
+                for (int d = 0; d < nDays; ++d) {
+                    CString strNotes = FormatKoyomiNotes(KOYOMI_ALL, days[d]);
+                    benchmark::DoNotOptimize(strNotes);
+                }
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 3600);
+}
+BENCHMARK(BM_KoyomiNotesOfAMonth)->Unit(benchmark::kMillisecond);
+
+// One day's line on its own, as the pop-up asks for it.
+void BM_KoyomiNotesOfADay(benchmark::State& state)
+{
+    int nDay = 0;
+    for (auto _ : state) {
+        CString strNotes;
+        GetKoyomiNotes(KOYOMI_ALL, 2026, 12, 1 + nDay++ % 31, strNotes);
+        benchmark::DoNotOptimize(strNotes);
+    }
+}
+BENCHMARK(BM_KoyomiNotesOfADay)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "window/calendarwnd.h"
 
 #include "app/calendarapp.h"
+#include "calendar/koyomi.h"
 #include "memo/memownd.h"
 #include "platform/ui/msgbox.h"
 
@@ -80,9 +81,15 @@ void CCalendarWnd::OnTimer(UINT_PTR)
     const WORD nDay = HitTestDay(ptClient, &rectCell);
     if (nDay == 0)
         return;
-    // A memo wins over the day's holiday name.
+    // A memo wins over the day's holiday name. The almanac notes that are on follow
+    // on a line of their own, on every day; an empty memo gives no line above them.
     CString strText;
-    if (!ReadMemo(strText, nDay) && !m_month.GetHolidayName(strText, nDay))
+    const BOOL bFirstLine = ReadMemo(strText, nDay) || m_month.GetHolidayName(strText, nDay);
+    CString strNotes;
+    if (GetKoyomiNotes(GetCalendarApp()->m_dwKoyomi, m_month.m_stShown.wYear, m_month.m_stShown.wMonth, nDay,
+                       strNotes))
+        strText = bFirstLine && !strText.IsEmpty() ? strText + "\n" + strNotes : strNotes;
+    else if (!bFirstLine)
         return;
     m_pMemoWnd->ShowMemo(strText, rectCell);
 }

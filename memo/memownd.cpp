@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -27,6 +28,21 @@ void DrawBorder(CDC& dc, int cx, int cy)
     dc.FillSolidRect(0, cy - 1, cx, 1, WINDOW_FRAME_COLOR);
     dc.FillSolidRect(0, 0, 1, cy, WINDOW_FRAME_COLOR);
     dc.FillSolidRect(cx - 1, 0, 1, cy, WINDOW_FRAME_COLOR);
+}
+
+// The lines of a text, split at each "\n"; a text without one is one line.
+std::vector<CString> LinesOf(const CString& strText)
+{
+    std::vector<CString> lines;
+    const std::string& text = strText.str();
+    std::size_t nStart = 0;
+    for (;;) {
+        const std::size_t nEnd = text.find('\n', nStart);
+        lines.emplace_back(text.substr(nStart, nEnd == std::string::npos ? std::string::npos : nEnd - nStart));
+        if (nEnd == std::string::npos)
+            return lines;
+        nStart = nEnd + 1;
+    }
 }
 
 }  // namespace
@@ -80,7 +96,8 @@ void CMemoWnd::SetMemoFont(CFont* pFont)
     // A proportional font's wide letters need more than the average width.
     m_nCharWidth = m_bVariablePitch ? (3 * static_cast<int>(tm.tmAveCharWidth)) / 2
                                     : (2 * static_cast<int>(tm.tmAveCharWidth)) / 2;
-    m_nLineHeight = static_cast<int>(tm.tmHeight + tm.tmExternalLeading) + 4;
+    m_nTextHeight = static_cast<int>(tm.tmHeight + tm.tmExternalLeading);
+    m_nLineHeight = m_nTextHeight + 4;
 }
 
 BOOL CMemoWnd::ShowMemo(CString strText, CRect rcCell)
@@ -95,18 +112,28 @@ BOOL CMemoWnd::ShowMemo(CString strText, CRect rcCell)
 
     m_strText = strText;
     // A fixed-pitch text gets one character's room on either side. The pop-up is
-    // never wider than the desktop: a longer text is cut with an ellipsis to what
+    // never wider than the desktop: a longer line is cut with an ellipsis to what
     // fits inside the border.
-    const long long nWanted =
-        (static_cast<long long>(AfxAnsiLength(m_strText)) + (m_bVariablePitch ? 0 : 2)) * m_nCharWidth;
+    const std::vector<CString> lines = LinesOf(m_strText);
+    long long nWanted = 0;
+    for (const CString& line : lines)
+        nWanted = std::max(nWanted, (static_cast<long long>(AfxAnsiLength(line)) + (m_bVariablePitch ? 0 : 2)) *
+                                        m_nCharWidth);
     const int nDesktopWidth = std::max(0, rcDesktop.Width());
     m_nWidth = static_cast<int>(std::min<long long>(nWanted, nDesktopWidth));
     if (nWanted > nDesktopWidth) {
         const QFontMetrics metrics(m_pFont->GetQFont());
-        const QString elided =
-            metrics.elidedText(QString::fromStdString(strText.str()), Qt::ElideRight, std::max(0, m_nWidth - 2));
-        m_strText = elided.toStdString();
+        CString strShown;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const QString elided = metrics.elidedText(QString::fromStdString(lines[i].str()), Qt::ElideRight,
+                                                      std::max(0, m_nWidth - 2));
+            if (i > 0)
+                strShown += "\n";
+            strShown += CString(elided.toStdString());
+        }
+        m_strText = strShown;
     }
+    m_nHeight = m_nLineHeight + static_cast<int>(lines.size() - 1) * m_nTextHeight;
     // No wider than the desktop, so moved left it still starts on the desktop
     // (whose left edge is below 0 when a screen lies left of the first).
     if (ptAnchor.x + m_nWidth > rcDesktop.right)
@@ -116,7 +143,7 @@ BOOL CMemoWnd::ShowMemo(CString strText, CRect rcCell)
     // placed directly: CWnd::MoveWindow would take a window manager's frame off it
     // as for a framed window.
     QWidget* pWidget = GetWidget();
-    pWidget->setFixedSize(m_nWidth, m_nLineHeight);
+    pWidget->setFixedSize(m_nWidth, m_nHeight);
     pWidget->move(ptAnchor.x, ptAnchor.y);
     Invalidate(TRUE);
 
@@ -147,7 +174,11 @@ void CMemoWnd::OnPaint()
         CFont* pOldFont = dc.SelectObject(m_pFont);
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextAlign(TA_CENTER | TA_TOP);
-        dc.TextOut(m_nWidth / 2, 1, m_strText, m_strText.GetLength());
+        int y = 1;
+        for (const CString& line : LinesOf(m_strText)) {
+            dc.TextOut(m_nWidth / 2, y, line, line.GetLength());
+            y += m_nTextHeight;
+        }
         dc.SelectObject(pOldFont);
     }
     // Drawn last, so that text reaching past the client area is cut at the border

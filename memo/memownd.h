@@ -22,8 +22,10 @@ public:
     void SetMemoFont(CFont* pFont);
     // Shows strText below and right of rcCell (client coordinates of the owner),
     // kept inside the desktop's right edge and never wider than the desktop (a
-    // text too long for it is cut with an ellipsis, and m_strText holds what is
-    // shown). FALSE when the pop-up has no font.
+    // line too long for it is cut with an ellipsis, and m_strText holds what is
+    // shown). FALSE when the pop-up has no font. A text of several lines ("\n"
+    // between them) is as wide as its widest line and one text line higher for
+    // each line after the first.
     BOOL ShowMemo(CString strText, CRect rcCell);
     void HideMemo();
     BOOL IsMemoShown() const { return m_bShown; }
@@ -34,6 +36,8 @@ public:
     int m_nLineHeight = 0;
     int m_nCharWidth = 0;
     int m_nWidth = 0;
+    int m_nTextHeight = 0;  // one line of text: tmHeight + tmExternalLeading
+    int m_nHeight = 0;      // the window's height, set by ShowMemo
     CFont* m_pFont = nullptr;
     CBrush m_brBack;
 

@@ -43,6 +43,10 @@ const DWORD s_helpIdTable[] = {
     IDC_RULES_TABLE,     66598,
     IDC_HOLIDAY_LIST_LABEL, 66599,
     IDC_HOLIDAY_LIST,    66600,
+    IDC_KOYOMI_GROUP,    66601,
+    IDC_KOYOMI_ROKUYOU,  66602,
+    IDC_KOYOMI_KYUREKI,  66603,
+    IDC_KOYOMI_SEKKI,    66604,
     0,                   0,
 };
 

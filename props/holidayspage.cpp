@@ -2,6 +2,7 @@
 
 #include "calendar/calendarmonth.h"
 #include "calendar/holidaylaw.h"
+#include "calendar/koyomi.h"
 #include "platform/core/clock.h"
 #include "platform/ui/controls.h"
 #include "props/contexthelp.h"
@@ -18,9 +19,22 @@ constexpr int BUTTON_TABLE = 1;
 
 const char* const s_weekdayNames[7] = {"日", "月", "火", "水", "木", "金", "土"};
 
+// The 暦注 check boxes and the bit of Koyomi each stands for.
+const struct {
+    int nID;
+    DWORD dwBit;
+} s_koyomiBoxes[] = {
+    {IDC_KOYOMI_ROKUYOU, KOYOMI_ROKUYOU},
+    {IDC_KOYOMI_KYUREKI, KOYOMI_KYUREKI},
+    {IDC_KOYOMI_SEKKI, KOYOMI_SEKKI},
+};
+
 }  // namespace
 
-CHolidaysPage::CHolidaysPage() : CPropertyPage(IDD_HOLIDAY_PAGE), m_nHolidayRules(HOLIDAY_RULES_LAW), m_nYear(0) {}
+CHolidaysPage::CHolidaysPage()
+    : CPropertyPage(IDD_HOLIDAY_PAGE), m_nHolidayRules(HOLIDAY_RULES_LAW), m_nYear(0), m_dwKoyomi(0)
+{
+}
 
 CHolidaysPage::~CHolidaysPage() = default;
 
@@ -32,6 +46,13 @@ void CHolidaysPage::DoDataExchange(CDataExchange* pDX)
     // With neither button checked the setting keeps its default, the law.
     if (pDX->m_bSaveAndValidate)
         m_nHolidayRules = nButton == BUTTON_TABLE ? HOLIDAY_RULES_TABLE : HOLIDAY_RULES_LAW;
+
+    for (const auto& box : s_koyomiBoxes) {
+        int nChecked = (m_dwKoyomi & box.dwBit) ? 1 : 0;
+        DDX_Check(pDX, box.nID, nChecked);
+        if (pDX->m_bSaveAndValidate)
+            m_dwKoyomi = nChecked == 1 ? (m_dwKoyomi | box.dwBit) : (m_dwKoyomi & ~box.dwBit);
+    }
 }
 
 BOOL CHolidaysPage::OnInitDialog()
@@ -52,6 +73,10 @@ BOOL CHolidaysPage::OnCmdMsg(UINT nID, int nCode)
 {
     if (nCode == BN_CLICKED && (nID == IDC_RULES_LAW || nID == IDC_RULES_TABLE)) {
         OnRulesChanged();
+        return TRUE;
+    }
+    if (nCode == BN_CLICKED && (nID == IDC_KOYOMI_ROKUYOU || nID == IDC_KOYOMI_KYUREKI || nID == IDC_KOYOMI_SEKKI)) {
+        SetModified(TRUE);
         return TRUE;
     }
     return CPropertyPage::OnCmdMsg(nID, nCode);

@@ -15,12 +15,17 @@ public:
     // page lists (outside the years the calendar shows: this year).
     int m_nHolidayRules;
     WORD m_nYear;
+    // The setting Koyomi: the almanac notes the pop-up shows (KOYOMI_ROKUYOU,
+    // KOYOMI_KYUREKI, KOYOMI_SEKKI), one check box each; other stored bits are
+    // handed back as they came.
+    DWORD m_dwKoyomi;
 
     // Context help for the page's controls, through ShowContextHelp.
     BOOL OnHelpInfo(HELPINFO* pHelpInfo) override;
 
 protected:
-    // The radio group IDC_RULES_LAW, IDC_RULES_TABLE and m_nHolidayRules.
+    // The radio group IDC_RULES_LAW, IDC_RULES_TABLE and m_nHolidayRules; the
+    // three 暦注 check boxes and m_dwKoyomi.
     void DoDataExchange(CDataExchange* pDX) override;
     // Loads the buttons, then titles and fills the list for the loaded choice.
     BOOL OnInitDialog() override;

@@ -115,6 +115,11 @@
 #define IDS_HOLIDAY_2019_ENTHRONEMENT 58112
 #define IDS_HOLIDAY_DAY_OFF          58113
 #define IDS_HOLIDAY_LIST_LABEL       58114
+// The almanac notes (暦注) on the Holidays page
+#define IDC_KOYOMI_GROUP             1065
+#define IDC_KOYOMI_ROKUYOU           1066
+#define IDC_KOYOMI_KYUREKI           1067
+#define IDC_KOYOMI_SEKKI             1068
 // Writes to the hive that did not happen, told to the user
 #define IDS_MEMO_NOT_SAVED           61440
 #define IDS_MEMO_NOT_OPENED          61441

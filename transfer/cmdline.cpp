@@ -36,9 +36,12 @@ const char kUsage[] =
     "                              registry export: Version 5.00 (UTF-16LE), or\n"
     "                              REGEDIT4 (code page 932) with --ansi\n"
     "  --import FILE.reg           merge a registry export into the hive, all or nothing\n"
-    "  --export-ics FILE.ics [--years A-B]\n"
+    "  --export-ics FILE.ics [--years A-B] [--koyomi]\n"
     "                              memos as yearly events and the holidays of the years\n"
-    "                              A to B (default: this year and next) as iCalendar\n"
+    "                              A to B (default: this year and next) as iCalendar;\n"
+    "                              --koyomi adds each day's almanac notes (旧暦, 六曜,\n"
+    "                              二十四節気) as the setting Koyomi has them, all three\n"
+    "                              when it has none\n"
     "  --help                      show this text\n"
     "  --version                   show the version\n";
 
@@ -207,19 +210,26 @@ std::optional<std::pair<int, int>> ParseYears(const std::string& text)
     return std::make_pair(*first, *last);
 }
 
-int ExportIcs(const std::string& path, std::pair<int, int> years, std::ostream& out, std::ostream& err)
+int ExportIcs(const std::string& path, std::pair<int, int> years, bool koyomi, std::ostream& out,
+              std::ostream& err)
 {
-    // The holidays follow the user's settings (weekly days off, the rules in force).
+    // The holidays follow the user's settings (weekly days off, the rules in force),
+    // and so do the almanac notes.
     GetCalendarApp()->LoadSettings();
     std::vector<std::string> skipped;
     const std::vector<CIcsMemo> memos = ReadIcsMemos(&skipped);
     const std::vector<CIcsHoliday> holidays = ComputeIcsHolidays(years.first, years.second);
+    std::vector<CIcsNotes> notes;
+    if (koyomi)
+        notes = ComputeIcsNotes(years.first, years.second, GetCalendarApp()->m_dwKoyomi);
     for (const std::string& day : skipped)
         err << "kivanta: the memo of " << day << " is on a day no month has; it is left out\n";
-    if (!WriteWholeFile(path, WriteIcs(memos, holidays, years.first), err))
+    if (!WriteWholeFile(path, WriteIcs(memos, holidays, years.first, notes), err))
         return 1;
-    out << "Wrote " << Count(memos.size(), "memo") << " and " << Count(holidays.size(), "holiday") << " ("
-        << years.first;
+    out << "Wrote " << Count(memos.size(), "memo") << (koyomi ? ", " : " and ") << Count(holidays.size(), "holiday");
+    if (koyomi)
+        out << " and the almanac notes of " << Count(notes.size(), "day");
+    out << " (" << years.first;
     if (years.second != years.first)
         out << "-" << years.second;
     out << ") to " << path << ".\n";
@@ -262,6 +272,7 @@ int RunKivantaCommand(const std::vector<std::string>& args, std::ostream& out, s
         return Usage(err, "unknown command " + command);
     std::string file;
     bool ansi = false;
+    bool koyomi = false;
     SYSTEMTIME today{};
     GetLocalTime(&today);
     const int thisYear = std::clamp<int>(today.wYear, MIN_YEAR, MAX_YEAR);
@@ -276,6 +287,8 @@ int RunKivantaCommand(const std::vector<std::string>& args, std::ostream& out, s
                 return Usage(err, "--years takes A-B, years from " + std::to_string(MIN_YEAR) + " to " +
                                       std::to_string(MAX_YEAR));
             years = *parsed;
+        } else if (command == "--export-ics" && arg == "--koyomi") {
+            koyomi = true;
         } else if (arg.starts_with("--") || !file.empty() || arg.empty()) {
             return Usage(err, "unexpected " + (arg.empty() ? std::string("empty argument") : arg) + " after " +
                                   command);
@@ -291,7 +304,7 @@ int RunKivantaCommand(const std::vector<std::string>& args, std::ostream& out, s
     else if (command == "--import")
         status = Import(file, out, err);
     else
-        status = ExportIcs(file, years, out, err);
+        status = ExportIcs(file, years, koyomi, out, err);
     // Leaves the hive file whole on its own, as the window does at exit.
     HiveClose();
     return status;

@@ -2,6 +2,7 @@
 
 #include "app/calendarapp.h"
 #include "calendar/calendarmonth.h"
+#include "calendar/koyomi.h"
 #include "memo/memostore.h"
 #include "platform/core/registry.h"
 
@@ -101,7 +102,26 @@ std::vector<CIcsHoliday> ComputeIcsHolidays(int nFirst, int nLast)
     return holidays;
 }
 
-std::string WriteIcs(const std::vector<CIcsMemo>& memos, const std::vector<CIcsHoliday>& holidays, int nFirstYear)
+std::vector<CIcsNotes> ComputeIcsNotes(int nFirst, int nLast, DWORD dwKoyomi)
+{
+    const DWORD dwNotes = (dwKoyomi & KOYOMI_ALL) != 0 ? dwKoyomi : KOYOMI_ALL;
+    std::vector<CIcsNotes> notes;
+    KoyomiDay days[31];
+    for (int year = nFirst; year <= nLast; ++year) {
+        for (int m = 1; m <= 12; ++m) {
+            const int nDays = GetKoyomiMonth(year, m, days);
+            for (int d = 1; d <= nDays; ++d) {
+                const CString text = FormatKoyomiNotes(dwNotes, days[d - 1]);
+                if (!text.IsEmpty())
+                    notes.push_back({year, m, d, text.str()});
+            }
+        }
+    }
+    return notes;
+}
+
+std::string WriteIcs(const std::vector<CIcsMemo>& memos, const std::vector<CIcsHoliday>& holidays, int nFirstYear,
+                     const std::vector<CIcsNotes>& notes)
 {
     icalcomponent* calendar = icalcomponent_new_vcalendar();
     icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
@@ -129,6 +149,12 @@ std::string WriteIcs(const std::vector<CIcsMemo>& memos, const std::vector<CIcsH
         std::snprintf(uid, sizeof uid, "holiday-%04d%02d%02d@kivanta", holiday.nYear, holiday.nMonth, holiday.nDay);
         icalcomponent* event = DayEvent(uid, stamp, Date(holiday.nYear, holiday.nMonth, holiday.nDay), holiday.strName);
         icalcomponent_add_property(event, icalproperty_new_categories("祝日"));
+        icalcomponent_add_component(calendar, event);
+    }
+    for (const CIcsNotes& day : notes) {
+        std::snprintf(uid, sizeof uid, "koyomi-%04d%02d%02d@kivanta", day.nYear, day.nMonth, day.nDay);
+        icalcomponent* event = DayEvent(uid, stamp, Date(day.nYear, day.nMonth, day.nDay), day.strText);
+        icalcomponent_add_property(event, icalproperty_new_categories("暦注"));
         icalcomponent_add_component(calendar, event);
     }
     char* text = icalcomponent_as_ical_string_r(calendar);

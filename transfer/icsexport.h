@@ -1,5 +1,7 @@
-// The memos and holidays as an iCalendar file, for other calendar programs.
+// The memos, holidays and almanac notes as an iCalendar file, for other calendar programs.
 #pragma once
+
+#include "platform/core/windef.h"
 
 #include <string>
 #include <vector>
@@ -17,6 +19,14 @@ struct CIcsHoliday {
     std::string strName;  // UTF-8
 };
 
+// One day's almanac notes line, as the pop-up shows it.
+struct CIcsNotes {
+    int nYear = 0;
+    int nMonth = 0;
+    int nDay = 0;
+    std::string strText;  // UTF-8, for example "旧11月13日 大安 冬至"
+};
+
 // Every memo of the memo store that has text, in month and day order. A memo on a
 // day that no month has (30 February, 31 April) can never be shown; its
 // "month/day" goes to pSkipped instead.
@@ -27,8 +37,15 @@ std::vector<CIcsMemo> ReadIcsMemos(std::vector<std::string>* pSkipped);
 // one is kept). Each carries its name, or "休日" when the rules give none.
 std::vector<CIcsHoliday> ComputeIcsHolidays(int nFirst, int nLast);
 
+// The almanac notes of every day of the years nFirst to nLast: the notes of
+// dwKoyomi's bits (the setting Koyomi), all three when it has none of them. A day
+// whose line is empty (a day without a solar term when only those are asked for)
+// has no entry.
+std::vector<CIcsNotes> ComputeIcsNotes(int nFirst, int nLast, DWORD dwKoyomi);
+
 // The calendar: each memo an all-day event recurring every year from nFirstYear
 // (29 February only in leap years, as the memo shows only in such years), each
-// holiday an all-day event. UIDs depend only on the day, so that a second import
-// updates the first.
-std::string WriteIcs(const std::vector<CIcsMemo>& memos, const std::vector<CIcsHoliday>& holidays, int nFirstYear);
+// holiday an all-day event, each day's almanac notes an all-day event. UIDs depend
+// only on the day, so that a second import updates the first.
+std::string WriteIcs(const std::vector<CIcsMemo>& memos, const std::vector<CIcsHoliday>& holidays, int nFirstYear,
+                     const std::vector<CIcsNotes>& notes = {});

@@ -4,6 +4,7 @@
 
 #include "tests/props/props_testing.h"
 
+#include "calendar/koyomi.h"
 #include "memo/memostore.h"
 #include "memo/memownd.h"
 #include "platform/ui/msgbox.h"
@@ -738,6 +739,107 @@ TEST_F(MemoPopupTest, PaleYellowAlsoWhileAndAfterTheSheetIsOpen)
         ASSERT_TRUE(PopupVisible()) << d;
         ExpectPaleYellowWithText(Memo(), "after the sheet");
     }
+}
+
+// With almanac notes on, every day shows them on a line of their own below the memo
+// or the holiday name (which stay as they were), in the order 旧暦, 六曜, 節気; with
+// Koyomi 0 nothing changes. December 2026 under the built-in table: the 20th has a
+// memo, the 21st nothing, the 22nd is 冬至, the 23rd 天皇誕生日.
+TEST_F(MemoPopupTest, AlmanacNotesFollowOnALineOfTheirOwn)
+{
+    App().m_nHolidayRules = 0;
+    StoreMemo(12, 20, "忘年会");
+    struct Case {
+        DWORD dwKoyomi;
+        std::optional<std::string> shown[4];  // the 20th to the 23rd
+    };
+    const Case cases[] = {
+        {0, {"忘年会", std::nullopt, std::nullopt, "天皇誕生日"}},
+        {KOYOMI_ROKUYOU, {"忘年会\n仏滅", "大安", "赤口", "天皇誕生日\n先勝"}},
+        {KOYOMI_KYUREKI, {"忘年会\n旧11月12日", "旧11月13日", "旧11月14日", "天皇誕生日\n旧11月15日"}},
+        {KOYOMI_SEKKI, {"忘年会", std::nullopt, "冬至", "天皇誕生日"}},
+        {KOYOMI_ROKUYOU | KOYOMI_KYUREKI,
+         {"忘年会\n旧11月12日 仏滅", "旧11月13日 大安", "旧11月14日 赤口", "天皇誕生日\n旧11月15日 先勝"}},
+        {KOYOMI_ROKUYOU | KOYOMI_SEKKI, {"忘年会\n仏滅", "大安", "赤口 冬至", "天皇誕生日\n先勝"}},
+        {KOYOMI_KYUREKI | KOYOMI_SEKKI,
+         {"忘年会\n旧11月12日", "旧11月13日", "旧11月14日 冬至", "天皇誕生日\n旧11月15日"}},
+        {KOYOMI_ALL,
+         {"忘年会\n旧11月12日 仏滅", "旧11月13日 大安", "旧11月14日 赤口 冬至", "天皇誕生日\n旧11月15日 先勝"}},
+    };
+    for (int nLanguage : {0, 1}) {
+        App().m_nLanguage = nLanguage;  // the notes' words are Japanese in both
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "Koyomi " << c.dwKoyomi << ", Language " << nLanguage);
+            App().m_dwKoyomi = c.dwKoyomi;
+            OpenMain();
+            Show(2026, 12);
+            for (int i = 0; i < 4; ++i) {
+                SCOPED_TRACE(20 + i);
+                PutCursor(ToScreen(CentreOf(DayCell(1))));
+                Tick();
+                RestOnDay(20 + i);
+                ASSERT_EQ(PopupVisible(), c.shown[i].has_value());
+                if (!c.shown[i])
+                    continue;
+                EXPECT_EQ(Memo().m_strText.str(), *c.shown[i]);
+                const bool bTwoLines = c.shown[i]->find('\n') != std::string::npos;
+                EXPECT_EQ(PopupRect().bottom - PopupRect().top,
+                          Memo().m_nLineHeight + (bTwoLines ? Memo().m_nTextHeight : 0));
+            }
+            Close();
+        }
+    }
+}
+
+// A memo stored empty is no line above the notes.
+TEST_F(MemoPopupTest, AnEmptyMemoLeavesTheNotesAlone)
+{
+    StoreMemo(12, 21, "");
+    App().m_dwKoyomi = KOYOMI_ALL;
+    OpenMain();
+    Show(2026, 12);
+    RestOnDay(21);
+    ASSERT_TRUE(PopupVisible());
+    EXPECT_EQ(Memo().m_strText, "旧11月13日 大安");
+}
+
+// Two lines: the window as wide as the wider line, one text line higher than one
+// line, each line centred on half the width, the second one text line below.
+TEST_F(MemoPopupTest, TwoLinesAreEachCentredOneTextLineApart)
+{
+    OpenMain();
+    Memo().m_bVariablePitch = 0;
+    Memo().m_nCharWidth = 8;
+    ASSERT_TRUE(Memo().ShowMemo("MEMO\n0123456789", DayCell(1)));
+    EXPECT_EQ(Memo().m_nWidth, (10 + 2) * 8) << "the wider line";
+    const int w = Memo().m_nWidth;
+    const int h = Memo().m_nLineHeight + Memo().m_nTextHeight;
+    EXPECT_EQ(PopupRect().bottom - PopupRect().top, h);
+    const QImage image = Memo().GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.height(), h);
+
+    QImage expected(w, h, QImage::Format_RGB32);
+    expected.fill(QColor(255, 255, 192));
+    {
+        CDC dc;
+        ASSERT_TRUE(dc.BeginPaintOn(&expected));
+        dc.SelectObject(Memo().m_pFont);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextAlign(TA_CENTER | TA_TOP);
+        dc.TextOut(w / 2 + 1, 2, "MEMO", 4);
+        dc.TextOut(w / 2 + 1, 2 + Memo().m_nTextHeight, "0123456789", 10);
+        dc.EndPaint();
+    }
+    int nDiffer = 0, nInkBelow = 0;
+    for (int y = 1; y < h - 1; ++y) {
+        for (int x = 1; x < w - 1; ++x) {
+            nDiffer += PixelAt(image, x, y) != PixelAt(expected, x, y);
+            nInkBelow += y > Memo().m_nLineHeight && PixelAt(image, x, y) == RGB(0, 0, 0);
+        }
+    }
+    EXPECT_GT(nInkBelow, 0) << "the second line is drawn";
+    EXPECT_EQ(nDiffer, 0);
+    Memo().HideMemo();
 }
 
 }  // namespace

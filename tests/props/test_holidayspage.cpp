@@ -3,6 +3,7 @@
 // calendar up to date under the chosen rule set.
 #include "app/calendarapp.h"
 #include "calendar/holidaykey.h"
+#include "calendar/koyomi.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/font.h"
@@ -164,6 +165,98 @@ TEST_F(HolidaysPageTest, ContextHelpShowsTheTopicOfEachControl)
     EXPECT_NE(texts[1].find("祝日法どおり"), std::string::npos) << texts[1];
 }
 
+// The 暦注 group: a check box per bit of Koyomi, loaded from the page member and
+// handed back on OK; bits the page has no box for come back as they were.
+TEST_F(HolidaysPageTest, TheNotesCheckBoxesLoadAndHandBackKoyomi)
+{
+    struct Case {
+        const char* why;
+        DWORD dwKoyomi;
+        int rokuyou, kyureki, sekki;  // checked when the page opens
+        std::vector<int> clicks;
+        DWORD handedBack;
+    };
+    const Case cases[] = {
+        {"none, the first run", 0, 0, 0, 0, {}, 0},
+        {"六曜", KOYOMI_ROKUYOU, 1, 0, 0, {}, KOYOMI_ROKUYOU},
+        {"旧暦", KOYOMI_KYUREKI, 0, 1, 0, {}, KOYOMI_KYUREKI},
+        {"二十四節気", KOYOMI_SEKKI, 0, 0, 1, {}, KOYOMI_SEKKI},
+        {"all three, two taken off", KOYOMI_ALL, 1, 1, 1, {IDC_KOYOMI_ROKUYOU, IDC_KOYOMI_SEKKI}, KOYOMI_KYUREKI},
+        {"none, all put on", 0, 0, 0, 0, {IDC_KOYOMI_SEKKI, IDC_KOYOMI_KYUREKI, IDC_KOYOMI_ROKUYOU}, KOYOMI_ALL},
+        {"an unknown bit stays", 0x100 | KOYOMI_SEKKI, 0, 0, 1, {IDC_KOYOMI_ROKUYOU}, 0x100 | KOYOMI_SEKKI | KOYOMI_ROKUYOU},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        m_page.m_dwKoyomi = c.dwKoyomi;
+        m_page.m_nYear = 2026;
+        const int nResult = Run([&] {
+            EXPECT_EQ(Check(IDC_KOYOMI_ROKUYOU), c.rokuyou ? BST_CHECKED : BST_UNCHECKED);
+            EXPECT_EQ(Check(IDC_KOYOMI_KYUREKI), c.kyureki ? BST_CHECKED : BST_UNCHECKED);
+            EXPECT_EQ(Check(IDC_KOYOMI_SEKKI), c.sekki ? BST_CHECKED : BST_UNCHECKED);
+            EXPECT_FALSE(m_pSheet->GetDlgItem(ID_APPLY_NOW)->GetWidget()->isEnabled());
+            for (int nID : c.clicks)
+                Click(nID);
+            EXPECT_EQ(m_pSheet->GetDlgItem(ID_APPLY_NOW)->GetWidget()->isEnabled(), !c.clicks.empty())
+                << "a click changes the page";
+            QTest::mouseClick(m_pSheet->GetDlgItem(IDOK)->GetWidget(), Qt::LeftButton);
+        });
+        EXPECT_EQ(nResult, IDOK);
+        EXPECT_EQ(m_page.m_dwKoyomi, c.handedBack);
+    }
+}
+
+// The group lies below the list, inside the page, its boxes inside the group, none
+// of them cut off: each box is wide enough for its text.
+TEST_F(HolidaysPageTest, TheNotesGroupFitsBelowTheList)
+{
+    m_page.m_nYear = 2026;
+    Run([&] {
+        const QRect list = Item(IDC_HOLIDAY_LIST)->geometry();
+        const QRect group = Item(IDC_KOYOMI_GROUP)->geometry();
+        const QRect page = m_page.GetWidget()->rect();
+        EXPECT_GT(group.top(), list.bottom());
+        EXPECT_TRUE(page.contains(group)) << "page " << page.height() << ", group ends " << group.bottom();
+        QRect previous;
+        for (int nID : {IDC_KOYOMI_ROKUYOU, IDC_KOYOMI_KYUREKI, IDC_KOYOMI_SEKKI}) {
+            QWidget* pBox = Item(nID);
+            SCOPED_TRACE(Text(nID).toStdString());
+            EXPECT_TRUE(group.contains(pBox->geometry()));
+            EXPECT_GE(pBox->width(), pBox->sizeHint().width());
+            EXPECT_FALSE(previous.intersects(pBox->geometry()));
+            previous = pBox->geometry();
+        }
+        EXPECT_EQ(Text(IDC_KOYOMI_GROUP), QStringLiteral("暦注"));
+        EXPECT_EQ(Text(IDC_KOYOMI_SEKKI), QStringLiteral("二十四節気(&S)"));
+    });
+}
+
+TEST_F(HolidaysPageTest, ContextHelpForTheNotes)
+{
+    AfxSetHelpFolderForTesting(KIVANTA_RES_DIR);
+    std::vector<DWORD> shown;
+    std::vector<std::string> texts;
+    AfxSetHelpPopupObserverForTesting([&](DWORD dwContextId, const CString& text) {
+        shown.push_back(dwContextId);
+        texts.push_back(text.str());
+    });
+    const int controls[] = {IDC_KOYOMI_GROUP, IDC_KOYOMI_ROKUYOU, IDC_KOYOMI_KYUREKI, IDC_KOYOMI_SEKKI};
+    Run([&] {
+        for (int nID : controls) {
+            HELPINFO info;
+            info.iCtrlId = nID;
+            info.hItemHandle = m_page.GetDlgItem(nID);
+            m_page.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        }
+    });
+    AfxSetHelpPopupObserverForTesting({});
+    AfxSetHelpFolderForTesting(nullptr);
+    EXPECT_EQ(shown, (std::vector<DWORD>{66601, 66602, 66603, 66604}));
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_NE(texts[1].find("先勝"), std::string::npos) << texts[1];
+    EXPECT_NE(texts[2].find("閏11月"), std::string::npos) << "the 2033 rule: " << texts[2];
+    EXPECT_NE(texts[2].find("1872年以前"), std::string::npos) << texts[2];
+}
+
 // The whole sheet on the calendar window, showing December 2026.
 class HolidaysApplyTest : public CalendarWindowTest {
 protected:
@@ -238,6 +331,44 @@ TEST_F(HolidaysApplyTest, OkAppliesCancelDoesNot)
                   });
     EXPECT_EQ(App().m_nHolidayRules, 1);
     EXPECT_FALSE(m_pWnd->m_month.IsHoliday(23));
+}
+
+// Koyomi travels like the other settings: Apply and OK store it and put it in force,
+// Cancel leaves it.
+TEST_F(HolidaysApplyTest, ApplyAndOkPutTheNotesInForceCancelDoesNot)
+{
+    RunProperties([] { App().OnProperties(); },
+                  [](CCalendarSheet& sheet) {
+                      sheet.SetActivePage(&sheet.m_pageHolidays);
+                      ClickItem(sheet.m_pageHolidays, IDC_KOYOMI_KYUREKI);
+                      ClickItem(sheet, IDCANCEL);
+                  });
+    EXPECT_EQ(App().m_dwKoyomi, 0u);
+    EXPECT_FALSE(StoredDword(KIVANTA_CONFIG_KEY, "Koyomi"));
+
+    RunProperties([] { App().OnProperties(); },
+                  [](CCalendarSheet& sheet) {
+                      sheet.SetActivePage(&sheet.m_pageHolidays);
+                      ClickItem(sheet.m_pageHolidays, IDC_KOYOMI_KYUREKI);
+                      ClickItem(sheet, ID_APPLY_NOW);
+                      EXPECT_EQ(App().m_dwKoyomi, KOYOMI_KYUREKI) << "applied while the sheet is open";
+                      ClickItem(sheet.m_pageHolidays, IDC_KOYOMI_ROKUYOU);
+                      ClickItem(sheet, IDCANCEL);
+                  });
+    EXPECT_EQ(App().m_dwKoyomi, KOYOMI_KYUREKI) << "Cancel after Apply keeps what Apply handed over";
+    EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "Koyomi"), KOYOMI_KYUREKI);
+
+    RunProperties([] { App().OnProperties(); },
+                  [](CCalendarSheet& sheet) {
+                      sheet.SetActivePage(&sheet.m_pageHolidays);
+                      EXPECT_EQ(sheet.m_pageHolidays.GetDlgItem(IDC_KOYOMI_KYUREKI)->SendMessage(BM_GETCHECK),
+                                BST_CHECKED);
+                      ClickItem(sheet.m_pageHolidays, IDC_KOYOMI_SEKKI);
+                      ClickItem(sheet.m_pageHolidays, IDC_KOYOMI_ROKUYOU);
+                      ClickItem(sheet, IDOK);
+                  });
+    EXPECT_EQ(App().m_dwKoyomi, KOYOMI_ALL);
+    EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "Koyomi"), KOYOMI_ALL);
 }
 
 }  // namespace

@@ -226,4 +226,28 @@ TEST_F(SettingsTest, HolidayRulesDefaultToTheLawAndTravelWithTheOthers)
     EXPECT_EQ(App().m_nHolidayRules, 0);
 }
 
+// Koyomi: absent means no notes; stored bits, even unknown ones, come back as they
+// are, and a save writes them unchanged.
+TEST_F(SettingsTest, KoyomiIsAbsentAsNoNotesAndTravelsAsStored)
+{
+    App().LoadSettings();
+    EXPECT_EQ(App().m_dwKoyomi, 0u);
+    App().SaveSettings();
+    EXPECT_EQ(Stored("Koyomi"), std::make_pair(DWORD(REG_DWORD), Dword(0)));
+
+    for (DWORD stored : {DWORD(1), DWORD(2), DWORD(4), DWORD(7), DWORD(0x8000000F)}) {
+        StoreDword("Koyomi", stored);
+        ResetSettingsToDefaults();
+        App().LoadSettings();
+        EXPECT_EQ(App().m_dwKoyomi, stored);
+        App().SaveSettings();
+        EXPECT_EQ(Stored("Koyomi").second, Dword(stored));
+    }
+    // Unreadable as a number: the setting keeps its value.
+    Store("Koyomi", REG_SZ, "12345678", 9);
+    App().m_dwKoyomi = 5;
+    App().LoadSettings();
+    EXPECT_EQ(App().m_dwKoyomi, 5u);
+}
+
 }  // namespace

@@ -55,6 +55,7 @@ void ResetSettingsToDefaults()
     app.m_crOrdinaryColor = 0x00000000;
     app.m_bWindowsNT = FALSE;
     app.m_nHolidayRules = 1;
+    app.m_dwKoyomi = 0;
     app.BuildRegularHoliday();
 }
 

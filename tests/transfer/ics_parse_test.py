@@ -3,7 +3,7 @@
 
 Runs the real program's command line on a hive of its own (memos brought in by
 --import), then reads the .ics with Python's icalendar package (Debian:
-python3-icalendar) and checks the memos and holidays found there.
+python3-icalendar) and checks the memos, holidays and almanac notes found there.
 Usage: ics_parse_test.py path/to/kivanta
 """
 import datetime
@@ -97,7 +97,32 @@ def main():
         # A second export names every event alike, so that a calendar updates it.
         run(kivanta, env, "--export-ics", ics, "--years", "2024-2025")
         assert sorted(events(ics)) == sorted(first)
-    print("ics parse: %d memos, %d holidays read back" % (len(memos), len(holidays)))
+        assert not any(uid.startswith("koyomi-") for uid in first), "almanac notes only with --koyomi"
+
+        # --koyomi: one all-day event a day with its almanac notes; the setting Koyomi
+        # is absent here, so all three notes.
+        notes_ics = os.path.join(tmp, "koyomi.ics")
+        run(kivanta, env, "--export-ics", notes_ics, "--years", "2033-2034", "--koyomi")
+        with_notes = events(notes_ics)
+        notes = {e["DTSTART"].dt: e for uid, e in with_notes.items() if uid.startswith("koyomi-")}
+        assert len(notes) == 365 * 2, len(notes)
+        for day, event in notes.items():
+            assert type(day) is datetime.date, day
+            assert event["DTEND"].dt == day + datetime.timedelta(days=1)
+            assert str(event["UID"]) == "koyomi-%04d%02d%02d@kivanta" % (day.year, day.month, day.day)
+        expected = {
+            datetime.date(2033, 12, 21): "旧11月30日 仏滅 冬至",
+            datetime.date(2033, 12, 22): "旧閏11月1日 大安",  # the leap month of the 2033 rule
+            datetime.date(2034, 1, 20): "旧12月1日 赤口 大寒",
+            datetime.date(2034, 2, 19): "旧1月1日 先勝",
+        }
+        for day, summary in expected.items():
+            assert str(notes[day]["SUMMARY"]) == summary, (day, str(notes[day]["SUMMARY"]))
+        assert sum(1 for uid in with_notes if uid.startswith("memo-")) == len(MEMOS), "the memos stay"
+        run(kivanta, env, "--export-ics", notes_ics, "--years", "2033-2034", "--koyomi")
+        assert sorted(events(notes_ics)) == sorted(with_notes)
+    print("ics parse: %d memos, %d holidays, %d days of almanac notes read back" %
+          (len(memos), len(holidays), len(notes)))
 
 
 if __name__ == "__main__":

@@ -2,9 +2,14 @@
 #include "tests/transfer/transfer_testing.h"
 
 #include "app/calendarapp.h"
+#include "calendar/koyomi.h"
+#include "tests/transfer/transfer_testing.h"
 #include "transfer/icsexport.h"
 
+#include <QFile>
+
 #include <algorithm>
+#include <set>
 
 using namespace hivetest;
 
@@ -58,6 +63,80 @@ TEST_F(IcsTest, MemosOnDaysNoMonthHasAreLeftOutAndNamed)
     const std::string ics = WriteIcs(memos, {}, 2025);
     EXPECT_NE(ics.find("DTSTART;VALUE=DATE:20280229"), std::string::npos) << ics;
     EXPECT_NE(ics.find("DTSTART;VALUE=DATE:20250430"), std::string::npos) << ics;
+}
+
+// The notes line of each day as the pop-up shows it: the notes the setting Koyomi
+// has on, all three when it has none.
+TEST_F(IcsTest, AlmanacNotesForEveryDayOfTheYears)
+{
+    auto find = [](const std::vector<CIcsNotes>& notes, int y, int m, int d) -> std::string {
+        for (const CIcsNotes& n : notes) {
+            if (n.nYear == y && n.nMonth == m && n.nDay == d)
+                return n.strText;
+        }
+        return "(none)";
+    };
+    struct Case {
+        DWORD dwKoyomi;
+        std::size_t nDays;  // days with a line in 2026
+        const char* dec21;
+        const char* dec22;
+    } cases[] = {
+        {0, 365, "旧11月13日 大安", "旧11月14日 赤口 冬至"},
+        {KOYOMI_ALL, 365, "旧11月13日 大安", "旧11月14日 赤口 冬至"},
+        {KOYOMI_ROKUYOU, 365, "大安", "赤口"},
+        {KOYOMI_KYUREKI | KOYOMI_SEKKI, 365, "旧11月13日", "旧11月14日 冬至"},
+        {KOYOMI_SEKKI, 24, "(none)", "冬至"},
+        {0x100, 365, "旧11月13日 大安", "旧11月14日 赤口 冬至"},  // no known bit: all three
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dwKoyomi);
+        const std::vector<CIcsNotes> notes = ComputeIcsNotes(2026, 2026, c.dwKoyomi);
+        EXPECT_EQ(notes.size(), c.nDays);
+        EXPECT_EQ(find(notes, 2026, 12, 21), c.dec21);
+        EXPECT_EQ(find(notes, 2026, 12, 22), c.dec22);
+    }
+    const std::vector<CIcsNotes> leapYear = ComputeIcsNotes(2032, 2033, 0);
+    EXPECT_EQ(leapYear.size(), 366u + 365u);
+    EXPECT_EQ(find(leapYear, 2033, 12, 22), "旧閏11月1日 大安");
+
+    // One event per day, named by the date alone.
+    const std::string ics = WriteIcs({}, {}, 2032, leapYear);
+    std::set<std::string> uids;
+    for (std::size_t at = ics.find("UID:"); at != std::string::npos; at = ics.find("UID:", at + 1))
+        uids.insert(ics.substr(at + 4, ics.find("\r\n", at) - at - 4));
+    EXPECT_EQ(uids.size(), leapYear.size());
+    EXPECT_TRUE(uids.count("koyomi-20331222@kivanta"));
+    EXPECT_NE(ics.find("CATEGORIES:暦注"), std::string::npos);
+}
+
+TEST_F(IcsTest, TheCommandLineAddsTheNotesOnlyWhenAsked)
+{
+    const std::string path = ConfigHome() + "/notes.ics";
+    auto written = [&path] {
+        QFile file(QString::fromStdString(path));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll().toStdString();
+    };
+    transfertest::CommandRun run = transfertest::RunCommand({"--export-ics", path, "--years", "2026"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(written().find("koyomi-"), std::string::npos);
+    EXPECT_EQ(run.out.find("almanac"), std::string::npos) << run.out;
+
+    // The setting as stored decides which notes: here 六曜 only.
+    HKEY config = CreateKey(KIVANTA_CONFIG_KEY);
+    SetDword(config, "Koyomi", KOYOMI_ROKUYOU);
+    RegCloseKey(config);
+    run = transfertest::RunCommand({"--export-ics", path, "--koyomi", "--years", "2026-2027"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("the almanac notes of 730 days (2026-2027)"), std::string::npos) << run.out;
+    const std::string ics = written();
+    EXPECT_NE(ics.find("UID:koyomi-20261221@kivanta"), std::string::npos);
+    EXPECT_NE(ics.find("SUMMARY:大安"), std::string::npos);
+    EXPECT_EQ(ics.find("SUMMARY:旧"), std::string::npos) << "旧暦 is off";
+
+    run = transfertest::RunCommand({"--export", path, "--koyomi"});
+    EXPECT_EQ(run.status, 2) << "only --export-ics takes it";
 }
 
 } // namespace

@@ -1,0 +1,220 @@
+// The almanac notes: the Tenpō rules applied to the build-time table of new moons
+// and solar terms.
+#include "calendar/koyomi.h"
+
+#include "calendar/calendarmonth.h"
+#include "calendar/civildays.h"
+
+#include <cstdio>
+#include <iterator>
+
+namespace {
+
+// One year of the table: the day of the month of the 24 solar terms from 小寒
+// (285°) to 冬至 (270°), term i in month i / 2 + 1, and the days of the year
+// (1 January is 1) of its new moons, all in JST.
+struct KoyomiYear {
+    WORD nYear;
+    BYTE nTermDays[24];
+    BYTE nNewMoons;
+    WORD nNewMoonDays[13];
+};
+
+// A year before the calendar's first and one after its last, for the lunar years
+// that reach over their ends.
+constexpr int TABLE_FIRST_YEAR = MIN_YEAR - 1;
+constexpr int TABLE_LAST_YEAR = MAX_YEAR + 1;
+
+const KoyomiYear s_koyomiYears[] = {
+#include "calendar/koyomitable.inc"
+};
+static_assert(std::size(s_koyomiYears) == TABLE_LAST_YEAR - TABLE_FIRST_YEAR + 1);
+
+// 冬至, the last term of a row.
+constexpr int WINTER_SOLSTICE_TERM = 23;
+
+const char* const s_rokuyouNames[6] = {"大安", "赤口", "先勝", "友引", "先負", "仏滅"};
+// By the Sun's longitude / 15, from 春分 (0°).
+const char* const s_sekkiNames[24] = {
+    "春分", "清明", "穀雨", "立夏", "小満", "芒種", "夏至", "小暑", "大暑", "立秋", "処暑", "白露",
+    "秋分", "寒露", "霜降", "立冬", "小雪", "大雪", "冬至", "小寒", "大寒", "立春", "雨水", "啓蟄",
+};
+
+const KoyomiYear& Row(int nYear)
+{
+    return s_koyomiYears[nYear - TABLE_FIRST_YEAR];
+}
+
+long TermDay(int nYear, int nTerm)
+{
+    return DaysFromCivil(nYear, nTerm / 2 + 1, Row(nYear).nTermDays[nTerm]);
+}
+
+int DaysInMonth(int nYear, int nMonth)
+{
+    static constexpr int s_days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool bLeap = nYear % 4 == 0 && (nYear % 100 != 0 || nYear % 400 == 0);
+    return nMonth == 2 && bLeap ? 29 : s_days[nMonth - 1];
+}
+
+// The lunar months around one Gregorian year Y: the new moons of Y-1 to Y+1 and the
+// two lunar years that meet in Y, from the month holding 冬至 of Y-1 to that of Y
+// and from there to that of Y+1.
+class CLunarYears {
+public:
+    explicit CLunarYears(int nYear)
+    {
+        for (int y = nYear - 1; y <= nYear + 1; ++y) {
+            const KoyomiYear& row = Row(y);
+            const long nJan1 = DaysFromCivil(y, 1, 1);
+            for (int i = 0; i < row.nNewMoons; ++i)
+                m_nNewMoons[m_nCount++] = nJan1 + row.nNewMoonDays[i] - 1;
+            // 中気 are the terms at multiples of 30°: 大寒 (300°) and every second
+            // one after it.
+            for (int i = 1; i < 24; i += 2)
+                m_nChuuki[m_nChuukiCount++] = TermDay(y, i);
+        }
+        for (int k = 0; k < 3; ++k)
+            m_nSolsticeMonth[k] = MonthHolding(TermDay(nYear - 1 + k, WINTER_SOLSTICE_TERM));
+        for (int k = 0; k < 2; ++k)
+            m_nLeapMonth[k] = LeapMonthOf(m_nSolsticeMonth[k], m_nSolsticeMonth[k + 1]);
+    }
+
+    // The notes' lunar date of a day of the year Y (given as days since 1970).
+    void LunarDate(long nDay, KoyomiDay& day) const
+    {
+        const int k = nDay < m_nNewMoons[m_nSolsticeMonth[1]] ? 0 : 1;
+        const int nFirst = m_nSolsticeMonth[k];
+        const int nMonth = MonthHolding(nDay);
+        const int nLeap = m_nLeapMonth[k];
+        const int i = nMonth - nFirst;  // months after the one holding 冬至
+        const int nNumber = 11 + i - (nLeap >= 0 && nMonth >= nLeap ? 1 : 0);
+        day.nMonth = static_cast<WORD>((nNumber - 1) % 12 + 1);
+        day.nDay = static_cast<WORD>(nDay - m_nNewMoons[nMonth] + 1);
+        day.bLeap = nMonth == nLeap ? TRUE : FALSE;
+    }
+
+private:
+    // The index of the month (its new moon) that holds nDay.
+    int MonthHolding(long nDay) const
+    {
+        int i = m_nCount - 1;
+        while (i > 0 && m_nNewMoons[i] > nDay)
+            --i;
+        return i;
+    }
+
+    bool HoldsChuuki(int nMonth) const
+    {
+        const long nStart = m_nNewMoons[nMonth];
+        const long nEnd = m_nNewMoons[nMonth + 1];
+        for (int i = 0; i < m_nChuukiCount; ++i) {
+            if (m_nChuuki[i] >= nStart && m_nChuuki[i] < nEnd)
+                return true;
+        }
+        return false;
+    }
+
+    // With 13 months from the month holding one 冬至 to the month holding the
+    // next, the first month after the first that holds no 中気; else -1.
+    int LeapMonthOf(int nFrom, int nTo) const
+    {
+        if (nTo - nFrom != 13)
+            return -1;
+        for (int i = nFrom + 1; i < nTo; ++i) {
+            if (!HoldsChuuki(i))
+                return i;
+        }
+        return -1;
+    }
+
+    long m_nNewMoons[39] = {};
+    int m_nCount = 0;
+    long m_nChuuki[36] = {};
+    int m_nChuukiCount = 0;
+    int m_nSolsticeMonth[3] = {};  // months holding 冬至 of Y-1, Y, Y+1
+    int m_nLeapMonth[2] = {};      // the leap month of each lunar year, or -1
+};
+
+// The solar term on a day, or SEKKI_NONE.
+int SekkiOf(int nYear, int nMonth, int nDay)
+{
+    const KoyomiYear& row = Row(nYear);
+    for (int nTerm = 2 * (nMonth - 1); nTerm < 2 * nMonth; ++nTerm) {
+        if (row.nTermDays[nTerm] == nDay)
+            return (nTerm + 19) % 24;  // 小寒 is at 285° = 19 x 15°
+    }
+    return SEKKI_NONE;
+}
+
+void FillDay(const CLunarYears& lunar, int nYear, int nMonth, int nDay, KoyomiDay& day)
+{
+    lunar.LunarDate(DaysFromCivil(nYear, nMonth, nDay), day);
+    day.nRokuyou = static_cast<BYTE>((day.nMonth + day.nDay) % 6);
+    day.nSekki = SekkiOf(nYear, nMonth, nDay);
+}
+
+bool IsShownMonth(int nYear, int nMonth)
+{
+    return nYear >= MIN_YEAR && nYear <= MAX_YEAR && nMonth >= 1 && nMonth <= 12;
+}
+
+}  // namespace
+
+BOOL GetKoyomiDay(int nYear, int nMonth, int nDay, KoyomiDay& day)
+{
+    if (!IsShownMonth(nYear, nMonth) || nDay < 1 || nDay > DaysInMonth(nYear, nMonth))
+        return FALSE;
+    FillDay(CLunarYears(nYear), nYear, nMonth, nDay, day);
+    return TRUE;
+}
+
+int GetKoyomiMonth(int nYear, int nMonth, KoyomiDay (&days)[31])
+{
+    if (!IsShownMonth(nYear, nMonth))
+        return 0;
+    const CLunarYears lunar(nYear);
+    const int nDays = DaysInMonth(nYear, nMonth);
+    for (int d = 1; d <= nDays; ++d)
+        FillDay(lunar, nYear, nMonth, d, days[d - 1]);
+    return nDays;
+}
+
+const char* RokuyouName(int nRokuyou)
+{
+    return nRokuyou >= 0 && nRokuyou < 6 ? s_rokuyouNames[nRokuyou] : "";
+}
+
+const char* SekkiName(int nSekki)
+{
+    return nSekki >= 0 && nSekki < 24 ? s_sekkiNames[nSekki] : "";
+}
+
+CString FormatKoyomiNotes(DWORD dwKoyomi, const KoyomiDay& day)
+{
+    CString strNotes;
+    auto append = [&strNotes](const char* pszWord) {
+        if (!strNotes.IsEmpty())
+            strNotes += " ";
+        strNotes += pszWord;
+    };
+    if (dwKoyomi & KOYOMI_KYUREKI) {
+        char sz[32];
+        std::snprintf(sz, sizeof sz, "旧%s%d月%d日", day.bLeap ? "閏" : "", int(day.nMonth), int(day.nDay));
+        append(sz);
+    }
+    if (dwKoyomi & KOYOMI_ROKUYOU)
+        append(RokuyouName(day.nRokuyou));
+    if ((dwKoyomi & KOYOMI_SEKKI) && day.nSekki != SEKKI_NONE)
+        append(SekkiName(day.nSekki));
+    return strNotes;
+}
+
+BOOL GetKoyomiNotes(DWORD dwKoyomi, int nYear, int nMonth, int nDay, CString& strNotes)
+{
+    KoyomiDay day{};
+    if ((dwKoyomi & KOYOMI_ALL) == 0 || !GetKoyomiDay(nYear, nMonth, nDay, day))
+        return FALSE;
+    strNotes = FormatKoyomiNotes(dwKoyomi, day);
+    return strNotes.IsEmpty() ? FALSE : TRUE;
+}
