@@ -113,8 +113,7 @@ void CCalendarMonth::CalcHolidays()
     char szMonth[8];
     FormatHolidayMonthValue(szMonth, m_stShown.wMonth);
     DWORD dwMask = 0;
-    DWORD cbData = sizeof(dwMask);
-    if (RegQueryValueExA(key, szMonth, nullptr, nullptr, reinterpret_cast<LPBYTE>(&dwMask), &cbData) == ERROR_SUCCESS)
+    if (RegReadDword(key, szMonth, &dwMask) == ERROR_SUCCESS)
         m_dwHolidays ^= dwMask;
 }
 

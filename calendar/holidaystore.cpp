@@ -11,24 +11,12 @@
 
 namespace {
 
-BOOL ReadDword(HKEY hKey, const char* pszName, DWORD* pValue)
-{
-    DWORD cbData = sizeof(*pValue);
-    return RegQueryValueExA(hKey, pszName, nullptr, nullptr, reinterpret_cast<LPBYTE>(pValue), &cbData) ==
-           ERROR_SUCCESS;
-}
-
-LONG WriteDword(HKEY hKey, const char* pszName, DWORD dwValue)
-{
-    return RegSetValueExA(hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof(dwValue));
-}
-
 // A mask of 0 is never stored: its value is deleted instead (one already absent
 // is no failure).
 LONG WriteMask(HKEY hKey, const char* pszName, DWORD dwMask)
 {
     if (dwMask != 0)
-        return WriteDword(hKey, pszName, dwMask);
+        return RegWriteDword(hKey, pszName, dwMask);
     const LONG rc = RegDeleteValueA(hKey, pszName);
     return rc == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : rc;
 }
@@ -50,9 +38,9 @@ LONG CCalendarMonth::ToggleHoliday(WORD nDay)
         rc = RegCreateKeyExA(HKEY_CURRENT_USER, szKey, 0, const_cast<LPSTR>(KIVANTA_KEY_CLASS),
                              REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, &dwDisposition);
     if (rc == ERROR_SUCCESS && dwDisposition == REG_CREATED_NEW_KEY) {
-        rc = WriteDword(key, "RegularHoliday", GetCalendarApp()->m_dwRegularHoliday);
+        rc = RegWriteDword(key, "RegularHoliday", GetCalendarApp()->m_dwRegularHoliday);
         if (rc == ERROR_SUCCESS)
-            rc = WriteDword(key, "HolidayRules", DWORD(NormalizeHolidayRules(GetCalendarApp()->m_nHolidayRules)));
+            rc = RegWriteDword(key, "HolidayRules", DWORD(NormalizeHolidayRules(GetCalendarApp()->m_nHolidayRules)));
     }
     if (rc != ERROR_SUCCESS)
         return rc;
@@ -62,9 +50,8 @@ LONG CCalendarMonth::ToggleHoliday(WORD nDay)
     // Absent means 0; a mask that cannot be read is not guessed, since writing the
     // guess back would drop the month's other switched days.
     DWORD dwMask = 0;
-    DWORD cbData = sizeof(dwMask);
-    rc = RegQueryValueExA(key, szMonth, nullptr, nullptr, reinterpret_cast<LPBYTE>(&dwMask), &cbData);
-    if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_MORE_DATA) {
+    rc = RegReadDword(key, szMonth, &dwMask);
+    if (rc == ERROR_FILE_NOT_FOUND) {
         dwMask = 0;
         rc = ERROR_SUCCESS;
     }
@@ -92,10 +79,10 @@ void CCalendarMonth::RebaseHolidayOverrides()
     // Masks without a stored pattern are never re-based on the weekly days off.
     const DWORD dwCurrent = GetCalendarApp()->m_dwRegularHoliday;
     DWORD dwStored = 0;
-    const DWORD dwDiff = ReadDword(key, "RegularHoliday", &dwStored) ? (dwStored ^ dwCurrent) : 0;
+    const DWORD dwDiff = RegReadDword(key, "RegularHoliday", &dwStored) == ERROR_SUCCESS ? (dwStored ^ dwCurrent) : 0;
     // Masks recorded without a rule set rest on the built-in table.
     DWORD dwStoredRules = HOLIDAY_RULES_TABLE;
-    if (!ReadDword(key, "HolidayRules", &dwStoredRules))
+    if (RegReadDword(key, "HolidayRules", &dwStoredRules) != ERROR_SUCCESS)
         dwStoredRules = HOLIDAY_RULES_TABLE;
     const int nStoredRules = NormalizeHolidayRules(long(dwStoredRules));
     const int nRules = NormalizeHolidayRules(GetCalendarApp()->m_nHolidayRules);
@@ -109,12 +96,12 @@ void CCalendarMonth::RebaseHolidayOverrides()
     CHiveTransaction transaction;
     LONG rc = transaction.Status();
     if (rc == ERROR_SUCCESS && dwDiff != 0)
-        rc = WriteDword(key, "RegularHoliday", dwCurrent);
+        rc = RegWriteDword(key, "RegularHoliday", dwCurrent);
 
     NationalHolidayYear oldYear;
     NationalHolidayYear newYear;
     if (rc == ERROR_SUCCESS && nStoredRules != nRules) {
-        rc = WriteDword(key, "HolidayRules", DWORD(nRules));
+        rc = RegWriteDword(key, "HolidayRules", DWORD(nRules));
         ComputeNationalHolidays(m_stShown.wYear, nStoredRules, oldYear);
         ComputeNationalHolidays(m_stShown.wYear, nRules, newYear);
     }
@@ -125,7 +112,7 @@ void CCalendarMonth::RebaseHolidayOverrides()
         char szMonth[8];
         FormatHolidayMonthValue(szMonth, i);
         DWORD dwMask = 0;
-        if (!ReadDword(key, szMonth, &dwMask))
+        if (RegReadDword(key, szMonth, &dwMask) != ERROR_SUCCESS)
             continue;
         const WORD w = static_cast<WORD>((m_nJan1Weekday + s_firstDayOffset[m_bLeapYear == 1 ? 1 : 0][i]) % 7);
         // The overrides of every day whose computed mark changed are dropped: the

@@ -51,7 +51,9 @@ TEST_F(StoreFailureTest, HolidaySwitchThatCannotBeStoredLeavesTheMarkAndSaysWhy)
     m_pWnd->m_btnHolidayMode.m_nState = 0;
     QWidget* pMain = m_pWnd->GetWidget();
     const QPoint at((DayCell(16).left + DayCell(16).right) / 2, (DayCell(16).top + DayCell(16).bottom) / 2);
-    ASSERT_FALSE(HiveIsReadOnly());  // the hive file is there for the other copy to hold
+    // The hive file is there for the other copy to hold (reading never makes it).
+    RegCloseKey(hivetest::CreateKey(hivetest::kConfig));
+    ASSERT_FALSE(HiveIsReadOnly());
     {
         hivetest::OtherCopy other(HivePath());
         ASSERT_TRUE(other.HoldWriteLock());
