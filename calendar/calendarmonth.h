@@ -82,5 +82,14 @@ public:
     // Switches day nDay's override in the store; the shown mark flips only when the
     // store took the change. ERROR_SUCCESS, or the registry's failure.
     LONG ToggleHoliday(WORD nDay);
+    // Re-bases the shown year's stored overrides on the present weekly days off and
+    // rule set. With m_bStoreRebase FALSE nothing is written: the re-based masks are
+    // kept in the month model for that year, and CalcHolidays uses them in place of
+    // the stored ones (a reader of the hive, such as an export, changes nothing).
     void RebaseHolidayOverrides();
+    BOOL m_bStoreRebase = TRUE;
+
+private:
+    WORD m_nRebasedYear = 0;  // the year m_dwRebasedMasks hold, 0 for none
+    DWORD m_dwRebasedMasks[12] = {};
 };

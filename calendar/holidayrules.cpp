@@ -105,6 +105,11 @@ void CCalendarMonth::CalcHolidays()
     m_dwHolidays |= RotateWeekPattern(GetCalendarApp()->m_dwRegularHoliday, m_nFirstWeekday);
 
     // The user's overrides of single days; viewing a year never creates its key.
+    // A year re-based without storing uses the masks computed for it.
+    if (m_nRebasedYear == m_stShown.wYear) {
+        m_dwHolidays ^= m_dwRebasedMasks[m_stShown.wMonth - 1];
+        return;
+    }
     char szKey[64];
     FormatHolidayYearKey(szKey, m_stShown.wYear);
     CRegKeyHandle key;

@@ -70,6 +70,7 @@ LONG CCalendarMonth::ToggleHoliday(WORD nDay)
 
 void CCalendarMonth::RebaseHolidayOverrides()
 {
+    m_nRebasedYear = 0;
     char szKey[64];
     FormatHolidayYearKey(szKey, m_stShown.wYear);
     CRegKeyHandle key;
@@ -89,6 +90,37 @@ void CCalendarMonth::RebaseHolidayOverrides()
     if (dwDiff == 0 && nStoredRules == nRules)
         return;
 
+    NationalHolidayYear oldYear;
+    NationalHolidayYear newYear;
+    if (nStoredRules != nRules) {
+        ComputeNationalHolidays(m_stShown.wYear, nStoredRules, oldYear);
+        ComputeNationalHolidays(m_stShown.wYear, nRules, newYear);
+    }
+    // The stored mask of month i re-based; FALSE when none is stored.
+    auto rebased = [&](int i, DWORD* pdwMask) {
+        char szMonth[8];
+        FormatHolidayMonthValue(szMonth, i);
+        if (RegReadDword(key, szMonth, pdwMask) != ERROR_SUCCESS)
+            return FALSE;
+        const WORD w = static_cast<WORD>((m_nJan1Weekday + s_firstDayOffset[m_bLeapYear == 1 ? 1 : 0][i]) % 7);
+        // The overrides of every day whose computed mark changed are dropped: the
+        // new rule now gives those days their mark by itself. First the weekdays
+        // whose day-off status changed, then, with the new weekly days off, the
+        // days the two rule sets mark differently.
+        *pdwMask &= ~RotateWeekPattern(dwDiff, w);
+        if (nStoredRules != nRules)
+            *pdwMask &= ~((oldYear.dwDays[i - 1] ^ newYear.dwDays[i - 1]) & ~RotateWeekPattern(dwCurrent, w));
+        return TRUE;
+    };
+    if (!m_bStoreRebase) {
+        for (int i = 1; i <= 12; ++i) {
+            DWORD dwMask = 0;
+            m_dwRebasedMasks[i - 1] = rebased(i, &dwMask) ? dwMask : 0;
+        }
+        m_nRebasedYear = m_stShown.wYear;
+        return;
+    }
+
     // The new pattern and rule set and the masks re-based on them are stored
     // together or not at all: a pattern stored without its masks would give the
     // masks a meaning they were not recorded with. When the hive cannot take the
@@ -97,31 +129,17 @@ void CCalendarMonth::RebaseHolidayOverrides()
     LONG rc = transaction.Status();
     if (rc == ERROR_SUCCESS && dwDiff != 0)
         rc = RegWriteDword(key, "RegularHoliday", dwCurrent);
-
-    NationalHolidayYear oldYear;
-    NationalHolidayYear newYear;
-    if (rc == ERROR_SUCCESS && nStoredRules != nRules) {
+    if (rc == ERROR_SUCCESS && nStoredRules != nRules)
         rc = RegWriteDword(key, "HolidayRules", DWORD(nRules));
-        ComputeNationalHolidays(m_stShown.wYear, nStoredRules, oldYear);
-        ComputeNationalHolidays(m_stShown.wYear, nRules, newYear);
-    }
     if (rc != ERROR_SUCCESS)
         return;
 
     for (int i = 1; i <= 12; ++i) {
+        DWORD dwMask = 0;
+        if (!rebased(i, &dwMask))
+            continue;
         char szMonth[8];
         FormatHolidayMonthValue(szMonth, i);
-        DWORD dwMask = 0;
-        if (RegReadDword(key, szMonth, &dwMask) != ERROR_SUCCESS)
-            continue;
-        const WORD w = static_cast<WORD>((m_nJan1Weekday + s_firstDayOffset[m_bLeapYear == 1 ? 1 : 0][i]) % 7);
-        // The overrides of every day whose computed mark changed are dropped: the
-        // new rule now gives those days their mark by itself. First the weekdays
-        // whose day-off status changed, then, with the new weekly days off, the
-        // days the two rule sets mark differently.
-        dwMask &= ~RotateWeekPattern(dwDiff, w);
-        if (nStoredRules != nRules)
-            dwMask &= ~((oldYear.dwDays[i - 1] ^ newYear.dwDays[i - 1]) & ~RotateWeekPattern(dwCurrent, w));
         if (WriteMask(key, szMonth, dwMask) != ERROR_SUCCESS)
             return;
     }

@@ -77,6 +77,9 @@ std::vector<CIcsHoliday> ComputeIcsHolidays(int nFirst, int nLast)
     std::vector<CIcsHoliday> holidays;
     const DWORD dwWeekly = GetCalendarApp()->m_dwRegularHoliday;
     CCalendarMonth month;
+    // The years are re-based as the window would show them, but nothing is stored:
+    // the export only reads the hive.
+    month.m_bStoreRebase = FALSE;
     month.Initialize();
     for (int year = nFirst; year <= nLast; ++year) {
         month.m_stShown.wMonth = 1;
