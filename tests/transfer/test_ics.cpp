@@ -4,6 +4,8 @@
 #include "app/calendarapp.h"
 #include "transfer/icsexport.h"
 
+#include <QByteArray>
+
 #include <algorithm>
 
 using namespace hivetest;
@@ -58,6 +60,24 @@ TEST_F(IcsTest, MemosOnDaysNoMonthHasAreLeftOutAndNamed)
     const std::string ics = WriteIcs(memos, {}, 2025);
     EXPECT_NE(ics.find("DTSTART;VALUE=DATE:20280229"), std::string::npos) << ics;
     EXPECT_NE(ics.find("DTSTART;VALUE=DATE:20250430"), std::string::npos) << ics;
+}
+
+TEST_F(IcsTest, AMemoWithCrLfKeepsItsExactText)
+{
+    const std::string text = "一行目\r\n二行目\rと\n三行目";
+    const std::vector<CIcsMemo> memos = {{3, 3, text}, {3, 4, "一行"}};
+    std::string ics = WriteIcs(memos, {}, 2025);
+    // Unfolded, as any reader sees it.
+    for (std::size_t at; (at = ics.find("\r\n ")) != std::string::npos;)
+        ics.erase(at, 3);
+    EXPECT_NE(ics.find("SUMMARY:一行目\\n二行目"), std::string::npos) << ics;
+    const std::string name = "X-KIVANTA-TEXT;VALUE=BINARY;ENCODING=BASE64:";
+    const std::size_t at = ics.find(name);
+    ASSERT_NE(at, std::string::npos) << ics;
+    const std::size_t start = at + name.size();
+    const QByteArray exact = QByteArray::fromBase64(QByteArray::fromStdString(ics.substr(start, ics.find("\r\n", start) - start)));
+    EXPECT_EQ(exact.toStdString(), text);
+    EXPECT_EQ(ics.find(name, start), std::string::npos) << "a memo without CR needs no copy";
 }
 
 } // namespace
