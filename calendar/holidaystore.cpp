@@ -112,36 +112,33 @@ void CCalendarMonth::RebaseHolidayOverrides()
             *pdwMask &= ~((oldYear.dwDays[i - 1] ^ newYear.dwDays[i - 1]) & ~RotateWeekPattern(dwCurrent, w));
         return TRUE;
     };
-    if (!m_bStoreRebase) {
-        for (int i = 1; i <= 12; ++i) {
-            DWORD dwMask = 0;
-            m_dwRebasedMasks[i - 1] = rebased(i, &dwMask) ? dwMask : 0;
-        }
-        m_nRebasedYear = m_stShown.wYear;
-        return;
-    }
-
     // The new pattern and rule set and the masks re-based on them are stored
     // together or not at all: a pattern stored without its masks would give the
-    // masks a meaning they were not recorded with. When the hive cannot take the
-    // writes now, the year is re-based the next time it is shown.
-    CHiveTransaction transaction;
-    LONG rc = transaction.Status();
-    if (rc == ERROR_SUCCESS && dwDiff != 0)
-        rc = RegWriteDword(key, "RegularHoliday", dwCurrent);
-    if (rc == ERROR_SUCCESS && nStoredRules != nRules)
-        rc = RegWriteDword(key, "HolidayRules", DWORD(nRules));
-    if (rc != ERROR_SUCCESS)
+    // masks a meaning they were not recorded with. The write waits for nobody (the
+    // user's action that led here has had its wait): when the hive cannot take it
+    // now, the year shows what is stored and is re-based the next time it is shown.
+    if (m_bStoreRebase) {
+        CHiveTransaction transaction(HiveWait::Never);
+        LONG rc = transaction.Status();
+        if (rc == ERROR_SUCCESS && dwDiff != 0)
+            rc = RegWriteDword(key, "RegularHoliday", dwCurrent);
+        if (rc == ERROR_SUCCESS && nStoredRules != nRules)
+            rc = RegWriteDword(key, "HolidayRules", DWORD(nRules));
+        for (int i = 1; i <= 12 && rc == ERROR_SUCCESS; ++i) {
+            DWORD dwMask = 0;
+            if (!rebased(i, &dwMask))
+                continue;
+            char szMonth[8];
+            FormatHolidayMonthValue(szMonth, i);
+            rc = WriteMask(key, szMonth, dwMask);
+        }
+        if (rc == ERROR_SUCCESS)
+            transaction.Commit();
         return;
-
+    }
     for (int i = 1; i <= 12; ++i) {
         DWORD dwMask = 0;
-        if (!rebased(i, &dwMask))
-            continue;
-        char szMonth[8];
-        FormatHolidayMonthValue(szMonth, i);
-        if (WriteMask(key, szMonth, dwMask) != ERROR_SUCCESS)
-            return;
+        m_dwRebasedMasks[i - 1] = rebased(i, &dwMask) ? dwMask : 0;
     }
-    transaction.Commit();
+    m_nRebasedYear = m_stShown.wYear;
 }
