@@ -580,6 +580,8 @@ LONG OpenLocked(bool create)
     std::string real;
     std::string aside;  // where a damaged log went, so that a damaged hive joins it
     LONG rc = ResolveFolder(folder, &real);
+    if (rc == ERROR_FILE_NOT_FOUND && create && readOnly)
+        return ERROR_ACCESS_DENIED;  // a hive that may not be written is not made either
     if (rc == ERROR_FILE_NOT_FOUND && create && !readOnly) {
         rc = MakeFolders(folder);
         if (rc == ERROR_SUCCESS)
@@ -597,8 +599,10 @@ LONG OpenLocked(bool create)
     if (lstat(hive.c_str(), &st) != 0) {
         if (errno != ENOENT)
             return ErrorFromErrno(errno);
-        if (!create || readOnly)
+        if (!create)
             return ERROR_FILE_NOT_FOUND;
+        if (readOnly)
+            return ERROR_ACCESS_DENIED;
     } else if (!S_ISREG(st.st_mode)) {
         return S_ISLNK(st.st_mode) ? ERROR_STOPPED_ON_SYMLINK : ERROR_REGISTRY_IO_FAILED;
     }

@@ -11,11 +11,18 @@
 // A hive file that is not a database, fails its check when it is first opened, or
 // holds tables that are not ours, is renamed aside as
 // registry.db.corrupt-YYYYMMDD-HHMMSS (with its -wal and -shm files) and a new,
-// empty hive starts. The calls never throw; they report failure through their LONG
-// result, ERROR_SUCCESS (0) meaning success. A write that fails changes nothing
-// stored: ERROR_BUSY when another program held the hive too long (see hive.h),
+// empty hive starts; so is a link, a folder or another non-file at the hive's place,
+// and a -wal that is no log. The hive is never opened through a link, and a Kivanta
+// folder that is a link is not used (ERROR_STOPPED_ON_SYMLINK). What was set aside
+// is kept, and named by HiveTakeSetAsideFiles() (hive.h) so that the user is told.
+// Reading never makes a hive: with none, reads find nothing.
+//
+// The calls never throw; they report failure through their LONG result,
+// ERROR_SUCCESS (0) meaning success. A write that fails changes nothing stored:
+// ERROR_BUSY when another program held the hive too long (see hive.h),
 // ERROR_CANTWRITE when the disk is full, ERROR_ACCESS_DENIED when the hive may not
-// be written.
+// be written, ERROR_NOT_READY while what is stored could not be read yet
+// (HiveOpenAtStart).
 #pragma once
 
 #include "platform/core/windef.h"
