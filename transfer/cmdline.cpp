@@ -166,8 +166,8 @@ int Export(const std::string& path, bool ansi, std::ostream& out, std::ostream& 
     }
     if (!WriteWholeFile(path, data, err))
         return 1;
-    out << "Exported " << Count(keys.size(), "key") << " and " << Count(CountValues(keys), "value") << " to "
-            << path << ".\n";
+    out << "Exported " << Count(keys.size(), "key") << " and " << Count(CountValues(keys), "value") << " to " << path
+        << ".\n";
     return 0;
 }
 
@@ -306,8 +306,7 @@ int RunKivantaCommand(const std::vector<std::string>& args, std::ostream& out, s
         status = ExportIcs(file, years, out, err);
     // What was found damaged, or not a file, at the hive's place is kept: say where.
     for (const std::string& kept : HiveTakeSetAsideFiles())
-        err << "kivanta: the hive file was damaged or not a file; it is kept as " << kept
-            << " and a new hive starts\n";
+        err << "kivanta: what was at the hive's place was damaged or no file; it is kept as " << kept << "\n";
     // Leaves the hive file whole on its own, as the window does at exit.
     HiveClose();
     return status;

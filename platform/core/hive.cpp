@@ -642,7 +642,6 @@ void HiveReopenIfWritableAgain()
         CloseLocked();
 }
 
-// The cached statement id on the open hive, opening the hive first when needed.
 LONG HiveEnsureOpen(bool forWrite)
 {
     if (g_hive.writesHeld && (forWrite || !g_hive.db))
@@ -650,6 +649,7 @@ LONG HiveEnsureOpen(bool forWrite)
     return g_hive.db ? ERROR_SUCCESS : OpenLocked(forWrite);
 }
 
+// The cached statement id on the open hive, opening the hive first when needed.
 LONG HivePrepared(HiveStatement id, sqlite3_stmt** out)
 {
     if (const LONG rc = HiveEnsureOpen(id != kSelectKey && id != kSelectValue); rc != ERROR_SUCCESS)

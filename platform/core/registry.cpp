@@ -501,7 +501,6 @@ LONG RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey)
     }
 }
 
-
 LONG RegReadDword(HKEY hKey, LPCSTR lpValueName, DWORD* pdwValue)
 {
     DWORD dwValue = 0;

@@ -204,3 +204,16 @@ TEST_F(HostileInputTest, TheIcsExportRebasesAYearWithoutStoringIt)
     EXPECT_EQ(ics.find("holiday-20250104@kivanta"), std::string::npos) << "the old switch was not re-based";
     EXPECT_NE(ics.find("holiday-20250101@kivanta"), std::string::npos);
 }
+
+TEST_F(HostileInputTest, TheCommandLineTellsWhereADamagedHiveIsKept)
+{
+    fs::create_directories(ConfigHome() + "/Kivanta");
+    WriteBytes(HivePath(), std::string(4096, 'D'));
+    const CommandRun run = RunCommand({"--export", File("out.reg")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::size_t at = run.err.find("it is kept as " + HivePath() + ".corrupt-");
+    ASSERT_NE(at, std::string::npos) << run.err;
+    const std::string kept = run.err.substr(at + 14, run.err.find('\n', at) - at - 14);
+    EXPECT_EQ(ReadBytes(kept), std::string(4096, 'D'));
+    EXPECT_FALSE(fs::exists(HivePath())) << "an export makes no new hive";
+}
