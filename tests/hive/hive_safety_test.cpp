@@ -5,7 +5,9 @@
 #include "platform/core/hive.h"
 #include "tests/support/testenv.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -205,6 +207,14 @@ TEST_F(HiveTest, AFullDiskAtStartHoldsWritesUntilTheHiveOpens)
     fs::create_directories(disk);
     if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0)
         GTEST_SKIP() << "cannot mount a small file system here";
+    struct Unmount {
+        std::string at;
+        ~Unmount()
+        {
+            HiveClose();
+            umount2(at.c_str(), MNT_DETACH);
+        }
+    } unmount{disk};
     MakeHiveAt(disk, "IPAGothic");
     const std::string filler = disk + "/filler";
     {
@@ -225,8 +235,6 @@ TEST_F(HiveTest, AFullDiskAtStartHoldsWritesUntilTheHiveOpens)
     fs::remove(filler);
     EXPECT_EQ(HiveRetryRead(), ERROR_SUCCESS);
     EXPECT_EQ(StoredFace(), "IPAGothic");
-    HiveClose();
-    umount2(disk.c_str(), MNT_DETACH);
 }
 
 TEST_F(HiveTest, OnlyAFourByteValueIsADword)
