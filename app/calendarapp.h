@@ -29,6 +29,13 @@ public:
     // Takes the values of the sheet's pages into the settings, stores them and
     // brings the main window up to date (app/properties.cpp).
     void ApplySettings(CCalendarSheet& sheet);
+    // Before an action that stores what the user changes, while what is stored
+    // could not be read at start (HiveOpenAtStart): tries to read it again, and when
+    // it can be read now loads and shows it, lets writes through again and says so.
+    // TRUE when it did (the window now shows what is stored); FALSE when nothing
+    // was held or the hive still cannot be read, the action's own write then
+    // telling why (app/properties.cpp).
+    BOOL ShowStoredDataIfReadable();
 
     // Reads the Config key into the settings; absent values leave the members as
     // they are. Stored values are used unchanged, without range checks.

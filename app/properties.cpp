@@ -2,6 +2,7 @@
 #include "app/calendarapp.h"
 
 #include "memo/storefailure.h"
+#include "platform/core/hive.h"
 #include "platform/ui/msgbox.h"
 #include "props/calendarsheet.h"
 #include "res/resource.h"
@@ -36,6 +37,9 @@ void CCalendarApp::OnProperties()
     sheet.m_pageHolidays.m_dwKoyomi = m_dwKoyomi;
     if (auto* pWnd = static_cast<CCalendarWnd*>(m_pMainWnd))
         sheet.m_pageHolidays.m_nYear = pWnd->m_month.m_stShown.wYear;
+
+    // What is stored, once it can be read again, is what the sheet starts from.
+    ShowStoredDataIfReadable();
 
     // The sheet has no Help button: help comes from the caption's "?" button.
     if (sheet.DoModal() == IDOK)
@@ -86,4 +90,30 @@ void CCalendarApp::ApplySettings(CCalendarSheet& sheet)
     pWnd->UpdateTitle();
     pWnd->RestartMemoTimer();
     pWnd->Invalidate(TRUE);
+}
+
+BOOL CCalendarApp::ShowStoredDataIfReadable()
+{
+    if (!HiveWritesHeld() || HiveRetryRead() != ERROR_SUCCESS)
+        return FALSE;
+    // What is stored replaces what this run used, and is on the screen before the
+    // first write: the defaults never replace it unseen.
+    LoadSettings();
+    HiveReleaseWrites();
+    if (auto* pWnd = static_cast<CCalendarWnd*>(m_pMainWnd)) {
+        pWnd->SetCalendarFont(m_strTypeFace, m_strPointSize);
+        pWnd->GetFaceName(m_strTypeFace);
+        pWnd->GetPointSize(m_strPointSize);
+        pWnd->ReloadHolidays();
+        pWnd->LoadMemoMap();
+        pWnd->LayoutWindow(0);
+        pWnd->LayoutTopRow(0);
+        pWnd->UpdateTitle();
+        pWnd->RestartMemoTimer();
+        pWnd->Invalidate(TRUE);
+    }
+    CString strText;
+    strText.LoadString(IDS_HIVE_READ_AGAIN);
+    AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION, 0);
+    return TRUE;
 }

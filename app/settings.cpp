@@ -8,15 +8,13 @@
 
 namespace {
 
-// A stored 32-bit value replaces *pValue; anything else (absent, longer than four
-// bytes) leaves it.
+// A stored 32-bit value replaces *pValue; anything else (absent, not four bytes)
+// leaves it.
 template <typename T>
 void ReadDword(HKEY hKey, const char* pszName, T* pValue)
 {
     DWORD dwValue = 0;
-    DWORD cbData = sizeof(dwValue);
-    if (RegQueryValueExA(hKey, pszName, nullptr, nullptr, reinterpret_cast<LPBYTE>(&dwValue), &cbData) ==
-        ERROR_SUCCESS)
+    if (RegReadDword(hKey, pszName, &dwValue) == ERROR_SUCCESS)
         *pValue = static_cast<T>(dwValue);
 }
 
@@ -60,8 +58,7 @@ void NoteSaveResult(LONG rc)
 
 void WriteDword(HKEY hKey, const char* pszName, DWORD dwValue)
 {
-    NoteSaveResult(
-        RegSetValueExA(hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof(dwValue)));
+    NoteSaveResult(RegWriteDword(hKey, pszName, dwValue));
 }
 
 void WriteString(HKEY hKey, const char* pszName, const CString& str)
@@ -102,9 +99,7 @@ void CCalendarApp::LoadSettings()
     ReadDword(key, "Today'sFace", &m_nTodaysFace);
 
     DWORD dwPattern = 0;
-    DWORD cbData = sizeof(dwPattern);
-    if (RegQueryValueExA(key, "RegularHoliday", nullptr, nullptr, reinterpret_cast<LPBYTE>(&dwPattern), &cbData) ==
-        ERROR_SUCCESS) {
+    if (RegReadDword(key, "RegularHoliday", &dwPattern) == ERROR_SUCCESS) {
         // Kept as stored, even when its upper copies disagree with bits 0 to 6.
         m_dwRegularHoliday = dwPattern;
         for (int k = 0; k < 7; ++k)

@@ -2,10 +2,35 @@
 #include "app/calendarapp.h"
 
 #include "app/aboutdlg.h"
+#include "app/hiveerror.h"
 #include "platform/core/hive.h"
 #include "platform/ui/msgbox.h"
 #include "res/resource.h"
 #include "window/calendarwnd.h"
+
+namespace {
+
+// Whatever was set aside as damaged, or as no file, is kept: the user is told once
+// where.
+void TellSetAsideFiles()
+{
+    const std::vector<std::string> files = HiveTakeSetAsideFiles();
+    if (files.empty())
+        return;
+    CString strNames;
+    for (const std::string& file : files) {
+        if (!strNames.IsEmpty())
+            strNames += "\n";
+        strNames += file.c_str();
+    }
+    CString strFormat;
+    strFormat.LoadString(IDS_HIVE_SET_ASIDE);
+    CString strText;
+    strText.Format(strFormat, static_cast<const char*>(strNames));
+    AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION, 0);
+}
+
+}  // namespace
 
 BOOL CCalendarApp::InitInstance()
 {
@@ -13,6 +38,9 @@ BOOL CCalendarApp::InitInstance()
     version.dwOSVersionInfoSize = sizeof(version);
     m_bWindowsNT = (GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT) ? TRUE : FALSE;
 
+    // A hive that cannot be read now leaves the defaults, and holds every write
+    // until what it stores has been read and shown.
+    const LONG lUnread = HiveOpenAtStart();
     LoadSettings();
 
     auto* pWnd = new CCalendarWnd;
@@ -29,9 +57,18 @@ BOOL CCalendarApp::InitInstance()
     pWnd->GetFaceName(m_strTypeFace);
     pWnd->GetPointSize(m_strPointSize);
 
+    if (lUnread != ERROR_SUCCESS) {
+        CString strFormat;
+        strFormat.LoadString(IDS_HIVE_UNREADABLE);
+        CString strText;
+        strText.Format(strFormat, static_cast<const char*>(HiveErrorText(lUnread)));
+        AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION, 0);
+    }
+    TellSetAsideFiles();
+
     // A write-protected hive still shows all it holds; the user is told once that
     // changes made now will not be kept.
-    if (HiveIsReadOnly()) {
+    if (lUnread == ERROR_SUCCESS && HiveIsReadOnly()) {
         CString strText;
         strText.LoadString(IDS_HIVE_READ_ONLY);
         AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION, 0);

@@ -129,4 +129,24 @@ void BM_HeldHive_MemoEditBeginAndCommit(benchmark::State& state)
 }
 BENCHMARK(BM_HeldHive_MemoEditBeginAndCommit)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+void BM_HeldHive_PositionWriteAtExit(benchmark::State& state)
+{
+    // As the window stores its place when it closes, or its cascade place after the
+    // first paint: a transaction that does not wait, and nothing more once it
+    // could not begin.
+    MeasureHeld(state, [](HeldHive&) {
+        CHiveTransaction transaction(HiveWait::Never);
+        if (transaction.Status() != ERROR_SUCCESS)
+            return transaction.Status();
+        CRegKeyHandle key;
+        LONG rc = RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Kivanta\\Config\\Position", 0, g_class, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        if (rc == ERROR_SUCCESS)
+            rc = RegWriteDword(key, "Left", 10);
+        return rc == ERROR_SUCCESS ? transaction.Commit() : rc;
+    }, ERROR_BUSY);
+    state.SetLabel("given up at once");
+}
+BENCHMARK(BM_HeldHive_PositionWriteAtExit)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 }  // namespace

@@ -95,3 +95,93 @@ void BM_IcsExportTwoYears(benchmark::State& state)
 BENCHMARK(BM_IcsExportTwoYears)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// One key holding n values: the export reads them in one pass, so its time grows
+// with n as the import's does (an export that asked for value i by its index
+// alone grew with n squared).
+void FillWideKey(int n)
+{
+    HKEY key = nullptr;
+    RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Kivanta\\Wide", 0, g_class, 0, KEY_ALL_ACCESS, nullptr, &key,
+                    nullptr);
+    std::vector<CRegFileKey> keys(1);
+    keys[0].strRoot = "HKEY_CURRENT_USER";
+    keys[0].strPath = "Software\\Kivanta\\Wide";
+    for (int i = 0; i < n; ++i) {
+        CRegFileValue value;
+        value.strName = "v" + std::to_string(i);
+        value.dwType = REG_DWORD;
+        value.data = std::string("\x01\x00\x00\x00", 4);
+        keys[0].values.push_back(value);
+    }
+    RegCloseKey(key);
+    CRegFileParse parse;
+    parse.bOk = true;
+    parse.keys = keys;
+    ImportRegFile(parse, KIVANTA_ROOT_KEY);
+}
+
+void BM_ExportWideKey(benchmark::State& state)
+{
+    BenchHive hive;
+    FillWideKey(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::vector<CRegFileKey> keys;
+        std::string out;
+        std::string error;
+        if (ReadHiveBranch(KIVANTA_ROOT_KEY, keys) != ERROR_SUCCESS ||
+            !WriteRegFile(keys, RegFileFormat::Version5, out, error)) {
+            state.SkipWithError("export failed");
+            return;
+        }
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ExportWideKey)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_ImportWideKey(benchmark::State& state)
+{
+    BenchHive hive;
+    FillWideKey(static_cast<int>(state.range(0)));
+    std::vector<CRegFileKey> keys;
+    std::string file;
+    std::string error;
+    ReadHiveBranch(KIVANTA_ROOT_KEY, keys);
+    WriteRegFile(keys, RegFileFormat::Version5, file, error);
+    for (auto _ : state) {
+        const CRegFileParse parse = ParseRegFile(file);
+        const CImportResult result = ImportRegFile(parse, KIVANTA_ROOT_KEY);
+        if (!parse.bOk || result.lError != ERROR_SUCCESS) {
+            state.SkipWithError("import failed");
+            return;
+        }
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ImportWideKey)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// A chain of keys d levels deep, each with one value: the export walks it without
+// recursion, in time that grows with the rows it reads and the text it writes.
+void BM_ExportDeepKey(benchmark::State& state)
+{
+    BenchHive hive;
+    std::string path = "Software\\Kivanta\\Deep";
+    for (int level = 3; level < state.range(0); ++level)
+        path += "\\k";
+    HKEY key = nullptr;
+    RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, g_class, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    Set(key, "v", REG_DWORD, std::string("\x01\x00\x00\x00", 4));
+    RegCloseKey(key);
+    for (auto _ : state) {
+        std::vector<CRegFileKey> keys;
+        std::string out;
+        std::string error;
+        if (ReadHiveBranch(KIVANTA_ROOT_KEY, keys) != ERROR_SUCCESS ||
+            !WriteRegFile(keys, RegFileFormat::Version5, out, error)) {
+            state.SkipWithError("export failed");
+            return;
+        }
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ExportDeepKey)->RangeMultiplier(2)->Range(64, 512)->Unit(benchmark::kMillisecond)->Complexity();

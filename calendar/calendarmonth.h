@@ -90,5 +90,14 @@ public:
     LONG SetHoliday(WORD nDay, BOOL bHoliday);
     // Switches day nDay to the opposite of what m_dwHolidays shows for it.
     LONG ToggleHoliday(WORD nDay);
+    // Re-bases the shown year's stored overrides on the present weekly days off and
+    // rule set. With m_bStoreRebase FALSE nothing is written: the re-based masks are
+    // kept in the month model for that year, and CalcHolidays uses them in place of
+    // the stored ones (a reader of the hive, such as an export, changes nothing).
     void RebaseHolidayOverrides();
+    BOOL m_bStoreRebase = TRUE;
+
+private:
+    WORD m_nRebasedYear = 0;  // the year m_dwRebasedMasks hold, 0 for none
+    DWORD m_dwRebasedMasks[12] = {};
 };

@@ -111,6 +111,11 @@ void CCalendarMonth::CalcHolidays()
     m_dwHolidays = CalcComputedHolidays();
 
     // The user's overrides of single days; viewing a year never creates its key.
+    // A year re-based without storing uses the masks computed for it.
+    if (m_nRebasedYear == m_stShown.wYear) {
+        m_dwHolidays ^= m_dwRebasedMasks[m_stShown.wMonth - 1];
+        return;
+    }
     char szKey[64];
     FormatHolidayYearKey(szKey, m_stShown.wYear);
     CRegKeyHandle key;
@@ -119,8 +124,7 @@ void CCalendarMonth::CalcHolidays()
     char szMonth[8];
     FormatHolidayMonthValue(szMonth, m_stShown.wMonth);
     DWORD dwMask = 0;
-    DWORD cbData = sizeof(dwMask);
-    if (RegQueryValueExA(key, szMonth, nullptr, nullptr, reinterpret_cast<LPBYTE>(&dwMask), &cbData) == ERROR_SUCCESS)
+    if (RegReadDword(key, szMonth, &dwMask) == ERROR_SUCCESS)
         m_dwHolidays ^= dwMask;
 }
 

@@ -11,24 +11,12 @@
 
 namespace {
 
-BOOL ReadDword(HKEY hKey, const char* pszName, DWORD* pValue)
-{
-    DWORD cbData = sizeof(*pValue);
-    return RegQueryValueExA(hKey, pszName, nullptr, nullptr, reinterpret_cast<LPBYTE>(pValue), &cbData) ==
-           ERROR_SUCCESS;
-}
-
-LONG WriteDword(HKEY hKey, const char* pszName, DWORD dwValue)
-{
-    return RegSetValueExA(hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof(dwValue));
-}
-
 // A mask of 0 is never stored: its value is deleted instead (one already absent
 // is no failure).
 LONG WriteMask(HKEY hKey, const char* pszName, DWORD dwMask)
 {
     if (dwMask != 0)
-        return WriteDword(hKey, pszName, dwMask);
+        return RegWriteDword(hKey, pszName, dwMask);
     const LONG rc = RegDeleteValueA(hKey, pszName);
     return rc == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : rc;
 }
@@ -50,9 +38,9 @@ LONG CCalendarMonth::SetHoliday(WORD nDay, BOOL bHoliday)
         rc = RegCreateKeyExA(HKEY_CURRENT_USER, szKey, 0, const_cast<LPSTR>(KIVANTA_KEY_CLASS),
                              REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, &dwDisposition);
     if (rc == ERROR_SUCCESS && dwDisposition == REG_CREATED_NEW_KEY) {
-        rc = WriteDword(key, "RegularHoliday", GetCalendarApp()->m_dwRegularHoliday);
+        rc = RegWriteDword(key, "RegularHoliday", GetCalendarApp()->m_dwRegularHoliday);
         if (rc == ERROR_SUCCESS)
-            rc = WriteDword(key, "HolidayRules", DWORD(NormalizeHolidayRules(GetCalendarApp()->m_nHolidayRules)));
+            rc = RegWriteDword(key, "HolidayRules", DWORD(NormalizeHolidayRules(GetCalendarApp()->m_nHolidayRules)));
     }
     if (rc != ERROR_SUCCESS)
         return rc;
@@ -63,9 +51,8 @@ LONG CCalendarMonth::SetHoliday(WORD nDay, BOOL bHoliday)
     // what is stored now, whoever stored it. Absent means 0; a mask that cannot be
     // read is not guessed, since writing the guess back would drop those days.
     DWORD dwMask = 0;
-    DWORD cbData = sizeof(dwMask);
-    rc = RegQueryValueExA(key, szMonth, nullptr, nullptr, reinterpret_cast<LPBYTE>(&dwMask), &cbData);
-    if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_MORE_DATA) {
+    rc = RegReadDword(key, szMonth, &dwMask);
+    if (rc == ERROR_FILE_NOT_FOUND) {
         dwMask = 0;
         rc = ERROR_SUCCESS;
     }
@@ -92,6 +79,7 @@ LONG CCalendarMonth::ToggleHoliday(WORD nDay)
 
 void CCalendarMonth::RebaseHolidayOverrides()
 {
+    m_nRebasedYear = 0;
     char szKey[64];
     FormatHolidayYearKey(szKey, m_stShown.wYear);
     CRegKeyHandle key;
@@ -101,51 +89,65 @@ void CCalendarMonth::RebaseHolidayOverrides()
     // Masks without a stored pattern are never re-based on the weekly days off.
     const DWORD dwCurrent = GetCalendarApp()->m_dwRegularHoliday;
     DWORD dwStored = 0;
-    const DWORD dwDiff = ReadDword(key, "RegularHoliday", &dwStored) ? (dwStored ^ dwCurrent) : 0;
+    const DWORD dwDiff = RegReadDword(key, "RegularHoliday", &dwStored) == ERROR_SUCCESS ? (dwStored ^ dwCurrent) : 0;
     // Masks recorded without a rule set rest on the built-in table.
     DWORD dwStoredRules = HOLIDAY_RULES_TABLE;
-    if (!ReadDword(key, "HolidayRules", &dwStoredRules))
+    if (RegReadDword(key, "HolidayRules", &dwStoredRules) != ERROR_SUCCESS)
         dwStoredRules = HOLIDAY_RULES_TABLE;
     const int nStoredRules = NormalizeHolidayRules(long(dwStoredRules));
     const int nRules = NormalizeHolidayRules(GetCalendarApp()->m_nHolidayRules);
     if (dwDiff == 0 && nStoredRules == nRules)
         return;
 
-    // The new pattern and rule set and the masks re-based on them are stored
-    // together or not at all: a pattern stored without its masks would give the
-    // masks a meaning they were not recorded with. When the hive cannot take the
-    // writes now, the year is re-based the next time it is shown.
-    CHiveTransaction transaction;
-    LONG rc = transaction.Status();
-    if (rc == ERROR_SUCCESS && dwDiff != 0)
-        rc = WriteDword(key, "RegularHoliday", dwCurrent);
-
     NationalHolidayYear oldYear;
     NationalHolidayYear newYear;
-    if (rc == ERROR_SUCCESS && nStoredRules != nRules) {
-        rc = WriteDword(key, "HolidayRules", DWORD(nRules));
+    if (nStoredRules != nRules) {
         ComputeNationalHolidays(m_stShown.wYear, nStoredRules, oldYear);
         ComputeNationalHolidays(m_stShown.wYear, nRules, newYear);
     }
-    if (rc != ERROR_SUCCESS)
-        return;
-
-    for (int i = 1; i <= 12; ++i) {
+    // The stored mask of month i re-based; FALSE when none is stored.
+    auto rebased = [&](int i, DWORD* pdwMask) {
         char szMonth[8];
         FormatHolidayMonthValue(szMonth, i);
-        DWORD dwMask = 0;
-        if (!ReadDword(key, szMonth, &dwMask))
-            continue;
+        if (RegReadDword(key, szMonth, pdwMask) != ERROR_SUCCESS)
+            return FALSE;
         const WORD w = static_cast<WORD>((m_nJan1Weekday + s_firstDayOffset[m_bLeapYear == 1 ? 1 : 0][i]) % 7);
         // The overrides of every day whose computed mark changed are dropped: the
         // new rule now gives those days their mark by itself. First the weekdays
         // whose day-off status changed, then, with the new weekly days off, the
         // days the two rule sets mark differently.
-        dwMask &= ~RotateWeekPattern(dwDiff, w);
+        *pdwMask &= ~RotateWeekPattern(dwDiff, w);
         if (nStoredRules != nRules)
-            dwMask &= ~((oldYear.dwDays[i - 1] ^ newYear.dwDays[i - 1]) & ~RotateWeekPattern(dwCurrent, w));
-        if (WriteMask(key, szMonth, dwMask) != ERROR_SUCCESS)
-            return;
+            *pdwMask &= ~((oldYear.dwDays[i - 1] ^ newYear.dwDays[i - 1]) & ~RotateWeekPattern(dwCurrent, w));
+        return TRUE;
+    };
+    // The new pattern and rule set and the masks re-based on them are stored
+    // together or not at all: a pattern stored without its masks would give the
+    // masks a meaning they were not recorded with. The write waits for nobody (the
+    // user's action that led here has had its wait): when the hive cannot take it
+    // now, the year shows what is stored and is re-based the next time it is shown.
+    if (m_bStoreRebase) {
+        CHiveTransaction transaction(HiveWait::Never);
+        LONG rc = transaction.Status();
+        if (rc == ERROR_SUCCESS && dwDiff != 0)
+            rc = RegWriteDword(key, "RegularHoliday", dwCurrent);
+        if (rc == ERROR_SUCCESS && nStoredRules != nRules)
+            rc = RegWriteDword(key, "HolidayRules", DWORD(nRules));
+        for (int i = 1; i <= 12 && rc == ERROR_SUCCESS; ++i) {
+            DWORD dwMask = 0;
+            if (!rebased(i, &dwMask))
+                continue;
+            char szMonth[8];
+            FormatHolidayMonthValue(szMonth, i);
+            rc = WriteMask(key, szMonth, dwMask);
+        }
+        if (rc == ERROR_SUCCESS)
+            transaction.Commit();
+        return;
     }
-    transaction.Commit();
+    for (int i = 1; i <= 12; ++i) {
+        DWORD dwMask = 0;
+        m_dwRebasedMasks[i - 1] = rebased(i, &dwMask) ? dwMask : 0;
+    }
+    m_nRebasedYear = m_stShown.wYear;
 }

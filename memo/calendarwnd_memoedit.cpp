@@ -1,5 +1,6 @@
 // The memo editor of the calendar window: a double-click on a day in
 // holiday-setting mode edits that day's memo.
+#include "app/calendarapp.h"
 #include "memo/memodlg.h"
 #include "memo/memostore.h"
 #include "memo/storefailure.h"
@@ -19,6 +20,9 @@ void CCalendarWnd::OnLButtonDblClk(UINT, CPoint point)
 
     // The edit keeps the month key open while the dialog runs and closes it when it
     // goes out of scope, whatever the dialog returned.
+    // While what is stored could not be read, it is read and shown first if it can
+    // be now; the editor then starts from the stored memo.
+    GetCalendarApp()->ShowStoredDataIfReadable();
     const int nMonth = m_month.m_stShown.wMonth;
     CMemoEdit edit;
     CString strMemo;

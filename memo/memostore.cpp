@@ -56,20 +56,14 @@ CString MemoMonthKey(int nMonth)
 DWORD ReadMemoMap(HKEY hKey)
 {
     DWORD dwMap = 0;
-    DWORD cbData = sizeof(dwMap);
-    if (RegQueryValueExA(hKey, MEMO_MAP_VALUE, nullptr, nullptr, reinterpret_cast<LPBYTE>(&dwMap), &cbData) !=
-        ERROR_SUCCESS)
-        return 0;
-    return dwMap;
+    return RegReadDword(hKey, MEMO_MAP_VALUE, &dwMap) == ERROR_SUCCESS ? dwMap : 0;
 }
 
 LONG ReadMemoMapForEdit(HKEY hKey, DWORD* pdwMap)
 {
     DWORD dwMap = 0;
-    DWORD cbData = sizeof(dwMap);
-    const LONG rc =
-        RegQueryValueExA(hKey, MEMO_MAP_VALUE, nullptr, nullptr, reinterpret_cast<LPBYTE>(&dwMap), &cbData);
-    if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_MORE_DATA || (rc == ERROR_SUCCESS && cbData != sizeof(dwMap))) {
+    const LONG rc = RegReadDword(hKey, MEMO_MAP_VALUE, &dwMap);
+    if (rc == ERROR_FILE_NOT_FOUND) {
         *pdwMap = 0;
         return ERROR_SUCCESS;
     }
@@ -143,7 +137,7 @@ LONG CMemoEdit::Commit(const CString& strText, DWORD* pdwMap)
     else
         dwMap &= ~dwBit;
     if (rc == ERROR_SUCCESS)
-        rc = RegSetValueExA(key, MEMO_MAP_VALUE, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwMap), sizeof(dwMap));
+        rc = RegWriteDword(key, MEMO_MAP_VALUE, dwMap);
     if (rc == ERROR_SUCCESS)
         rc = transaction.Commit();
     if (rc == ERROR_SUCCESS)

@@ -5,8 +5,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/core/windef.h"
 
-// The reason for a registry failure, in the user's words: disk full, the hive in
-// use by another program, no permission, or a plain read or write failure.
+// The reason for a registry failure, in the user's words (HiveErrorText).
 CString StoreFailureReason(LONG lError);
 
 // Shows string nIDText (with one %s for the reason) in a message box of type nType

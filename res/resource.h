@@ -130,3 +130,9 @@
 #define IDS_HIVE_BUSY                61446
 #define IDS_HIVE_DENIED              61447
 #define IDS_HIVE_FAILED              61448
+#define IDS_HIVE_NOT_READ            61449
+#define IDS_HIVE_FOLDER_LINK         61450
+#define IDS_HIVE_NO_MEMORY           61451
+#define IDS_HIVE_UNREADABLE          61452
+#define IDS_HIVE_READ_AGAIN          61453
+#define IDS_HIVE_SET_ASIDE           61454

@@ -1,6 +1,7 @@
 #include "transfer/cmdline.h"
 
 #include "app/calendarapp.h"
+#include "app/hiveerror.h"
 #include "calendar/calendarmonth.h"
 #include "platform/core/clock.h"
 #include "platform/core/helppath.h"
@@ -45,20 +46,10 @@ const char kUsage[] =
     "  --help                      show this text\n"
     "  --version                   show the version\n";
 
-std::string HiveErrorText(LONG rc)
+// The hive's failure in the words the window uses for it.
+std::string HiveReason(LONG rc)
 {
-    switch (rc) {
-    case ERROR_ACCESS_DENIED:
-        return "the hive cannot be written (read-only)";
-    case ERROR_CANTWRITE:
-        return "the disk is full";
-    case ERROR_OUTOFMEMORY:
-        return "out of memory";
-    case ERROR_REGISTRY_IO_FAILED:
-        return "the hive is busy or cannot be read";
-    default:
-        return "registry error " + std::to_string(rc);
-    }
+    return static_cast<const char*>(HiveErrorText(rc));
 }
 
 QString FileName(const std::string& path)
@@ -95,7 +86,24 @@ bool WriteWholeFile(const std::string& path, const std::string& data, std::ostre
     return true;
 }
 
-// True when another process of this user runs the same program.
+// True when process pid runs the program's window, not its command line: its
+// first argument is no command (IsKivantaCommandLine).
+bool RunsTheWindow(const std::string& pid)
+{
+    QFile file(QString::fromStdString("/proc/" + pid + "/cmdline"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    std::vector<std::string> args;
+    for (const QByteArray& arg : bytes.split('\0'))
+        args.emplace_back(arg.constData(), static_cast<std::size_t>(arg.size()));
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    return !IsKivantaCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+// True when another process of this user shows the program's window.
 bool IsAnotherCopyRunning()
 {
     char self[PATH_MAX];
@@ -115,7 +123,8 @@ bool IsAnotherCopyRunning()
         char exe[PATH_MAX];
         const std::string link = "/proc/" + name + "/exe";
         const ssize_t n = readlink(link.c_str(), exe, sizeof exe - 1);
-        if (n == len && std::string_view(exe, static_cast<std::size_t>(n)) == std::string_view(self, len)) {
+        if (n == len && std::string_view(exe, static_cast<std::size_t>(n)) == std::string_view(self, len) &&
+            RunsTheWindow(name)) {
             found = true;
             break;
         }
@@ -142,8 +151,15 @@ int Export(const std::string& path, bool ansi, std::ostream& out, std::ostream& 
 {
     std::vector<CRegFileKey> keys;
     if (const LONG rc = ReadHiveBranch(KIVANTA_ROOT_KEY, keys); rc != ERROR_SUCCESS) {
-        err << "kivanta: cannot read the hive " << HiveDefaultPath() << ": " << HiveErrorText(rc) << "\n";
+        err << "kivanta: cannot read the hive " << HiveDefaultPath() << ": " << HiveReason(rc) << "\n";
         return 1;
+    }
+    if (keys.empty()) {
+        // No hive, or nothing of the program's in it: nothing is made, neither a hive
+        // nor an empty export.
+        out << "There is nothing to export: the hive " << HiveDefaultPath() << " holds nothing under HKEY_CURRENT_USER\\"
+            << KIVANTA_ROOT_KEY << ". " << path << " was not written.\n";
+        return 0;
     }
     std::string data;
     std::string error;
@@ -153,12 +169,8 @@ int Export(const std::string& path, bool ansi, std::ostream& out, std::ostream& 
     }
     if (!WriteWholeFile(path, data, err))
         return 1;
-    if (keys.empty())
-        out << "The hive holds nothing under HKEY_CURRENT_USER\\" << KIVANTA_ROOT_KEY << " yet; " << path
-            << " holds no keys.\n";
-    else
-        out << "Exported " << Count(keys.size(), "key") << " and " << Count(CountValues(keys), "value") << " to "
-            << path << ".\n";
+    out << "Exported " << Count(keys.size(), "key") << " and " << Count(CountValues(keys), "value") << " to " << path
+        << ".\n";
     return 0;
 }
 
@@ -181,7 +193,7 @@ int Import(const std::string& path, std::ostream& out, std::ostream& err)
     }
     if (result.lError != ERROR_SUCCESS) {
         err << "kivanta: cannot import into the hive " << HiveDefaultPath() << " (" << result.strWhere
-            << "): " << HiveErrorText(result.lError) << ". Nothing was imported.\n";
+            << "): " << HiveReason(result.lError) << " Nothing was imported.\n";
         return 1;
     }
     out << "Imported " << Count(result.nKeysWritten, "key") << " and " << Count(result.nValuesWritten, "value")
@@ -305,6 +317,9 @@ int RunKivantaCommand(const std::vector<std::string>& args, std::ostream& out, s
         status = Import(file, out, err);
     else
         status = ExportIcs(file, years, koyomi, out, err);
+    // What was found damaged, or not a file, at the hive's place is kept: say where.
+    for (const std::string& kept : HiveTakeSetAsideFiles())
+        err << "kivanta: what was at the hive's place was damaged or no file; it is kept as " << kept << "\n";
     // Leaves the hive file whole on its own, as the window does at exit.
     HiveClose();
     return status;

@@ -20,79 +20,42 @@ bool IsCurrentUser(const std::string& root)
     return true;
 }
 
-LONG ReadValues(HKEY hKey, std::vector<CRegFileValue>& out)
-{
-    std::string name(256, '\0');
-    std::string data(256, '\0');
-    for (DWORD index = 0;;) {
-        DWORD cchName = static_cast<DWORD>(name.size());
-        DWORD cbData = static_cast<DWORD>(data.size());
-        DWORD type = REG_NONE;
-        const LONG rc = RegEnumValueA(hKey, index, name.data(), &cchName, nullptr, &type,
-                                      reinterpret_cast<LPBYTE>(data.data()), &cbData);
-        if (rc == ERROR_NO_MORE_ITEMS)
-            return ERROR_SUCCESS;
-        if (rc == ERROR_MORE_DATA) {
-            // Grow what was too small and ask for the same value again.
-            if (cbData > data.size())
-                data.resize(cbData);
-            else
-                name.resize(std::max<std::size_t>(name.size() * 2, std::size_t(cchName) + 1));
-            continue;
-        }
-        if (rc != ERROR_SUCCESS)
-            return rc;
-        CRegFileValue value;
-        value.strName.assign(name.data(), cchName);
-        value.dwType = type;
-        value.data.assign(data.data(), cbData);
-        out.push_back(std::move(value));
-        ++index;
-    }
-}
-
-LONG ReadKey(const std::string& path, std::vector<CRegFileKey>& out)
-{
-    CRegKeyHandle key;
-    if (const LONG rc = RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key); rc != ERROR_SUCCESS)
-        return rc;
-    CRegFileKey section;
-    section.strPath = path;
-    section.strRoot = "HKEY_CURRENT_USER";
-    if (const LONG rc = ReadValues(key, section.values); rc != ERROR_SUCCESS)
-        return rc;
-    out.push_back(std::move(section));
-    std::string name(256, '\0');
-    for (DWORD index = 0;;) {
-        DWORD cchName = static_cast<DWORD>(name.size());
-        const LONG rc = RegEnumKeyExA(key, index, name.data(), &cchName, nullptr, nullptr, nullptr, nullptr);
-        if (rc == ERROR_NO_MORE_ITEMS)
-            return ERROR_SUCCESS;
-        if (rc == ERROR_MORE_DATA) {
-            name.resize(cchName + 1);
-            continue;
-        }
-        if (rc != ERROR_SUCCESS)
-            return rc;
-        if (const LONG sub = ReadKey(path + '\\' + std::string(name.data(), cchName), out); sub != ERROR_SUCCESS)
-            return sub;
-        ++index;
-    }
-}
-
 } // namespace
 
 LONG ReadHiveBranch(const char* root, std::vector<CRegFileKey>& out)
 {
     out.clear();
-    // A transaction, never committed, so that the branch is read as one moment of it
-    // even while a running window writes. A hive that cannot be locked for that (a
-    // read-only file) is still read, call by call.
-    CHiveTransaction snapshot;
-    const LONG rc = ReadKey(root, out);
-    if (rc == ERROR_FILE_NOT_FOUND && out.empty())
+    // One moment of the hive even while a running window writes, without holding
+    // back its writes: a read snapshot takes no write lock. No hive is nothing to
+    // read, and none is made.
+    CHiveReadSnapshot snapshot;
+    if (snapshot.Status() == ERROR_FILE_NOT_FOUND)
         return ERROR_SUCCESS;
-    return rc;
+    if (snapshot.Status() != ERROR_SUCCESS)
+        return snapshot.Status();
+    // The whole branch in one pass, however deep or wide.
+    std::vector<RegBranchKey> keys;
+    const LONG rc = RegReadBranch(HKEY_CURRENT_USER, root, keys);
+    if (rc == ERROR_FILE_NOT_FOUND)
+        return ERROR_SUCCESS;
+    if (rc != ERROR_SUCCESS)
+        return rc;
+    out.reserve(keys.size());
+    for (RegBranchKey& key : keys) {
+        CRegFileKey section;
+        section.strPath = std::move(key.path);
+        section.strRoot = "HKEY_CURRENT_USER";
+        section.values.reserve(key.values.size());
+        for (RegBranchValue& stored : key.values) {
+            CRegFileValue value;
+            value.strName = std::move(stored.name);
+            value.dwType = stored.type;
+            value.data = std::move(stored.data);
+            section.values.push_back(std::move(value));
+        }
+        out.push_back(std::move(section));
+    }
+    return ERROR_SUCCESS;
 }
 
 CImportResult ImportRegFile(const CRegFileParse& parse, const char* root)

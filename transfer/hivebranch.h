@@ -11,9 +11,10 @@
 inline constexpr const char* KIVANTA_ROOT_KEY = "Software\\Kivanta";
 
 // Reads the key root and every key below it, each with all its values, in one
-// consistent snapshot: each key before the keys below it, names in the hive's
-// order. ERROR_SUCCESS with out empty when root does not exist; otherwise the
-// registry failure.
+// consistent snapshot that holds no writer back, in one pass however deep or wide
+// the branch: each key before the keys below it, names in the hive's order.
+// ERROR_SUCCESS with out empty when root or the hive does not exist (no hive is
+// made); otherwise the registry failure.
 LONG ReadHiveBranch(const char* root, std::vector<CRegFileKey>& out);
 
 struct CImportResult {

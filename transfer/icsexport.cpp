@@ -8,6 +8,8 @@
 
 #include <libical/ical.h>
 
+#include <QByteArray>
+
 #include <cstdio>
 
 namespace {
@@ -49,6 +51,18 @@ icalcomponent* DayEvent(const std::string& uid, const icaltimetype& stamp, const
     return event;
 }
 
+// iCalendar text has one kind of line break, so a memo's CR LF would come back
+// from SUMMARY as LF: the exact text also goes along, as base64 of its UTF-8.
+icalproperty* ExactTextProperty(const std::string& text)
+{
+    const QByteArray base64 = QByteArray(text.data(), static_cast<qsizetype>(text.size())).toBase64();
+    icalproperty* property = icalproperty_new_x(base64.constData());
+    icalproperty_set_x_name(property, "X-KIVANTA-TEXT");
+    icalproperty_add_parameter(property, icalparameter_new_value(ICAL_VALUE_BINARY));
+    icalproperty_add_parameter(property, icalparameter_new_encoding(ICAL_ENCODING_BASE64));
+    return property;
+}
+
 } // namespace
 
 std::vector<CIcsMemo> ReadIcsMemos(std::vector<std::string>* pSkipped)
@@ -78,6 +92,9 @@ std::vector<CIcsHoliday> ComputeIcsHolidays(int nFirst, int nLast)
     std::vector<CIcsHoliday> holidays;
     const DWORD dwWeekly = GetCalendarApp()->m_dwRegularHoliday;
     CCalendarMonth month;
+    // The years are re-based as the window would show them, but nothing is stored:
+    // the export only reads the hive.
+    month.m_bStoreRebase = FALSE;
     month.Initialize();
     for (int year = nFirst; year <= nLast; ++year) {
         month.m_stShown.wMonth = 1;
@@ -143,6 +160,8 @@ std::string WriteIcs(const std::vector<CIcsMemo>& memos, const std::vector<CIcsH
         const icalrecurrencetype rule =
             icalrecurrencetype_from_string(leapDay ? "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29" : "FREQ=YEARLY");
         icalcomponent_add_property(event, icalproperty_new_rrule(rule));
+        if (memo.strText.find('\r') != std::string::npos)
+            icalcomponent_add_property(event, ExactTextProperty(memo.strText));
         icalcomponent_add_component(calendar, event);
     }
     for (const CIcsHoliday& holiday : holidays) {

@@ -61,12 +61,15 @@ int HexDigit(char c)
 struct RawLines {
     RegFileFormat encoding = RegFileFormat::Regedit4;
     bool bUtf8 = false;
+    bool bUtf16BigEndian = false;  // starts with FE FF: no export of this or any registry editor
     std::vector<std::string_view> lines;
 };
 
 RawLines SplitLines(std::string_view bytes)
 {
     RawLines raw;
+    raw.bUtf16BigEndian = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
+                          static_cast<unsigned char>(bytes[1]) == 0xFF;
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xFE) {
         raw.encoding = RegFileFormat::Version5;
@@ -148,6 +151,9 @@ private:
 
 bool CParser::Run()
 {
+    if (m_raw.bUtf16BigEndian)
+        return Fail(1, "the file is UTF-16 big-endian (it starts with FE FF), which is not a registry export: "
+                       "exports are UTF-16 little-endian or code page 932");
     std::string text;
     if (!Line(0, text))
         return false;
@@ -185,6 +191,10 @@ bool CParser::Section(std::string_view text, int line)
     if (text.size() < 3 || text.back() != ']')
         return Fail(line, "a key line must end with ]");
     std::string_view inner = text.substr(1, text.size() - 2);
+    // A name is text up to its first NUL in the hive, so a NUL would put the
+    // values somewhere else than the file says.
+    if (inner.find('\0') != std::string_view::npos)
+        return Fail(line, "the key's path holds a NUL character");
     CRegFileKey key;
     key.nLine = line;
     if (!inner.empty() && inner.front() == '-') {
@@ -200,6 +210,10 @@ bool CParser::Section(std::string_view text, int line)
         if (path.empty() || path.back() == '\\' || path.find("\\\\") != std::string_view::npos)
             return Fail(line, "the key's path has an empty name in it");
         key.strPath.assign(path);
+        if (!RegIsKeyPathWithinLimits(key.strPath))
+            return Fail(line, "the key's path is beyond the registry's limits (names of at most " +
+                                  std::to_string(REG_MAX_KEY_NAME_CHARS) + " characters, at most " +
+                                  std::to_string(REG_MAX_KEY_DEPTH) + " levels)");
     }
     m_result.keys.push_back(std::move(key));
     return true;
@@ -323,6 +337,8 @@ bool CParser::Value(std::string_view text, std::size_t& index, int line)
         rest.remove_prefix(1);
     } else if (!QuotedText(rest, value.strName, line)) {
         return false;
+    } else if (value.strName.find('\0') != std::string::npos) {
+        return Fail(line, "the value's name holds a NUL character");
     }
     rest = TrimLeft(rest);
     if (rest.empty() || rest.front() != '=')

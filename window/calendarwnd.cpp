@@ -27,17 +27,12 @@ constexpr UINT WM_STORECASCADE = WM_APP + 1;
 LONG ReadPositionValue(HKEY hKey, const char* pszName)
 {
     DWORD dwValue = 0;
-    DWORD cbData = sizeof(dwValue);
-    if (RegQueryValueExA(hKey, pszName, nullptr, nullptr, reinterpret_cast<LPBYTE>(&dwValue), &cbData) !=
-        ERROR_SUCCESS)
-        return 0;
-    return static_cast<LONG>(dwValue);
+    return RegReadDword(hKey, pszName, &dwValue) == ERROR_SUCCESS ? static_cast<LONG>(dwValue) : 0;
 }
 
 void WritePositionValue(HKEY hKey, const char* pszName, LONG nValue)
 {
-    const DWORD dwValue = static_cast<DWORD>(nValue);
-    RegSetValueExA(hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof(dwValue));
+    RegWriteDword(hKey, pszName, static_cast<DWORD>(nValue));
 }
 
 BOOL OpenPositionKey(CRegKeyHandle& key)
@@ -285,9 +280,11 @@ void CCalendarWnd::StoreCascadePosition()
     if (!m_bCascadePending)
         return;
     m_bCascadePending = FALSE;
-    CHiveTransaction transaction;  // the four values as one write
+    // The four values as one write, which nobody waits for: while another program
+    // holds the hive it is given up at once.
+    CHiveTransaction transaction(HiveWait::Never);
     CRegKeyHandle key;
-    if (!OpenPositionKey(key))
+    if (transaction.Status() != ERROR_SUCCESS || !OpenPositionKey(key))
         return;
     WritePositionValue(key, "Left", m_rectCascade.left);
     WritePositionValue(key, "Top", m_rectCascade.top);
@@ -303,9 +300,11 @@ void CCalendarWnd::SavePosition()
     // A minimised window reports its restored rectangle, so that is what is kept.
     RECT r;
     GetWindowRect(&r);
-    CHiveTransaction transaction;  // the four values as one write
+    // The four values as one write. The program is closing: while another program
+    // holds the hive the place is given up at once rather than waited for.
+    CHiveTransaction transaction(HiveWait::Never);
     CRegKeyHandle key;
-    if (!OpenPositionKey(key))
+    if (transaction.Status() != ERROR_SUCCESS || !OpenPositionKey(key))
         return;
     WritePositionValue(key, "Left", r.left);
     WritePositionValue(key, "Top", r.top);

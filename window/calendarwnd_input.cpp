@@ -129,6 +129,10 @@ void CCalendarWnd::OnRButtonUp(UINT nFlags, CPoint point)
     }
     RECT rectCell;
     const WORD day = HitTestDay(point, &rectCell);
+    // A switch asked for on what the defaults showed is not made once the stored
+    // marks could be read and shown instead.
+    if (day != 0 && GetCalendarApp()->ShowStoredDataIfReadable())
+        return;
     if (day != 0) {
         // The mark changes only when the store took the change. The month then
         // shows what is stored, so days another copy switched meanwhile change too.

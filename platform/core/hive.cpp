@@ -13,12 +13,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -58,6 +60,8 @@ struct Hive {
     bool readOnlyNextOpen = false;
     bool openReadOnly = false;                       // the open connection cannot write
     int openErrno = 0;                               // what the last failed open met
+    bool writesHeld = false;                         // what is stored could not be read at start
+    std::vector<std::string> setAside;               // kept files the user has not been told of
     std::chrono::steady_clock::time_point deadline;  // the running call's end of waiting
 };
 
@@ -284,7 +288,10 @@ int Configure(sqlite3* db, Schema schema)
 int OpenChecked(const std::string& path, bool readOnly, sqlite3** out)
 {
     sqlite3* db = nullptr;
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    // Never through a link: the path is resolved already, so a link found now was
+    // put there since.
+    const int flags =
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     Schema schema = Schema::Missing;
     if (rc == SQLITE_OK) {
@@ -409,8 +416,15 @@ int RenameNoReplace(const std::string& from, const std::string& to)
     return unlink(from.c_str());
 }
 
-// Renames the damaged hive and its -wal and -shm files aside, overwriting nothing.
-bool MoveAside(const std::string& path)
+constexpr const char* kHiveFiles[] = {"", "-wal", "-shm"};
+
+// Renames the hive's files of the given suffixes ("" the hive itself, "-wal",
+// "-shm") aside under registry.db.corrupt-YYYYMMDD-HHMMSS plus the same suffix,
+// overwriting nothing, and notes the first kept name for the user. A link is moved
+// as a link: its target is never touched.
+// When *pAside names a base already chosen in this open (a damaged log kept just
+// before), the files join it there; *pAside receives the base used.
+bool MoveAside(const std::string& path, std::initializer_list<const char*> suffixes, std::string* pAside = nullptr)
 {
     const std::time_t now = std::time(nullptr);
     std::tm local {};
@@ -418,24 +432,106 @@ bool MoveAside(const std::string& path)
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string base = path + ".corrupt-" + stamp;
-    for (int n = 0; n < 10000; ++n) {
-        const std::string aside = n == 0 ? base : base + "-" + std::to_string(n);
-        if (Exists(aside + "-wal") || Exists(aside + "-shm"))
+    for (int n = -1; n < 10000; ++n) {
+        if (n < 0 && (!pAside || pAside->empty()))
             continue;
-        if (RenameNoReplace(path, aside) != 0) {
-            if (errno == EEXIST)
-                continue;
-            return false;
-        }
-        // A -wal left behind would be read into the new hive, so its move must succeed.
+        const std::string aside = n < 0 ? *pAside : n == 0 ? base : base + "-" + std::to_string(n);
+        bool taken = false;
+        for (const char* suffix : suffixes)
+            taken = taken || (Exists(path + suffix) && Exists(aside + suffix) && (n >= 0 || !*suffix));
+        for (const char* suffix : kHiveFiles)
+            taken = taken || (n >= 0 && Exists(aside + suffix));
+        if (taken)
+            continue;
+        if (n < 0 && !g_hive.setAside.empty() && g_hive.setAside.back().rfind(aside, 0) == 0)
+            g_hive.setAside.pop_back();  // told once, by the base's own name
+        if (pAside)
+            *pAside = aside;
         bool moved = true;
-        for (const char* sidecar : {"-wal", "-shm"}) {
-            if (Exists(path + sidecar) && RenameNoReplace(path + sidecar, aside + sidecar) != 0)
+        bool first = true;
+        for (const char* suffix : suffixes) {
+            if (!Exists(path + suffix))
+                continue;
+            if (n < 0 && *suffix && Exists(aside + suffix)) {
+                // The damaged log is kept there already; this one SQLite made while
+                // checking the file, and it holds nothing.
+                unlink((path + suffix).c_str());
+                continue;
+            }
+            if (RenameNoReplace(path + suffix, aside + suffix) != 0) {
+                // A -wal left behind would be read into the new hive, so every move
+                // must succeed.
                 moved = false;
+                continue;
+            }
+            if (first)
+                g_hive.setAside.push_back(aside + suffix);
+            first = false;
         }
         return moved;
     }
     return false;
+}
+
+// A log whose header SQLite would not accept (it then starts the log afresh, and
+// what the file held is lost). An empty log is a sound one.
+bool IsDamagedLog(const std::string& wal)
+{
+    const int fd = open(wal.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    unsigned char header[32];
+    const ssize_t got = read(fd, header, sizeof header);
+    struct stat st {};
+    const bool empty = fstat(fd, &st) == 0 && st.st_size == 0;
+    close(fd);
+    if (empty)
+        return false;
+    if (got != static_cast<ssize_t>(sizeof header))
+        return true;
+    auto be32 = [&](int at) {
+        return (std::uint32_t(header[at]) << 24) | (std::uint32_t(header[at + 1]) << 16) |
+               (std::uint32_t(header[at + 2]) << 8) | std::uint32_t(header[at + 3]);
+    };
+    const std::uint32_t magic = be32(0);
+    if ((magic & 0xFFFFFFFE) != 0x377F0682 || be32(4) != 3007000)
+        return true;
+    // The header's checksum, over its first 24 bytes in the byte order the magic
+    // number names (big-endian when its lowest bit is set).
+    const bool bigEndian = (magic & 1) != 0;
+    std::uint32_t s1 = 0;
+    std::uint32_t s2 = 0;
+    for (int at = 0; at < 24; at += 8) {
+        auto word = [&](int w) {
+            return bigEndian ? be32(w)
+                             : (std::uint32_t(header[w + 3]) << 24) | (std::uint32_t(header[w + 2]) << 16) |
+                                   (std::uint32_t(header[w + 1]) << 8) | std::uint32_t(header[w]);
+        };
+        s1 += word(at) + s2;
+        s2 += word(at + 4) + s1;
+    }
+    return s1 != be32(24) || s2 != be32(28);
+}
+
+// What lies at the hive's place and beside it that SQLite must not open: a link, a
+// folder or another non-file where the hive or its -wal or -shm should be, and a
+// log SQLite would discard. Each is set aside and kept. False when one could not be
+// moved.
+bool SetAsideWhatIsNoHive(const std::string& path, std::string* pAside)
+{
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (!MoveAside(path, {"", "-wal", "-shm"}))
+            return false;
+    }
+    for (const char* sidecar : {"-wal", "-shm"}) {
+        const std::string file = path + sidecar;
+        if (lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !MoveAside(path, {sidecar}))
+            return false;
+    }
+    if (IsDamagedLog(path + "-wal") && !MoveAside(path, {"-wal"}, pAside))
+        return false;
+    return true;
 }
 
 // Closes the connection. A writable hive has its log checkpointed into the file
@@ -455,28 +551,81 @@ void CloseLocked()
     g_hive.openReadOnly = false;
 }
 
-LONG OpenLocked()
+// The hive's folder with every link in the path to it resolved, so that the hive
+// is opened by a path without links. The folder itself must be no link.
+LONG ResolveFolder(const std::string& folder, std::string* resolved)
+{
+    struct stat st {};
+    if (lstat(folder.c_str(), &st) != 0)
+        return errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrorFromErrno(errno);
+    if (S_ISLNK(st.st_mode))
+        return ERROR_STOPPED_ON_SYMLINK;
+    if (!S_ISDIR(st.st_mode))
+        return ERROR_REGISTRY_IO_FAILED;
+    char* real = realpath(folder.c_str(), nullptr);
+    if (!real)
+        return ErrorFromErrno(errno);
+    resolved->assign(real);
+    std::free(real);
+    return ERROR_SUCCESS;
+}
+
+// Opens the hive. A read (create false) makes nothing: with no hive file it returns
+// ERROR_FILE_NOT_FOUND.
+LONG OpenLocked(bool create)
 {
     const std::string path = HiveDefaultPath();
+    const std::string folder = path.substr(0, path.rfind('/'));
     bool readOnly = g_hive.readOnlyNextOpen;
+    std::string real;
+    std::string aside;  // where a damaged log went, so that a damaged hive joins it
+    LONG rc = ResolveFolder(folder, &real);
+    if (rc == ERROR_FILE_NOT_FOUND && create && readOnly)
+        return ERROR_ACCESS_DENIED;  // a hive that may not be written is not made either
+    if (rc == ERROR_FILE_NOT_FOUND && create && !readOnly) {
+        rc = MakeFolders(folder);
+        if (rc == ERROR_SUCCESS)
+            rc = ResolveFolder(folder, &real);
+    }
+    if (rc != ERROR_SUCCESS)
+        return rc;
+    const std::string hive = real + path.substr(path.rfind('/'));
     if (!readOnly) {
-        const LONG rc = PrepareFile(path);
-        if (rc != ERROR_SUCCESS)
-            return rc;
-        readOnly = IsWriteProtected(path);
+        MakeFolders(folder);  // its mode, when it is the user's
+        if (!SetAsideWhatIsNoHive(hive, &aside))
+            return ERROR_REGISTRY_IO_FAILED;
+    }
+    struct stat st {};
+    if (lstat(hive.c_str(), &st) != 0) {
+        if (errno != ENOENT)
+            return ErrorFromErrno(errno);
+        if (!create)
+            return ERROR_FILE_NOT_FOUND;
+        if (readOnly)
+            return ERROR_ACCESS_DENIED;
+    } else if (!S_ISREG(st.st_mode)) {
+        return S_ISLNK(st.st_mode) ? ERROR_STOPPED_ON_SYMLINK : ERROR_REGISTRY_IO_FAILED;
+    }
+    if (!readOnly) {
+        if (const LONG made = PrepareFile(hive); made != ERROR_SUCCESS)
+            return made;
+        readOnly = IsWriteProtected(hive);
     }
     sqlite3* db = nullptr;
-    int rc = OpenChecked(path, readOnly, &db);
-    if (IsCorruption(rc) && !readOnly) {
-        if (!MoveAside(path))
+    int result = OpenChecked(hive, readOnly, &db);
+    if (IsCorruption(result) && !readOnly) {
+        if (!MoveAside(hive, {"", "-wal", "-shm"}, &aside))
             return ERROR_REGISTRY_IO_FAILED;
-        const LONG made = PrepareFile(path);
-        if (made != ERROR_SUCCESS)
+        if (!create)
+            return ERROR_FILE_NOT_FOUND;
+        if (const LONG made = PrepareFile(hive); made != ERROR_SUCCESS)
             return made;
-        rc = OpenChecked(path, readOnly, &db);
+        result = OpenChecked(hive, readOnly, &db);
     }
-    if (rc != SQLITE_OK)
-        return HiveErrorFromSqlite(rc);
+    if (result == SQLITE_CANTOPEN_SYMLINK)
+        return ERROR_STOPPED_ON_SYMLINK;
+    if (result != SQLITE_OK)
+        return HiveErrorFromSqlite(result);
     g_hive.db = db;
     g_hive.openReadOnly = readOnly;
     return ERROR_SUCCESS;
@@ -493,14 +642,18 @@ void HiveReopenIfWritableAgain()
         CloseLocked();
 }
 
+LONG HiveEnsureOpen(bool forWrite)
+{
+    if (g_hive.writesHeld && (forWrite || !g_hive.db))
+        return ERROR_NOT_READY;
+    return g_hive.db ? ERROR_SUCCESS : OpenLocked(forWrite);
+}
+
 // The cached statement id on the open hive, opening the hive first when needed.
 LONG HivePrepared(HiveStatement id, sqlite3_stmt** out)
 {
-    if (!g_hive.db) {
-        const LONG rc = OpenLocked();
-        if (rc != ERROR_SUCCESS)
-            return rc;
-    }
+    if (const LONG rc = HiveEnsureOpen(id != kSelectKey && id != kSelectValue); rc != ERROR_SUCCESS)
+        return rc;
     sqlite3_stmt*& stmt = g_hive.statements[id];
     if (!stmt) {
         const int rc = sqlite3_prepare_v3(g_hive.db, kStatementSql[id], -1, SQLITE_PREPARE_PERSISTENT, &stmt,
@@ -514,10 +667,6 @@ LONG HivePrepared(HiveStatement id, sqlite3_stmt** out)
     *out = stmt;
     return ERROR_SUCCESS;
 }
-
-namespace {
-
-} // namespace
 
 std::mutex& HiveCallMutex()
 {
@@ -541,13 +690,10 @@ int HiveStepOnce(sqlite3_stmt* stmt)
 }
 
 // Prepares sql on the open hive, opening it first when needed.
-LONG HivePrepareOnce(const char* sql, sqlite3_stmt** out)
+LONG HivePrepareOnce(const char* sql, sqlite3_stmt** out, bool forWrite)
 {
-    if (!g_hive.db) {
-        const LONG rc = OpenLocked();
-        if (rc != ERROR_SUCCESS)
-            return rc;
-    }
+    if (const LONG rc = HiveEnsureOpen(forWrite); rc != ERROR_SUCCESS)
+        return rc;
     const int rc = sqlite3_prepare_v2(g_hive.db, sql, -1, out, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(*out);
@@ -581,6 +727,7 @@ void HiveClose()
     try {
         CHiveCallLock lock;
         CloseLocked();
+        g_hive.writesHeld = false;
     } catch (...) {
     }
 }
@@ -599,7 +746,7 @@ bool HiveIsReadOnly()
     try {
         CHiveCallLock lock;
         HiveReopenIfWritableAgain();
-        if (!g_hive.db && OpenLocked() != ERROR_SUCCESS)
+        if (HiveEnsureOpen(false) != ERROR_SUCCESS)
             return false;
         return g_hive.openReadOnly;
     } catch (...) {
@@ -611,7 +758,7 @@ bool HiveCapSizeForTesting()
 {
     try {
         CHiveCallLock lock;
-        if (!g_hive.db && OpenLocked() != ERROR_SUCCESS)
+        if (HiveEnsureOpen(true) != ERROR_SUCCESS)
             return false;
         // The cap cannot go below the present size, so 1 means "as it is now".
         return HiveExecute(g_hive.db, "PRAGMA max_page_count = 1") == SQLITE_OK;
@@ -620,10 +767,104 @@ bool HiveCapSizeForTesting()
     }
 }
 
-LONG HiveBeginTransaction()
+LONG HiveOpenAtStart()
 {
     try {
         CHiveCallLock lock;
+        g_hive.writesHeld = false;
+        const LONG rc = HiveEnsureOpen(false);
+        if (rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND)
+            return ERROR_SUCCESS;
+        g_hive.writesHeld = true;
+        return rc;
+    } catch (...) {
+        return ERROR_OUTOFMEMORY;
+    }
+}
+
+bool HiveWritesHeld()
+{
+    try {
+        CHiveCallLock lock;
+        return g_hive.writesHeld;
+    } catch (...) {
+        return false;
+    }
+}
+
+LONG HiveRetryRead()
+{
+    try {
+        CHiveCallLock lock;
+        if (!g_hive.writesHeld || g_hive.db)
+            return ERROR_SUCCESS;
+        const LONG rc = OpenLocked(false);
+        return rc == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : rc;
+    } catch (...) {
+        return ERROR_OUTOFMEMORY;
+    }
+}
+
+void HiveReleaseWrites()
+{
+    try {
+        CHiveCallLock lock;
+        g_hive.writesHeld = false;
+    } catch (...) {
+    }
+}
+
+std::vector<std::string> HiveTakeSetAsideFiles()
+{
+    try {
+        CHiveCallLock lock;
+        std::vector<std::string> files;
+        files.swap(g_hive.setAside);
+        return files;
+    } catch (...) {
+        return {};
+    }
+}
+
+LONG HiveBeginReadSnapshot()
+{
+    try {
+        CHiveCallLock lock;
+        if (const LONG err = HiveEnsureOpen(false); err != ERROR_SUCCESS)
+            return err;
+        if (!sqlite3_get_autocommit(g_hive.db))
+            return ERROR_INVALID_FUNCTION;
+        // A deferred transaction takes its snapshot at its first read, and no lock
+        // that a writer would wait for.
+        int rc = HiveExecute(g_hive.db, "BEGIN DEFERRED");
+        if (rc == SQLITE_OK)
+            rc = HiveExecute(g_hive.db, "SELECT count(*) FROM sqlite_master");
+        if (rc == SQLITE_OK)
+            return ERROR_SUCCESS;
+        if (!sqlite3_get_autocommit(g_hive.db))
+            HiveExecute(g_hive.db, "ROLLBACK");
+        return HiveErrorFromSqlite(rc);
+    } catch (...) {
+        return ERROR_OUTOFMEMORY;
+    }
+}
+
+void HiveEndReadSnapshot()
+{
+    try {
+        CHiveCallLock lock;
+        if (g_hive.db && !sqlite3_get_autocommit(g_hive.db))
+            HiveExecute(g_hive.db, "ROLLBACK");
+    } catch (...) {
+    }
+}
+
+LONG HiveBeginTransaction(HiveWait wait)
+{
+    try {
+        CHiveCallLock lock;
+        if (wait == HiveWait::Never)
+            g_hive.deadline = std::chrono::steady_clock::now();
         sqlite3_stmt* begin = nullptr;
         HiveReopenIfWritableAgain();
         if (const LONG err = HivePrepared(kBegin, &begin); err != ERROR_SUCCESS)

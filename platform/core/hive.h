@@ -9,10 +9,35 @@
 #include "platform/core/windef.h"
 
 #include <string>
+#include <vector>
 
 // The hive file in use: $XDG_CONFIG_HOME/Kivanta/registry.db, or
 // ~/.config/Kivanta/registry.db when XDG_CONFIG_HOME is unset, empty or relative.
 std::string HiveDefaultPath();
+
+// Opens the hive as the program starts, before it reads anything. ERROR_SUCCESS when
+// what is stored can be read, or when there is no hive yet (nothing is stored). Any
+// other result is why it cannot be read now (busy, a full disk, a folder that is a
+// link, an I/O failure): from then on every registry call fails with ERROR_NOT_READY,
+// so that the defaults the program runs with never replace what is stored, until
+// HiveRetryRead() has opened the hive and the program, having read and shown what it
+// holds, calls HiveReleaseWrites(). HiveClose() ends the hold too.
+LONG HiveOpenAtStart();
+
+// True while the hold of HiveOpenAtStart() lasts.
+bool HiveWritesHeld();
+
+// While writes are held: tries to open the hive again. ERROR_SUCCESS when it opened
+// (reads work again; writes stay held until HiveReleaseWrites()), or why not.
+LONG HiveRetryRead();
+
+// Ends the hold: what is stored has been read and shown.
+void HiveReleaseWrites();
+
+// The files set aside since the last call (a damaged hive, a link, folder or other
+// non-file at the hive's place, a log that is no log), by the names they are kept
+// under, so that the user is told of each once.
+std::vector<std::string> HiveTakeSetAsideFiles();
 
 // Checkpoints the log into the hive file (without waiting for another copy that
 // writes) and closes the connection; the last connection to close also removes the
@@ -42,7 +67,10 @@ bool HiveCapSizeForTesting();
 // write would), so that a read-modify-write inside cannot lose another copy's
 // change. One transaction at a time; registry calls made inside it join it.
 // ERROR_SUCCESS, or the failure that kept it from starting (nothing is then open).
-LONG HiveBeginTransaction();
+// HiveWait::Never gives up at once when another program holds the hive, for writes
+// that nobody waits for (the window's place).
+enum class HiveWait { Briefly, Never };
+LONG HiveBeginTransaction(HiveWait wait = HiveWait::Briefly);
 
 // Makes the open transaction's writes durable. On failure everything written since
 // HiveBeginTransaction() is undone and the failure returned; no transaction is then
@@ -56,7 +84,7 @@ void HiveRollbackTransaction();
 // destructor unless Commit() succeeded first.
 class CHiveTransaction {
 public:
-    CHiveTransaction() : m_begun(HiveBeginTransaction()) {}
+    explicit CHiveTransaction(HiveWait wait = HiveWait::Briefly) : m_begun(HiveBeginTransaction(wait)) {}
     ~CHiveTransaction()
     {
         if (m_begun == ERROR_SUCCESS && !m_done)
@@ -80,4 +108,32 @@ public:
 private:
     LONG m_begun;
     bool m_done = false;
+};
+
+// Starts a read snapshot: the registry reads that follow, up to HiveEndReadSnapshot(),
+// see the hive as it was at one moment, while other copies go on writing. It takes
+// no write lock and nobody waits for it. ERROR_FILE_NOT_FOUND when there is no hive
+// (nothing is then made); otherwise ERROR_SUCCESS or the failure. No write may be
+// made inside it.
+LONG HiveBeginReadSnapshot();
+
+// Ends the read snapshot. Harmless when none is open.
+void HiveEndReadSnapshot();
+
+// A read snapshot for a scope.
+class CHiveReadSnapshot {
+public:
+    CHiveReadSnapshot() : m_begun(HiveBeginReadSnapshot()) {}
+    ~CHiveReadSnapshot()
+    {
+        if (m_begun == ERROR_SUCCESS)
+            HiveEndReadSnapshot();
+    }
+    CHiveReadSnapshot(const CHiveReadSnapshot&) = delete;
+    CHiveReadSnapshot& operator=(const CHiveReadSnapshot&) = delete;
+
+    LONG Status() const { return m_begun; }
+
+private:
+    LONG m_begun;
 };

@@ -58,12 +58,19 @@ private:
 // HivePrepared or HivePrepareOnce succeeded.
 sqlite3* HiveConnection();
 
-// The cached statement id on the open hive, opening the hive first when needed.
+// Opens the hive when it is not open. A read (forWrite false) never makes it: with no
+// hive file it fails with ERROR_FILE_NOT_FOUND, nothing being stored. While writes
+// are held (HiveOpenAtStart) every write, and every read before the hive opened
+// again, fails with ERROR_NOT_READY.
+LONG HiveEnsureOpen(bool forWrite);
+
+// The cached statement id on the open hive, opening the hive first when needed
+// (kSelectKey and kSelectValue as reads, the others as writes).
 LONG HivePrepared(HiveStatement id, sqlite3_stmt** out);
 
 // Prepares sql on the open hive for one use (the caller finalizes it), opening the
-// hive first when needed.
-LONG HivePrepareOnce(const char* sql, sqlite3_stmt** out);
+// hive first when needed, for a read or a write.
+LONG HivePrepareOnce(const char* sql, sqlite3_stmt** out, bool forWrite);
 
 // Runs a cached statement that returns no rows, and resets it.
 int HiveStepOnce(sqlite3_stmt* stmt);

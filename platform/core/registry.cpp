@@ -17,6 +17,8 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 struct RegistryKey {
     std::string path; // full path below the root, components joined by '\'
@@ -69,8 +71,32 @@ const char* ValueName(LPCSTR name)
     return name ? name : "";
 }
 
+} // namespace
+
+bool RegIsKeyPathWithinLimits(std::string_view path)
+{
+    std::size_t levels = 1;
+    std::size_t chars = 0;  // of the present name, counted as characters, not bytes
+    for (const char c : path) {
+        if (c == '\\') {
+            ++levels;
+            chars = 0;
+            continue;
+        }
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++chars;
+        if (chars > REG_MAX_KEY_NAME_CHARS)
+            return false;
+    }
+    return levels <= REG_MAX_KEY_DEPTH;
+}
+
+namespace {
+
 LONG CreateKeyLocked(const std::string& path, const char* keyClass, bool* created)
 {
+    if (!RegIsKeyPathWithinLimits(path))
+        return ERROR_INVALID_PARAMETER;
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* commit = nullptr;
@@ -341,8 +367,8 @@ LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LP
                               : "SELECT path FROM keys WHERE path > ?2 AND path < ?3 "
                                 "AND instr(substr(path, length(?2) + 1), '\\') = 0 "
                                 "ORDER BY path LIMIT 1 OFFSET ?1";
-        if (const LONG err = HivePrepareOnce(sql, &stmt); err != ERROR_SUCCESS)
-            return err;
+        if (const LONG err = HivePrepareOnce(sql, &stmt, false); err != ERROR_SUCCESS)
+            return err == ERROR_FILE_NOT_FOUND ? ERROR_NO_MORE_ITEMS : err;  // no hive: no keys
         FinalizeOnExit done(stmt);
         sqlite3_bind_int64(stmt, 1, dwIndex);
         if (!path.empty())
@@ -372,9 +398,9 @@ LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchVal
         sqlite3_stmt* stmt = nullptr;
         if (const LONG err = HivePrepareOnce("SELECT name, type, data FROM vals WHERE path = ?1 "
                                          "ORDER BY name LIMIT 1 OFFSET ?2",
-                                         &stmt);
+                                         &stmt, false);
             err != ERROR_SUCCESS)
-            return err;
+            return err == ERROR_FILE_NOT_FOUND ? ERROR_NO_MORE_ITEMS : err;  // no hive: no values
         FinalizeOnExit done(stmt);
         BindText(stmt, 1, KeyPath(hKey));
         sqlite3_bind_int64(stmt, 2, dwIndex);
@@ -421,7 +447,7 @@ LONG RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey)
         const std::string above = path + ']';
         CHiveCallLock lock;
         sqlite3_stmt* exists = nullptr;
-        if (const LONG err = HivePrepareOnce("SELECT 1 FROM keys WHERE path = ?1", &exists); err != ERROR_SUCCESS)
+        if (const LONG err = HivePrepareOnce("SELECT 1 FROM keys WHERE path = ?1", &exists, false); err != ERROR_SUCCESS)
             return err;
         {
             FinalizeOnExit done(exists);
@@ -432,6 +458,9 @@ LONG RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey)
             if (rc != SQLITE_ROW)
                 return HiveErrorFromSqlite(rc);
         }
+        HiveReopenIfWritableAgain();
+        if (const LONG err = HiveEnsureOpen(true); err != ERROR_SUCCESS)
+            return err;
         // Inside a caller's transaction the removal joins it; otherwise it is one of its own.
         const bool own = sqlite3_get_autocommit(HiveConnection()) != 0;
         int rc = own ? HiveExecute(HiveConnection(), "BEGIN IMMEDIATE") : SQLITE_OK;
@@ -446,7 +475,7 @@ LONG RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey)
             if (rc != SQLITE_OK)
                 break;
             sqlite3_stmt* stmt = nullptr;
-            if (const LONG err = HivePrepareOnce(text, &stmt); err != ERROR_SUCCESS) {
+            if (const LONG err = HivePrepareOnce(text, &stmt, true); err != ERROR_SUCCESS) {
                 rc = SQLITE_ERROR;
                 break;
             }
@@ -472,3 +501,147 @@ LONG RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey)
     }
 }
 
+LONG RegReadDword(HKEY hKey, LPCSTR lpValueName, DWORD* pdwValue)
+{
+    DWORD dwValue = 0;
+    DWORD cbData = sizeof(dwValue);
+    const LONG rc =
+        RegQueryValueExA(hKey, lpValueName, nullptr, nullptr, reinterpret_cast<LPBYTE>(&dwValue), &cbData);
+    if (rc == ERROR_MORE_DATA || (rc == ERROR_SUCCESS && cbData != sizeof(dwValue)))
+        return ERROR_FILE_NOT_FOUND;
+    if (rc == ERROR_SUCCESS)
+        *pdwValue = dwValue;
+    return rc;
+}
+
+LONG RegWriteDword(HKEY hKey, LPCSTR lpValueName, DWORD dwValue)
+{
+    return RegSetValueExA(hKey, lpValueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof(dwValue));
+}
+
+namespace {
+
+// The order of a branch's keys: component by component, names compared as the
+// hive compares them (ASCII letters without case), a key before the keys below
+// it. Mapping the separator below every other character gives that order by
+// comparing whole paths.
+bool KeyPathBefore(const std::string& a, const std::string& b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        auto rank = [](char c) -> unsigned {
+            if (c == '\\')
+                return 0;
+            const auto u = static_cast<unsigned char>(c);
+            return u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u;
+        };
+        const unsigned x = rank(a[i]);
+        const unsigned y = rank(b[i]);
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
+
+std::string FoldCase(std::string_view text)
+{
+    std::string folded(text);
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return folded;
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+}
+
+} // namespace
+
+LONG RegReadBranch(HKEY hKey, LPCSTR lpSubKey, std::vector<RegBranchKey>& out)
+{
+    out.clear();
+    if (!hKey)
+        return ERROR_INVALID_HANDLE;
+    try {
+        const std::string path = JoinPath(KeyPath(hKey), lpSubKey);
+        const std::string below = path + '\\';
+        const std::string above = path + ']';
+        CHiveCallLock lock;
+        std::vector<RegBranchKey> keys;
+        if (!path.empty()) {
+            sqlite3_stmt* exists = nullptr;
+            if (const LONG err = HivePrepared(kSelectKey, &exists); err != ERROR_SUCCESS)
+                return err;
+            CStatementUse use(exists);
+            BindText(exists, 1, path);
+            const int rc = sqlite3_step(exists);
+            if (rc == SQLITE_DONE)
+                return ERROR_FILE_NOT_FOUND;
+            if (rc != SQLITE_ROW)
+                return HiveErrorFromSqlite(rc);
+        }
+        keys.push_back(RegBranchKey{path, {}});
+
+        // Every key below, in one statement, then put in the branch's order.
+        sqlite3_stmt* stmt = nullptr;
+        const char* keySql = path.empty() ? "SELECT path FROM keys WHERE ?1 = ?1 AND ?2 = ?2"
+                                          : "SELECT path FROM keys WHERE path > ?1 AND path < ?2";
+        if (const LONG err = HivePrepareOnce(keySql, &stmt, false); err != ERROR_SUCCESS)
+            return err;
+        int rc = SQLITE_OK;
+        {
+            FinalizeOnExit done(stmt);
+            BindBelow(stmt, 1, below, above);
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+                keys.push_back(RegBranchKey{ColumnText(stmt, 0), {}});
+        }
+        if (rc != SQLITE_DONE)
+            return HiveErrorFromSqlite(rc);
+        std::sort(keys.begin() + 1, keys.end(),
+                  [](const RegBranchKey& a, const RegBranchKey& b) { return KeyPathBefore(a.path, b.path); });
+        std::unordered_map<std::string, std::size_t> index;
+        index.reserve(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            index.emplace(FoldCase(keys[i].path), i);
+
+        // Every value of the branch, in one statement, in each key's order of names.
+        const char* valueSql = path.empty()
+                                   ? "SELECT path, name, type, data FROM vals WHERE ?1 = ?1 AND ?2 = ?2 AND ?3 = ?3 "
+                                     "ORDER BY path, name"
+                                   : "SELECT path, name, type, data FROM vals "
+                                     "WHERE (path > ?1 AND path < ?2) OR path = ?3 ORDER BY path, name";
+        if (const LONG err = HivePrepareOnce(valueSql, &stmt, false); err != ERROR_SUCCESS)
+            return err;
+        FinalizeOnExit done(stmt);
+        BindBelow(stmt, 1, below, above);
+        BindText(stmt, 3, path);
+        std::string lastPath;
+        std::size_t lastKey = keys.size();
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const std::string folded = FoldCase(ColumnText(stmt, 0));
+            if (lastKey == keys.size() || folded != lastPath) {
+                const auto found = index.find(folded);
+                // A value whose key has no row of its own belongs to no key: it is
+                // not part of the branch.
+                lastKey = found == index.end() ? keys.size() : found->second;
+                lastPath = folded;
+                if (lastKey == keys.size())
+                    continue;
+            }
+            const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, 3));
+            keys[lastKey].values.push_back(
+                RegBranchValue{ColumnText(stmt, 1), static_cast<DWORD>(sqlite3_column_int64(stmt, 2)),
+                               std::string(data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 3)))});
+        }
+        if (rc != SQLITE_DONE)
+            return HiveErrorFromSqlite(rc);
+        out = std::move(keys);
+        return ERROR_SUCCESS;
+    } catch (...) {
+        return ERROR_OUTOFMEMORY;
+    }
+}

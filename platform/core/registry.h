@@ -11,14 +11,25 @@
 // A hive file that is not a database, fails its check when it is first opened, or
 // holds tables that are not ours, is renamed aside as
 // registry.db.corrupt-YYYYMMDD-HHMMSS (with its -wal and -shm files) and a new,
-// empty hive starts. The calls never throw; they report failure through their LONG
-// result, ERROR_SUCCESS (0) meaning success. A write that fails changes nothing
-// stored: ERROR_BUSY when another program held the hive too long (see hive.h),
+// empty hive starts; so is a link, a folder or another non-file at the hive's place,
+// and a -wal that is no log. The hive is never opened through a link, and a Kivanta
+// folder that is a link is not used (ERROR_STOPPED_ON_SYMLINK). What was set aside
+// is kept, and named by HiveTakeSetAsideFiles() (hive.h) so that the user is told.
+// Reading never makes a hive: with none, reads find nothing.
+//
+// The calls never throw; they report failure through their LONG result,
+// ERROR_SUCCESS (0) meaning success. A write that fails changes nothing stored:
+// ERROR_BUSY when another program held the hive too long (see hive.h),
 // ERROR_CANTWRITE when the disk is full, ERROR_ACCESS_DENIED when the hive may not
-// be written.
+// be written, ERROR_NOT_READY while what is stored could not be read yet
+// (HiveOpenAtStart).
 #pragma once
 
 #include "platform/core/windef.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 struct RegistryKey;
 using HKEY = RegistryKey*;
@@ -51,11 +62,19 @@ using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 // *phkResult is then left untouched. No key is created.
 LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult);
 
+// The hive's limits on key paths, as the registry has them: a key's name (one path
+// component) of at most 255 characters, and at most 512 levels from the root.
+constexpr std::size_t REG_MAX_KEY_NAME_CHARS = 255;
+constexpr std::size_t REG_MAX_KEY_DEPTH = 512;
+
+// True when the path below the root (components joined by '\') is within them.
+bool RegIsKeyPathWithinLimits(std::string_view path);
+
 // Opens hKey\lpSubKey, creating it and every missing parent (each with class
 // lpClass, "" when null) first. *lpdwDisposition, when given, is
 // REG_CREATED_NEW_KEY when the key itself was made by this call, else
 // REG_OPENED_EXISTING_KEY. Fails (and returns no handle) when the hive cannot be
-// written.
+// written, and with ERROR_INVALID_PARAMETER when the path is beyond the limits above.
 LONG RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, DWORD dwOptions,
                      REGSAM samDesired, LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
                      LPDWORD lpdwDisposition);
@@ -81,6 +100,15 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
 // Removes value lpValueName. ERROR_FILE_NOT_FOUND when it did not exist; the caller
 // may ignore that.
 LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName);
+
+// A 32-bit value: only a value of exactly four bytes is one (its type is not
+// examined); one of another size counts as absent, ERROR_FILE_NOT_FOUND, as does a
+// missing one. *pdwValue changes only on success. Other failures as
+// RegQueryValueExA gives them.
+LONG RegReadDword(HKEY hKey, LPCSTR lpValueName, DWORD* pdwValue);
+
+// Stores dwValue as REG_DWORD, four bytes little-endian; as RegSetValueExA.
+LONG RegWriteDword(HKEY hKey, LPCSTR lpValueName, DWORD dwValue);
 
 // Releases a handle returned by RegOpenKeyExA or RegCreateKeyExA.
 LONG RegCloseKey(HKEY hKey);
@@ -134,3 +162,23 @@ LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchVal
 // everything below hKey and its values go, the key itself stays.
 // ERROR_FILE_NOT_FOUND when the key does not exist; the root itself cannot go.
 LONG RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey);
+
+// A key of a branch as RegReadBranch reads it: its full path below the root and its
+// values, each with its type and stored bytes.
+struct RegBranchValue {
+    std::string name;
+    DWORD type = REG_NONE;
+    std::string data;
+};
+struct RegBranchKey {
+    std::string path;
+    std::vector<RegBranchValue> values;
+};
+
+// Reads hKey\lpSubKey and every key below it, with all their values, in one pass
+// over the hive (however deep or wide the branch): each key before the keys below
+// it, the keys below a key and the values of a key in the order RegEnumKeyExA and
+// RegEnumValueA give them. ERROR_FILE_NOT_FOUND when the key does not exist, or
+// there is no hive (nothing is made). Inside a read snapshot (hive.h) the branch is
+// one moment of a hive that others write.
+LONG RegReadBranch(HKEY hKey, LPCSTR lpSubKey, std::vector<RegBranchKey>& out);

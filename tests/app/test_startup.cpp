@@ -1,6 +1,7 @@
 // Start-up: the system check, the settings load, the main window, and the font
 // in use copied back into the settings.
 #include "tests/support/testenv.h"
+#include "tests/hive/hive_helpers.h"
 
 #include "app/calendarapp.h"
 #include "platform/core/hive.h"
@@ -103,6 +104,78 @@ TEST_F(StartupTest, WriteProtectedHiveShowsWhatItHoldsAndSaysSoOnce)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("読み取り専用"), std::string::npos) << boxes[0];
     chmod(HivePath().c_str(), 0600);
+}
+
+// Message boxes answered OK while it lives: what each said.
+class Boxes {
+public:
+    Boxes()
+    {
+        AfxSetMessageBoxHookForTesting([this](LPCSTR text, LPCSTR, UINT) {
+            texts.emplace_back(text);
+            return IDOK;
+        });
+    }
+    ~Boxes() { AfxSetMessageBoxHookForTesting({}); }
+    std::vector<std::string> texts;
+};
+
+TEST_F(StartupTest, AHiveThatCannotBeReadAtStartIsNeverOverwrittenByTheDefaults)
+{
+    StoreDword("DispToday", 1);
+    StoreDword("Language", 1);
+    {
+        CRegKeyHandle key;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+        ASSERT_EQ(hivetest::SetString(key, "TypeFace", "IPAGothic"), ERROR_SUCCESS);
+        ASSERT_EQ(hivetest::SetString(key, "PointSize", "12"), ERROR_SUCCESS);
+    }
+    SetClock(1996, 5, 3);
+    HiveClose();
+    const std::vector<std::string> stored = hivetest::QueryFile(HivePath(), "SELECT hex(data) FROM vals ORDER BY name");
+    hivetest::ExclusiveHolder holder(HivePath());
+    ASSERT_TRUE(holder.Held());
+
+    Boxes boxes;
+    ASSERT_TRUE(theApp.InitInstance());
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("今は読み込めません"), std::string::npos) << boxes.texts[0];
+    EXPECT_NE(boxes.texts[0].find("使用中"), std::string::npos) << boxes.texts[0];
+    EXPECT_EQ(theApp.m_nDispToday, 0) << "the defaults, while the hive is unread";
+    EXPECT_EQ(theApp.SaveSettings(), ERROR_NOT_READY);
+
+    holder.Release();
+    EXPECT_EQ(hivetest::QueryFile(HivePath(), "SELECT hex(data) FROM vals ORDER BY name"), stored);
+    // The next action finds the hive readable: what it holds is shown first.
+    ASSERT_TRUE(theApp.ShowStoredDataIfReadable());
+    EXPECT_NE(boxes.texts.back().find("表示し直しました"), std::string::npos) << boxes.texts.back();
+    EXPECT_EQ(theApp.m_nDispToday, 1);
+    CString caption;
+    theApp.m_pMainWnd->GetWindowText(caption);
+    EXPECT_STREQ(caption, "Fri, May 03 96");
+    EXPECT_STREQ(theApp.m_strTypeFace, "IPAGothic");
+    EXPECT_FALSE(theApp.ShowStoredDataIfReadable()) << "once";
+    EXPECT_EQ(theApp.SaveSettings(), ERROR_SUCCESS);
+    CRegKeyHandle key;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    std::string face;
+    EXPECT_EQ(hivetest::GetString(key, "TypeFace", &face), ERROR_SUCCESS);
+    EXPECT_EQ(face, "IPAGothic");
+}
+
+TEST_F(StartupTest, ADamagedHiveSetAsideIsToldWithTheNameItIsKeptUnder)
+{
+    StoreDword("Language", 1);
+    HiveClose();
+    hivetest::WriteBytes(HivePath(), std::string(4096, 'D'));
+    Boxes boxes;
+    ASSERT_TRUE(theApp.InitInstance());
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("残しました"), std::string::npos) << boxes.texts[0];
+    const std::size_t at = boxes.texts[0].find(HivePath() + ".corrupt-");
+    ASSERT_NE(at, std::string::npos) << boxes.texts[0];
+    const std::string kept = boxes.texts[0].substr(at, boxes.texts[0].find('\n', at) - at);
+    EXPECT_EQ(hivetest::ReadBytes(kept), std::string(4096, 'D'));
 }
 
 TEST_F(StartupTest, TheEndOfTheSessionSavesThePlaceAndEndsTheProgram)

@@ -153,7 +153,7 @@ cell_pixels() {  # day, "red" or "dark"
   local index=$(( $1 - 1 ))
   local x=$(( 4 + (index % 7) * 24 )) y=$(( 17 + (1 + index / 7) * 15 ))
   import -window "$window" -crop "24x15+${x}+${y}" -depth 8 txt:- |
-    awk -v want="$2" 'function hex(s) { return index("0123456789abcdef", tolower(substr(s, 1, 1))) * 16 - 16 + index("0123456789abcdef", tolower(substr(s, 2, 1))) - 1 }
+    awk -v want="$2" 'function hex(s,   i, n) { n = 0; for (i = 1; i <= length(s); i++) n = n * 16 + index("0123456789abcdef", tolower(substr(s, i, 1))) - 1; return n }
       match($0, /#[0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f]/) {
         h = substr($0, RSTART + 1, 6); r = hex(substr(h, 1, 2)); g = hex(substr(h, 3, 2)); b = hex(substr(h, 5, 2))
         if (want == "red" && r > 180 && g < 90 && b < 90) n++

@@ -133,6 +133,35 @@ private:
     sqlite3* m_db = nullptr;
 };
 
+// Another program holding a hive in rollback-journal mode, so that not even a
+// read gets through while it holds it.
+class ExclusiveHolder {
+public:
+    explicit ExclusiveHolder(const std::string& path)
+    {
+        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return;
+        m_held = sqlite3_exec(m_db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                 sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~ExclusiveHolder()
+    {
+        Release();
+        sqlite3_close(m_db);
+    }
+    bool Held() const { return m_held; }
+    void Release()
+    {
+        if (m_held)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_held = false;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    bool m_held = false;
+};
+
 // Runs copy(0) and copy(1) in two child processes let go at the same moment, as two
 // copies of the program started together, and waits for both. Each child ends with
 // what its function returns (0: all went as it should). The exit statuses, in

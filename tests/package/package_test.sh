@@ -143,6 +143,17 @@ grep -q "Imported 5 keys and 4 values" "$work/import.txt" || fail "--import said
 "$program" --export "$work/out.reg" >/dev/null || fail "--export failed"
 cmp -s "$work/in.reg" "$work/out.reg" || fail "the export differs from what was imported"
 
+# Only a running window is told of: another command-line run, here one still
+# reading its file from a pipe, is not Kivanta running.
+mkfifo "$work/slow.reg"
+"$program" --import "$work/slow.reg" >/dev/null 2>&1 &
+slow=$!
+exec 9>"$work/slow.reg"
+"$program" --import "$work/in.reg" >"$work/again.txt" || fail "--import beside another run failed: $(cat "$work/again.txt")"
+exec 9>&-
+wait "$slow" || true
+! grep -q "is running" "$work/again.txt" || fail "--import took another command-line run for a window"
+
 # Help: found under share/kivanta of the unpacked tree, never in the current folder.
 help_line=$("$program" --help | grep '^Help file: ')
 [ "$help_line" = "Help file: $root/usr/share/kivanta/Kivanta.hlp" ] || fail "$help_line"

@@ -51,7 +51,9 @@ TEST_F(StoreFailureTest, HolidaySwitchThatCannotBeStoredLeavesTheMarkAndSaysWhy)
     m_pWnd->m_btnHolidayMode.m_nState = 0;
     QWidget* pMain = m_pWnd->GetWidget();
     const QPoint at((DayCell(16).left + DayCell(16).right) / 2, (DayCell(16).top + DayCell(16).bottom) / 2);
-    ASSERT_FALSE(HiveIsReadOnly());  // the hive file is there for the other copy to hold
+    // The hive file is there for the other copy to hold (reading never makes it).
+    RegCloseKey(hivetest::CreateKey(hivetest::kConfig));
+    ASSERT_FALSE(HiveIsReadOnly());
     {
         hivetest::OtherCopy other(HivePath());
         ASSERT_TRUE(other.HoldWriteLock());
@@ -94,4 +96,52 @@ TEST_F(StoreFailureTest, SettingsThatCannotBeStoredStayInForceAndAreReportedOnce
     ASSERT_EQ(chmod(HivePath().c_str(), 0600), 0);
     EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "Language"), DWORD(0));
     EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "BackColor"), RGB(1, 2, 3));
+}
+
+TEST_F(StoreFailureTest, WhileTheStoredDataIsUnreadASwitchIsRefusedThenTheStoredMarksAreShownFirst)
+{
+    Open();  // December 2026; the 16th is an ordinary Wednesday, stored as a holiday below
+    m_pWnd->m_btnHolidayMode.m_nState = 0;
+    {
+        char szKey[64];
+        FormatHolidayYearKey(szKey, 2026);
+        const HKEY year = hivetest::CreateKey(szKey);
+        ASSERT_NE(year, nullptr);
+        hivetest::SetDword(year, "RegularHoliday", GetCalendarApp()->m_dwRegularHoliday);
+        hivetest::SetDword(year, "HolidayRules", GetCalendarApp()->m_nHolidayRules != 0 ? 1 : 0);
+        hivetest::SetDword(year, "12", DWORD(1) << 15);
+        RegCloseKey(year);
+    }
+    HiveClose();
+    hivetest::ExclusiveHolder holder(HivePath());
+    ASSERT_TRUE(holder.Held());
+    ASSERT_EQ(HiveOpenAtStart(), ERROR_BUSY);
+    m_pWnd->m_month.CalcHolidays();
+    ASSERT_EQ(m_pWnd->m_month.IsHoliday(16), 0) << "the stored switch cannot be read yet";
+    QWidget* pMain = m_pWnd->GetWidget();
+    const QPoint at((DayCell(16).left + DayCell(16).right) / 2, (DayCell(16).top + DayCell(16).bottom) / 2);
+    {
+        AnsweredBoxes boxes;
+        QTest::mouseClick(pMain, Qt::RightButton, {}, at);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_THAT(boxes.texts[0], testing::HasSubstr("休日の切り替えを保存できませんでした"));
+        EXPECT_THAT(boxes.texts[0], testing::HasSubstr("読み込めていない"));
+        EXPECT_EQ(m_pWnd->m_month.IsHoliday(16), 0);
+    }
+    holder.Release();
+    {
+        // The next switch finds the hive readable: the stored marks are shown, and
+        // the switch asked for on the defaults' marks is not made.
+        AnsweredBoxes boxes;
+        QTest::mouseClick(pMain, Qt::RightButton, {}, at);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_THAT(boxes.texts[0], testing::HasSubstr("表示し直しました"));
+        EXPECT_EQ(m_pWnd->m_month.IsHoliday(16), 1);
+    }
+    EXPECT_EQ(December2026Mask(), DWORD(1) << 15);
+    AnsweredBoxes none;
+    QTest::mouseClick(pMain, Qt::RightButton, {}, at);
+    EXPECT_TRUE(none.texts.empty());
+    EXPECT_EQ(m_pWnd->m_month.IsHoliday(16), 0);
+    EXPECT_FALSE(December2026Mask());
 }

@@ -6,6 +6,7 @@
 #include "tests/transfer/transfer_testing.h"
 #include "transfer/icsexport.h"
 
+#include <QByteArray>
 #include <QFile>
 
 #include <algorithm>
@@ -137,6 +138,24 @@ TEST_F(IcsTest, TheCommandLineAddsTheNotesOnlyWhenAsked)
 
     run = transfertest::RunCommand({"--export", path, "--koyomi"});
     EXPECT_EQ(run.status, 2) << "only --export-ics takes it";
+}
+
+TEST_F(IcsTest, AMemoWithCrLfKeepsItsExactText)
+{
+    const std::string text = "一行目\r\n二行目\rと\n三行目";
+    const std::vector<CIcsMemo> memos = {{3, 3, text}, {3, 4, "一行"}};
+    std::string ics = WriteIcs(memos, {}, 2025);
+    // Unfolded, as any reader sees it.
+    for (std::size_t at; (at = ics.find("\r\n ")) != std::string::npos;)
+        ics.erase(at, 3);
+    EXPECT_NE(ics.find("SUMMARY:一行目\\n二行目"), std::string::npos) << ics;
+    const std::string name = "X-KIVANTA-TEXT;VALUE=BINARY;ENCODING=BASE64:";
+    const std::size_t at = ics.find(name);
+    ASSERT_NE(at, std::string::npos) << ics;
+    const std::size_t start = at + name.size();
+    const QByteArray exact = QByteArray::fromBase64(QByteArray::fromStdString(ics.substr(start, ics.find("\r\n", start) - start)));
+    EXPECT_EQ(exact.toStdString(), text);
+    EXPECT_EQ(ics.find(name, start), std::string::npos) << "a memo without CR needs no copy";
 }
 
 } // namespace

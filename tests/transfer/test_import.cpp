@@ -246,7 +246,7 @@ TEST_F(TransferTest, AnImportThatFailsHalfWayStoresNothingOfIt)
     ASSERT_TRUE(HiveCapSizeForTesting());
     const CommandRun run = RunCommand({"--import", File("big.reg")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("disk is full"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("ﾃﾞｨｽｸがいっぱい"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Nothing was imported."), std::string::npos) << run.err;
     HiveClose();
     EXPECT_EQ(HiveRows(HivePath()), before);
@@ -299,7 +299,7 @@ TEST_F(TransferTest, AReadOnlyHiveExportsButImportsNothing)
     EXPECT_NE(exported.out.find("Exported 4 keys and 1 value"), std::string::npos) << exported.out;
     const CommandRun imported = RunCommand({"--import", File("backup.reg")});
     EXPECT_EQ(imported.status, 1);
-    EXPECT_NE(imported.err.find("read-only"), std::string::npos) << imported.err;
+    EXPECT_NE(imported.err.find("書き込む権限がありません"), std::string::npos) << imported.err;
     EXPECT_NE(imported.err.find("Nothing was imported."), std::string::npos) << imported.err;
 }
 

@@ -1,0 +1,33 @@
+#include "app/hiveerror.h"
+
+#include "res/resource.h"
+
+CString HiveErrorText(LONG lError)
+{
+    UINT nID = IDS_HIVE_FAILED;
+    switch (lError) {
+    case ERROR_CANTWRITE:
+        nID = IDS_HIVE_FULL;
+        break;
+    case ERROR_BUSY:
+        nID = IDS_HIVE_BUSY;
+        break;
+    case ERROR_ACCESS_DENIED:
+        nID = IDS_HIVE_DENIED;
+        break;
+    case ERROR_NOT_READY:
+        nID = IDS_HIVE_NOT_READ;
+        break;
+    case ERROR_STOPPED_ON_SYMLINK:
+        nID = IDS_HIVE_FOLDER_LINK;
+        break;
+    case ERROR_OUTOFMEMORY:
+        nID = IDS_HIVE_NO_MEMORY;
+        break;
+    default:
+        break;
+    }
+    CString strText;
+    strText.LoadString(nID);
+    return strText;
+}
