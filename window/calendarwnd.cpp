@@ -167,8 +167,6 @@ void CCalendarWnd::LayoutWindow(int bFirst)
     const int m = GetCalendarApp()->IsWindowsNT() ? 2 : 0;
     const CalendarLayout layout = ComputeCalendarLayout(tm.tmAveCharWidth, (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0,
                                                         tm.tmHeight, tm.tmExternalLeading, m, nMinCellWidth);
-    m_nCellWidth = layout.nCellWidth;
-    m_nCellHeight = layout.nCellHeight;
 
     CRect rectWindow(0, 0, layout.sizeClient.cx, layout.sizeClient.cy);
     CalcWindowRect(&rectWindow);
@@ -183,11 +181,7 @@ void CCalendarWnd::LayoutWindow(int bFirst)
         MoveWindow(rectNow.left, rectNow.top, rectWindow.Width(), rectWindow.Height(), TRUE);
     }
 
-    m_rectFrame = layout.rectFrame;
-    m_rectGrid = layout.rectGrid;
-    m_rectLeftMargin = layout.rectLeftMargin;
-    m_rectRightMargin = layout.rectRightMargin;
-    m_rectBottom = layout.rectBottom;
+    m_layout = layout;
 
     if (bFirst) {
         m_btnHolidayMode.Create(nullptr, BUTTON_STYLE, layout.rectHolidayMode, this, ID_HOLIDAY_MODE);
@@ -208,20 +202,13 @@ void CCalendarWnd::LayoutWindow(int bFirst)
 
 void CCalendarWnd::LayoutTopRow(int bFirst)
 {
-    RECT rc;
-    GetClientRect(&rc);
-    const int cw = m_nCellWidth;
-    const int ch = m_nCellHeight;
-    const CRect rectPrev(rc.left, rc.top, cw, ch);
-    const CRect rectNext(rc.right - cw, rc.top, rc.right, ch);
     if (bFirst) {
-        m_btnPrevMonth.Create(nullptr, BUTTON_STYLE, rectPrev, this, ID_PREV_MONTH);
-        m_btnNextMonth.Create(nullptr, BUTTON_STYLE, rectNext, this, ID_NEXT_MONTH);
+        m_btnPrevMonth.Create(nullptr, BUTTON_STYLE, m_layout.rectPrevMonth, this, ID_PREV_MONTH);
+        m_btnNextMonth.Create(nullptr, BUTTON_STYLE, m_layout.rectNextMonth, this, ID_NEXT_MONTH);
     } else {
-        m_btnPrevMonth.MoveWindow(&rectPrev, TRUE);
-        m_btnNextMonth.MoveWindow(&rectNext, TRUE);
+        m_btnPrevMonth.MoveWindow(&m_layout.rectPrevMonth, TRUE);
+        m_btnNextMonth.MoveWindow(&m_layout.rectNextMonth, TRUE);
     }
-    m_rectTitle = RECT{rc.left + cw, rc.top, rc.right - cw, ch};
 }
 
 void CCalendarWnd::LoadPosition(RECT* prc)

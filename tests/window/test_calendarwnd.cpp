@@ -166,16 +166,16 @@ TEST_F(CalendarWindowCreationTest, LayoutFollowsTheFontOnBothSystems)
         const int cw = 3 * tm.tmAveCharWidth + 6;
         const int ch = tm.tmHeight + tm.tmExternalLeading + 2;
         const int m = bNT ? 2 : 0;
-        EXPECT_EQ(pWnd->m_nCellWidth, cw);
-        EXPECT_EQ(pWnd->m_nCellHeight, ch);
+        EXPECT_EQ(pWnd->m_layout.nCellWidth, cw);
+        EXPECT_EQ(pWnd->m_layout.nCellHeight, ch);
         RECT client;
         pWnd->GetClientRect(&client);
         EXPECT_EQ(client.right, 7 * cw + 2 * m + 4);
         EXPECT_EQ(client.bottom, 8 * ch + 28);
-        EXPECT_EQ(pWnd->m_rectLeftMargin.right - pWnd->m_rectLeftMargin.left, m);
+        EXPECT_EQ(pWnd->m_layout.rectLeftMargin.right - pWnd->m_layout.rectLeftMargin.left, m);
 
-        const int R = pWnd->m_rectFrame.right;
-        const int B = pWnd->m_rectFrame.bottom;
+        const int R = pWnd->m_layout.rectFrame.right;
+        const int B = pWnd->m_layout.rectFrame.bottom;
         struct Control {
             CWnd* pWnd;
             RECT expected;
