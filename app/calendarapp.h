@@ -11,6 +11,12 @@ inline constexpr const char* KIVANTA_CONFIG_KEY = "Software\\Kivanta\\Config";
 // The class string given to every key the program creates.
 inline constexpr const char* KIVANTA_KEY_CLASS = "Application Per-User Data";
 
+// The values of the settings the program tells apart by number.
+constexpr int LANGUAGE_JAPANESE = 0;   // "Language"
+constexpr int LANGUAGE_ENGLISH = 1;
+constexpr int TODAYS_FACE_BOX = 0;     // "Today'sFace": a box around today's cell
+constexpr int TODAYS_FACE_COLOUR = 1;  // today's number in the today colour
+
 class CCalendarSheet;
 
 class CCalendarApp : public CWinApp {

@@ -1,14 +1,13 @@
 #include "window/calendarlayout.h"
 
+#include "app/calendarapp.h"
+#include "calendar/civildate.h"
 #include "platform/ui/gdi.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-const char* const s_weekdayNamesJapanese[7] = {"日", "月", "火", "水", "木", "金", "土"};
-const char* const s_weekdayNamesEnglish[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 // Room on either side of the widest English name.
 constexpr int WEEKDAY_NAME_SPACING = 4;
@@ -89,15 +88,15 @@ POINT TextAnchor(const RECT& r)
 
 const char* const* WeekdayNames(int nLanguage)
 {
-    return nLanguage == 0 ? s_weekdayNamesJapanese : s_weekdayNamesEnglish;
+    return nLanguage == LANGUAGE_JAPANESE ? WEEKDAY_NAMES_JAPANESE : WEEKDAY_NAMES_ENGLISH;
 }
 
 int WeekdayNamesCellWidth(CDC* pDC, int nLanguage)
 {
-    if (nLanguage == 0 || !pDC)
+    if (nLanguage == LANGUAGE_JAPANESE || !pDC)
         return 0;
     int nWidest = 0;
-    for (const char* pszName : s_weekdayNamesEnglish)
+    for (const char* pszName : WEEKDAY_NAMES_ENGLISH)
         nWidest = std::max<int>(nWidest, pDC->GetTextExtent(pszName, static_cast<int>(std::strlen(pszName))).cx);
     return nWidest + WEEKDAY_NAME_SPACING;
 }

@@ -46,8 +46,8 @@ CalendarLayout ComputeCalendarLayout(int nAveCharWidth, bool bVariablePitch, int
 
 class CDC;
 
-// The weekday names, index 0 Sunday to 6 Saturday: Japanese for Language 0,
-// English ("Sun" ... "Sat") otherwise. UTF-8.
+// The weekday names of the language (the setting "Language"), index 0 Sunday to 6
+// Saturday: Japanese for LANGUAGE_JAPANESE, English ("Sun" ... "Sat") otherwise.
 const char* const* WeekdayNames(int nLanguage);
 
 // The narrowest cell in which the weekday names of the language, drawn in the font
