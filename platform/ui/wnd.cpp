@@ -38,6 +38,40 @@ std::map<std::string, WndClass>& Classes()
     return classes;
 }
 
+// A registered class by name; the defaults for a name not registered or none.
+WndClass FindClass(LPCSTR lpszClassName)
+{
+    if (lpszClassName) {
+        auto it = Classes().find(lpszClassName);
+        if (it != Classes().end())
+            return it->second;
+    }
+    return WndClass{};
+}
+
+// A new top-level window's frame as its style asks, its caption and its icon.
+void DecorateTopLevel(QWidget* pWidget, DWORD dwStyle, LPCSTR lpszWindowName, const WndClass& wndClass)
+{
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+    if (dwStyle & WS_POPUP) {
+        flags = Qt::ToolTip | Qt::FramelessWindowHint;
+    } else {
+        if ((dwStyle & WS_CAPTION) == WS_CAPTION)
+            flags |= Qt::WindowTitleHint;
+        if (dwStyle & WS_SYSMENU)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (dwStyle & WS_MINIMIZEBOX)
+            flags |= Qt::WindowMinimizeButtonHint;
+        if (dwStyle & WS_MAXIMIZEBOX)
+            flags |= Qt::WindowMaximizeButtonHint;
+    }
+    pWidget->setWindowFlags(flags);
+    if (lpszWindowName)
+        pWidget->setWindowTitle(QString::fromUtf8(lpszWindowName));
+    if (wndClass.hIcon)
+        pWidget->setWindowIcon(AfxLoadIcon(wndClass.hIcon));
+}
+
 std::optional<RECT> g_desktopOverride;
 std::optional<POINT> g_cursorOverride;
 bool g_bTimerFailure = false;
@@ -97,6 +131,23 @@ CPoint MousePoint(const QMouseEvent* e)
 {
     const QPoint p = e->position().toPoint();
     return CPoint(p.x(), p.y());
+}
+
+// The events a disabled window does not hear.
+bool IsInputEvent(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
 }
 
 }  // namespace
@@ -180,12 +231,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
     if (bChild && (!hWndParent || !hWndParent->m_pWidget))
         return FALSE;
 
-    WndClass wndClass;
-    if (lpszClassName) {
-        auto it = Classes().find(lpszClassName);
-        if (it != Classes().end())
-            wndClass = it->second;
-    }
+    const WndClass wndClass = FindClass(lpszClassName);
     m_dwStyle = dwStyle;
     m_dwExStyle = dwExStyle;
     m_dwClassStyle = wndClass.nStyle;
@@ -198,39 +244,13 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
         return FALSE;
     m_pWidget = pWidget;
 
-    if (!bChild) {
-        Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
-        if (dwStyle & WS_POPUP) {
-            flags = Qt::ToolTip | Qt::FramelessWindowHint;
-        } else {
-            if ((dwStyle & WS_CAPTION) == WS_CAPTION)
-                flags |= Qt::WindowTitleHint;
-            if (dwStyle & WS_SYSMENU)
-                flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-            if (dwStyle & WS_MINIMIZEBOX)
-                flags |= Qt::WindowMinimizeButtonHint;
-            if (dwStyle & WS_MAXIMIZEBOX)
-                flags |= Qt::WindowMaximizeButtonHint;
-        }
-        pWidget->setWindowFlags(flags);
-        if (lpszWindowName)
-            pWidget->setWindowTitle(QString::fromUtf8(lpszWindowName));
-        if (wndClass.hIcon)
-            pWidget->setWindowIcon(AfxLoadIcon(wndClass.hIcon));
-    }
+    if (!bChild)
+        DecorateTopLevel(pWidget, dwStyle, lpszWindowName, wndClass);
     if (wndClass.hCursor == IDC_ARROW)
         pWidget->setCursor(Qt::ArrowCursor);
-
     if (bChild && lpszWindowName)
         SetControlText(QString::fromUtf8(lpszWindowName));
-    if (x != CW_USEDEFAULT && y != CW_USEDEFAULT)
-        pWidget->move(x, y);
-    if (nWidth != CW_USEDEFAULT && nHeight != CW_USEDEFAULT && nWidth > 0 && nHeight > 0) {
-        if (bChild)
-            pWidget->resize(nWidth, nHeight);
-        else
-            SetWindowPos(nullptr, 0, 0, nWidth, nHeight, SWP_NOMOVE | SWP_NOZORDER);
-    }
+    PlaceNewWidget(x, y, nWidth, nHeight);
     if (dwStyle & WS_DISABLED)
         pWidget->setEnabled(false);
     AfxInstallMessageFilter();
@@ -245,24 +265,41 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
     cs.cx = nWidth;
     cs.cy = nHeight;
     cs.hwndParent = hWndParent;
+    if (!CallOnCreate(&cs))
+        return FALSE;
+    if (bChild && (dwStyle & WS_VISIBLE))
+        m_pWidget->show();
+    return TRUE;
+}
+
+void CWnd::PlaceNewWidget(int x, int y, int nWidth, int nHeight)
+{
+    if (x != CW_USEDEFAULT && y != CW_USEDEFAULT)
+        m_pWidget->move(x, y);
+    if (nWidth != CW_USEDEFAULT && nHeight != CW_USEDEFAULT && nWidth > 0 && nHeight > 0) {
+        if (m_dwStyle & WS_CHILD)
+            m_pWidget->resize(nWidth, nHeight);
+        else
+            SetWindowPos(nullptr, 0, 0, nWidth, nHeight, SWP_NOMOVE | SWP_NOZORDER);
+    }
+}
+
+bool CWnd::CallOnCreate(CREATESTRUCT* pcs)
+{
     auto alive = m_alive;
     m_bCreating = true;
-    const int nCreated = OnCreate(&cs);
+    const int nCreated = OnCreate(pcs);
     if (!*alive)
-        return FALSE;
+        return false;
     m_bCreating = false;
     if (nCreated == -1) {
         // The object stays with its creator, which learns of the failure here.
         m_bCreating = true;
         DestroyWindow();
         m_bCreating = false;
-        return FALSE;
+        return false;
     }
-    if (!*alive || !m_pWidget)
-        return FALSE;
-    if (bChild && (dwStyle & WS_VISIBLE))
-        m_pWidget->show();
-    return TRUE;
+    return *alive && m_pWidget;
 }
 
 void CWnd::ForgetWidget()
@@ -685,89 +722,20 @@ bool CWnd::RunHandler(QEvent* pEvent, Fn&& fn)
 bool CWnd::DispatchEvent(QEvent* pEvent)
 {
     // A disabled window hears no input; the widget's own handling drops it.
-    if (m_pWidget && !m_pWidget->isEnabled()) {
-        switch (pEvent->type()) {
-        case QEvent::MouseMove:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ContextMenu:
-            return false;
-        default:
-            break;
-        }
-    }
+    if (m_pWidget && !m_pWidget->isEnabled() && IsInputEvent(pEvent->type()))
+        return false;
     switch (pEvent->type()) {
     case QEvent::Paint:
         return HandlePaintEvent(static_cast<QPaintEvent*>(pEvent)->region());
-    case QEvent::MouseMove: {
-        auto* e = static_cast<QMouseEvent*>(pEvent);
-        return RunHandler(pEvent, [&] { OnMouseMove(MouseFlags(e), MousePoint(e)); });
-    }
-    case QEvent::MouseButtonPress: {
-        auto* e = static_cast<QMouseEvent*>(pEvent);
-        if (e->button() == Qt::LeftButton)
-            return RunHandler(pEvent, [&] { OnLButtonDown(MouseFlags(e), MousePoint(e)); });
-        if (e->button() == Qt::RightButton)
-            return RunHandler(pEvent, [&] { OnRButtonDown(MouseFlags(e), MousePoint(e)); });
-        return false;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto* e = static_cast<QMouseEvent*>(pEvent);
-        if (e->button() == Qt::LeftButton)
-            return RunHandler(pEvent, [&] { OnLButtonUp(MouseFlags(e), MousePoint(e)); });
-        if (e->button() == Qt::RightButton)
-            return RunHandler(pEvent, [&] { OnRButtonUp(MouseFlags(e), MousePoint(e)); });
-        return false;
-    }
-    case QEvent::MouseButtonDblClick: {
-        auto* e = static_cast<QMouseEvent*>(pEvent);
-        if (e->button() != Qt::LeftButton)
-            return false;
-        if (m_dwClassStyle & CS_DBLCLKS)
-            return RunHandler(pEvent, [&] { OnLButtonDblClk(MouseFlags(e), MousePoint(e)); });
-        return RunHandler(pEvent, [&] { OnLButtonDown(MouseFlags(e), MousePoint(e)); });
-    }
-    case QEvent::ContextMenu: {
-        if (!IsPlainWindow())
-            return false;
-        // A click's context menu comes from OnRButtonUp's default processing; only
-        // the keyboard's request arrives here.
-        auto* e = static_cast<QContextMenuEvent*>(pEvent);
-        if (e->reason() == QContextMenuEvent::Keyboard)
-            RunHandler(pEvent, [&] { OnContextMenu(this, CPoint(-1, -1)); });
-        return true;
-    }
-    case QEvent::KeyPress: {
-        auto* e = static_cast<QKeyEvent*>(pEvent);
-        const UINT nRep = 1;
-        const UINT nFlags = e->isAutoRepeat() ? 0x4000 : 0;
-        const UINT vk = AfxVirtualKeyOf(e);
-        const QByteArray text = e->text().toUtf8();
-        bool bKeyDefault = true;
-        bool bCharDefault = true;
-        auto alive = m_alive;
-        RunHandler(pEvent, [&] {
-            m_bDefaultRequested = false;
-            OnKeyDown(vk, nRep, nFlags);
-            bKeyDefault = m_bDefaultRequested;
-            if (*alive && !text.isEmpty()) {
-                m_bDefaultRequested = false;
-                OnChar(AfxCharCodeOf(e), nRep, nFlags);
-                bCharDefault = m_bDefaultRequested;
-            }
-            m_bDefaultRequested = bKeyDefault && bCharDefault;
-        });
-        // Shift+F10 asks for the context menu, as the menu key does.
-        if (*alive && m_pWidget && IsPlainWindow() && bKeyDefault && vk == VK_F10 &&
-            (e->modifiers() & Qt::ShiftModifier))
-            OnContextMenu(this, CPoint(-1, -1));
-        // A key is the window's alone: it never travels on to the parent.
-        pEvent->accept();
-        return true;
-    }
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return DispatchMouseEvent(static_cast<QMouseEvent*>(pEvent));
+    case QEvent::ContextMenu:
+        return DispatchContextMenuEvent(static_cast<QContextMenuEvent*>(pEvent));
+    case QEvent::KeyPress:
+        return DispatchKeyPress(static_cast<QKeyEvent*>(pEvent));
     case QEvent::KeyRelease: {
         if (auto* pBase = dynamic_cast<CWndWidgetBase*>(m_pWidget.data()))
             pBase->DefaultEvent(pEvent);
@@ -778,16 +746,8 @@ bool CWnd::DispatchEvent(QEvent* pEvent)
         return RunHandler(pEvent, [&] { OnSetFocus(nullptr); });
     case QEvent::FocusOut:
         return RunHandler(pEvent, [&] { OnKillFocus(GetFocus()); });
-    case QEvent::Timer: {
-        const int qtId = static_cast<QTimerEvent*>(pEvent)->timerId();
-        for (const auto& [id, timerId] : m_timers) {
-            if (timerId == qtId) {
-                const UINT_PTR nIDEvent = id;
-                return RunHandler(pEvent, [&] { OnTimer(nIDEvent); });
-            }
-        }
-        return false;  // a timer of the widget's own
-    }
+    case QEvent::Timer:
+        return DispatchTimerEvent(static_cast<QTimerEvent*>(pEvent));
     case QEvent::Close:
         static_cast<QCloseEvent*>(pEvent)->ignore();
         return RunHandler(pEvent, [&] { OnClose(); });
@@ -795,34 +755,120 @@ bool CWnd::DispatchEvent(QEvent* pEvent)
         // Every window of the program answers What's This, through WM_HELP.
         pEvent->accept();
         return true;
-    case QEvent::WhatsThis: {
-        // A click in What's This mode (the caption's "?" button, Shift+F1) asks
-        // for help on this window, as the system's WM_HELP does.
-        auto* e = static_cast<QHelpEvent*>(pEvent);
-        // Group boxes let clicks through to the window beneath; help still names them.
-        CWnd* pItem = this;
-        const QPoint local = m_pWidget->mapFromGlobal(e->globalPos());
-        for (QWidget* pChild : m_pWidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            CWnd* pChildWnd = FromWidget(pChild);
-            if (pChildWnd && pChildWnd->m_pParent == this && pChild->isVisible() &&
-                pChild->testAttribute(Qt::WA_TransparentForMouseEvents) && pChild->geometry().contains(local))
-                pItem = pChildWnd;
-        }
-        HELPINFO hi;
-        hi.iContextType = HELPINFO_WINDOW;
-        hi.iCtrlId = static_cast<int>(pItem->m_nID);
-        hi.hItemHandle = pItem;
-        hi.MousePos = POINT{e->globalPos().x(), e->globalPos().y()};
-        pItem->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
-        // The click ends the mode whether or not some window showed help.
-        if (QWhatsThis::inWhatsThisMode())
-            QWhatsThis::leaveWhatsThisMode();
-        pEvent->accept();
-        return true;
-    }
+    case QEvent::WhatsThis:
+        return DispatchWhatsThis(static_cast<QHelpEvent*>(pEvent));
     default:
         return false;
     }
+}
+
+bool CWnd::DispatchMouseEvent(QMouseEvent* e)
+{
+    const UINT nFlags = MouseFlags(e);
+    const CPoint point = MousePoint(e);
+    const Qt::MouseButton button = e->button();
+    switch (e->type()) {
+    case QEvent::MouseMove:
+        return RunHandler(e, [&] { OnMouseMove(nFlags, point); });
+    case QEvent::MouseButtonPress:
+        if (button == Qt::LeftButton)
+            return RunHandler(e, [&] { OnLButtonDown(nFlags, point); });
+        if (button == Qt::RightButton)
+            return RunHandler(e, [&] { OnRButtonDown(nFlags, point); });
+        return false;
+    case QEvent::MouseButtonRelease:
+        if (button == Qt::LeftButton)
+            return RunHandler(e, [&] { OnLButtonUp(nFlags, point); });
+        if (button == Qt::RightButton)
+            return RunHandler(e, [&] { OnRButtonUp(nFlags, point); });
+        return false;
+    case QEvent::MouseButtonDblClick:
+        if (button != Qt::LeftButton)
+            return false;
+        if (m_dwClassStyle & CS_DBLCLKS)
+            return RunHandler(e, [&] { OnLButtonDblClk(nFlags, point); });
+        return RunHandler(e, [&] { OnLButtonDown(nFlags, point); });
+    default:
+        return false;
+    }
+}
+
+bool CWnd::DispatchContextMenuEvent(QContextMenuEvent* e)
+{
+    if (!IsPlainWindow())
+        return false;
+    // A click's context menu comes from OnRButtonUp's default processing; only
+    // the keyboard's request arrives here.
+    if (e->reason() == QContextMenuEvent::Keyboard)
+        RunHandler(e, [&] { OnContextMenu(this, CPoint(-1, -1)); });
+    return true;
+}
+
+bool CWnd::DispatchKeyPress(QKeyEvent* e)
+{
+    const UINT nRep = 1;
+    const UINT nFlags = e->isAutoRepeat() ? KF_REPEAT : 0;
+    const UINT vk = AfxVirtualKeyOf(e);
+    const QByteArray text = e->text().toUtf8();
+    bool bKeyDefault = true;
+    bool bCharDefault = true;
+    auto alive = m_alive;
+    RunHandler(e, [&] {
+        m_bDefaultRequested = false;
+        OnKeyDown(vk, nRep, nFlags);
+        bKeyDefault = m_bDefaultRequested;
+        if (*alive && !text.isEmpty()) {
+            m_bDefaultRequested = false;
+            OnChar(AfxCharCodeOf(e), nRep, nFlags);
+            bCharDefault = m_bDefaultRequested;
+        }
+        m_bDefaultRequested = bKeyDefault && bCharDefault;
+    });
+    // Shift+F10 asks for the context menu, as the menu key does.
+    if (*alive && m_pWidget && IsPlainWindow() && bKeyDefault && vk == VK_F10 &&
+        (e->modifiers() & Qt::ShiftModifier))
+        OnContextMenu(this, CPoint(-1, -1));
+    // A key is the window's alone: it never travels on to the parent.
+    e->accept();
+    return true;
+}
+
+bool CWnd::DispatchTimerEvent(QTimerEvent* e)
+{
+    const int qtId = e->timerId();
+    for (const auto& [id, timerId] : m_timers) {
+        if (timerId == qtId) {
+            const UINT_PTR nIDEvent = id;
+            return RunHandler(e, [&] { OnTimer(nIDEvent); });
+        }
+    }
+    return false;  // a timer of the widget's own
+}
+
+bool CWnd::DispatchWhatsThis(QHelpEvent* e)
+{
+    // A click in What's This mode (the caption's "?" button, Shift+F1) asks for
+    // help on this window, as the system's WM_HELP does.
+    // Group boxes let clicks through to the window beneath; help still names them.
+    CWnd* pItem = this;
+    const QPoint local = m_pWidget->mapFromGlobal(e->globalPos());
+    for (QWidget* pChild : m_pWidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        CWnd* pChildWnd = FromWidget(pChild);
+        if (pChildWnd && pChildWnd->m_pParent == this && pChild->isVisible() &&
+            pChild->testAttribute(Qt::WA_TransparentForMouseEvents) && pChild->geometry().contains(local))
+            pItem = pChildWnd;
+    }
+    HELPINFO hi;
+    hi.iContextType = HELPINFO_WINDOW;
+    hi.iCtrlId = static_cast<int>(pItem->m_nID);
+    hi.hItemHandle = pItem;
+    hi.MousePos = POINT{e->globalPos().x(), e->globalPos().y()};
+    pItem->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
+    // The click ends the mode whether or not some window showed help.
+    if (QWhatsThis::inWhatsThisMode())
+        QWhatsThis::leaveWhatsThisMode();
+    e->accept();
+    return true;
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
