@@ -17,10 +17,11 @@
 namespace {
 
 constexpr const char* POSITION_KEY = "Software\\Kivanta\\Config\\Position";
-constexpr DWORD CALENDAR_WINDOW_STYLE = 0x02CA0000;  // clip children, caption, system menu, minimise box
-constexpr DWORD BUTTON_STYLE = 0x5001000B;           // child, visible, tab stop, owner-drawn
-constexpr DWORD YEAR_EDIT_STYLE = 0x50010000;        // child, visible, tab stop
-constexpr DWORD YEAR_SPIN_STYLE = 0x10000082;        // visible, writes its position into the field, no separators
+constexpr DWORD CALENDAR_WINDOW_STYLE = WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD BUTTON_STYLE = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW;
+constexpr DWORD YEAR_EDIT_STYLE = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+// The spin writes its position into the field, without thousands separators.
+constexpr DWORD YEAR_SPIN_STYLE = WS_VISIBLE | UDS_SETBUDDYINT | UDS_NOTHOUSANDS;
 // Posted to itself after the first paint: write the cascade place.
 constexpr UINT WM_STORECASCADE = WM_APP + 1;
 

@@ -100,7 +100,7 @@ void CCalendarWnd::DrawFrame(CDC* pDC, const RECT& rect)
 
 void CCalendarWnd::DrawHeading(CDC* pDC)
 {
-    const bool bJapanese = GetCalendarApp()->m_nLanguage == 0;
+    const bool bJapanese = GetCalendarApp()->m_nLanguage == LANGUAGE_JAPANESE;
     const LCID locale = bJapanese ? LOCALE_SYSTEM_DEFAULT : LOCALE_ENGLISH_US;
     const char* pszPicture = bJapanese ? HEADING_PICTURE_JAPANESE : HEADING_PICTURE_ENGLISH;
     const int nSize = m_month.FormatDate(locale, 0, pszPicture, nullptr, 0, 0);
@@ -131,9 +131,9 @@ void CCalendarWnd::DrawDays(CDC* pDC)
     for (WORD d = 1; d <= m_month.m_nDaysInMonth; ++d) {
         const RECT cell = m_layout.DayCell(m_month.m_nFirstWeekday, d);
         const BOOL bToday = m_month.IsToday(d);
-        if (pApp->m_nTodaysFace == 0 && bToday)
+        if (pApp->m_nTodaysFace == TODAYS_FACE_BOX && bToday)
             pDC->Rectangle(&cell);
-        if (pApp->m_nTodaysFace == 1 && bToday)
+        if (pApp->m_nTodaysFace == TODAYS_FACE_COLOUR && bToday)
             pDC->SetTextColor(pApp->m_crTodayColor);
         else if (m_month.IsHoliday(d))
             pDC->SetTextColor(pApp->m_crHolidayColor);
@@ -178,7 +178,7 @@ void CCalendarWnd::UpdateTitle()
         SetWindowText(strTitle);
         return;
     }
-    const bool bJapanese = pApp->m_nLanguage == 0;
+    const bool bJapanese = pApp->m_nLanguage == LANGUAGE_JAPANESE;
     char szCaption[32] = "";
     m_month.FormatDate(bJapanese ? LOCALE_SYSTEM_DEFAULT : LOCALE_ENGLISH_US, 0,
                        bJapanese ? CAPTION_PICTURE_JAPANESE : CAPTION_PICTURE_ENGLISH, szCaption, sizeof(szCaption),

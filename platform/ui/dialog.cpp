@@ -21,9 +21,8 @@
 
 namespace {
 
-// The type bits of static and button styles.
+// The type bits of static styles.
 constexpr DWORD kStaticTypeMask = 0x0000001F;
-constexpr DWORD kButtonTypeMask = 0x0000000F;
 
 // a * b / c rounded to the nearest integer, halves away from zero, as the system's
 // MulDiv does.
@@ -212,7 +211,7 @@ std::unique_ptr<CWnd> CreateDialogItem(const DialogItem& item, const RECT& rect,
     case DlgItemKind::DefPushButton: {
         auto pButton = std::make_unique<CButton>();
         const DWORD type = item.kind == DlgItemKind::DefPushButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-        if (!pButton->Create(item.pszText, (dwStyle & ~kButtonTypeMask) | type, rect, pDialog,
+        if (!pButton->Create(item.pszText, (dwStyle & ~BS_TYPEMASK) | type, rect, pDialog,
                              static_cast<UINT>(item.nID)))
             return nullptr;
         pButton->SetWindowText(item.pszText);
@@ -254,7 +253,7 @@ std::unique_ptr<CWnd> CreateDialogItem(const DialogItem& item, const RECT& rect,
     case DlgItemKind::RadioButton: {
         auto pButton = std::make_unique<CButton>();
         const DWORD type = item.kind == DlgItemKind::CheckBox ? BS_AUTOCHECKBOX : BS_AUTORADIOBUTTON;
-        if (!pButton->Create(item.pszText, (dwStyle & ~kButtonTypeMask) | type, rect, pDialog,
+        if (!pButton->Create(item.pszText, (dwStyle & ~BS_TYPEMASK) | type, rect, pDialog,
                              static_cast<UINT>(item.nID)))
             return nullptr;
         pButton->SetWindowText(item.pszText);
@@ -285,7 +284,7 @@ std::unique_ptr<CWnd> CreateDialogItem(const DialogItem& item, const RECT& rect,
 
 bool IsPushButton(const CWnd* pWnd)
 {
-    const DWORD type = pWnd->GetStyle() & kButtonTypeMask;
+    const DWORD type = pWnd->GetStyle() & BS_TYPEMASK;
     return dynamic_cast<const CButton*>(pWnd) && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
 }
 
@@ -789,7 +788,7 @@ namespace {
 
 bool IsRadioButton(const CWnd* pWnd)
 {
-    const DWORD type = pWnd->GetStyle() & kButtonTypeMask;
+    const DWORD type = pWnd->GetStyle() & BS_TYPEMASK;
     return dynamic_cast<const CButton*>(pWnd) && (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON);
 }
 

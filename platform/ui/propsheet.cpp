@@ -33,8 +33,6 @@ constexpr int kButtonGapY = 7;
 // tabs.
 constexpr int kHelpButtonCx = 12;
 
-constexpr DWORD kButtonTypeMask = 0x0000000F;
-
 int MulDivRound(int a, int b, int c)
 {
     return c == 0 ? 0 : static_cast<int>((static_cast<long long>(a) * b + c / 2) / c);
@@ -75,7 +73,7 @@ protected:
 
 bool IsPushButton(const CWnd* pWnd)
 {
-    const DWORD type = pWnd->GetStyle() & kButtonTypeMask;
+    const DWORD type = pWnd->GetStyle() & BS_TYPEMASK;
     return dynamic_cast<const CButton*>(pWnd) && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
 }
 

@@ -598,13 +598,6 @@ void CWnd::GetWindowText(CString& rString) const
     rString = (m_pWidget->isWindow() ? m_pWidget->windowTitle() : ControlText()).toStdString();
 }
 
-int CWnd::GetWindowTextLength() const
-{
-    CString text;
-    GetWindowText(text);
-    return text.GetLength();
-}
-
 void CWnd::SetControlText(const QString& text)
 {
     m_pWidget->setWindowTitle(text);

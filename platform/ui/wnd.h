@@ -274,7 +274,6 @@ public:
 
     void SetWindowText(LPCSTR lpszString);
     void GetWindowText(CString& rString) const;
-    int GetWindowTextLength() const;
 
     // Marks lpRect (the whole client area when null) for repainting. With bErase the
     // region is first erased (OnEraseBkgnd) before OnPaint draws it.
