@@ -153,8 +153,9 @@ cell_pixels() {  # day, "red" or "dark"
   local index=$(( $1 - 1 ))
   local x=$(( 4 + (index % 7) * 24 )) y=$(( 17 + (1 + index / 7) * 15 ))
   import -window "$window" -crop "24x15+${x}+${y}" -depth 8 txt:- |
-    awk -v want="$2" 'match($0, /#[0-9A-Fa-f]{6}/) {
-        h = substr($0, RSTART + 1, 6); r = strtonum("0x" substr(h, 1, 2)); g = strtonum("0x" substr(h, 3, 2)); b = strtonum("0x" substr(h, 5, 2))
+    awk -v want="$2" 'function hex(s) { return 16 * (index("0123456789abcdef", substr(s, 1, 1)) - 1) + index("0123456789abcdef", substr(s, 2, 1)) - 1 }
+      match($0, /#[0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f]/) {
+        h = tolower(substr($0, RSTART + 1, 6)); r = hex(substr(h, 1, 2)); g = hex(substr(h, 3, 2)); b = hex(substr(h, 5, 2))
         if (want == "red" && r > 180 && g < 90 && b < 90) n++
         if (want == "dark" && r < 90 && g < 90 && b < 90) n++
       } END { print n + 0 }'
