@@ -11,6 +11,12 @@ inline constexpr const char* KIVANTA_CONFIG_KEY = "Software\\Kivanta\\Config";
 // The class string given to every key the program creates.
 inline constexpr const char* KIVANTA_KEY_CLASS = "Application Per-User Data";
 
+// The values of the settings the program tells apart by number.
+constexpr int LANGUAGE_JAPANESE = 0;   // "Language"
+constexpr int LANGUAGE_ENGLISH = 1;
+constexpr int TODAYS_FACE_BOX = 0;     // "Today'sFace": a box around today's cell
+constexpr int TODAYS_FACE_COLOUR = 1;  // today's number in the today colour
+
 class CCalendarSheet;
 
 class CCalendarApp : public CWinApp {
@@ -50,8 +56,8 @@ public:
     // The settings, each standing for the stored value named in its comment.
     int m_nMemoTime = 5;                  // "MemoTime": pop-up delay in tenths of a second
     int m_nDispToday = 0;                 // "DispToday": 1 shows today's date in the caption
-    int m_nTodaysFace = 0;                // "Today'sFace": 0 box, 1 colour
-    int m_nLanguage = 0;                  // "Language": 0 Japanese, 1 English
+    int m_nTodaysFace = TODAYS_FACE_BOX;  // "Today'sFace": TODAYS_FACE_BOX or TODAYS_FACE_COLOUR
+    int m_nLanguage = LANGUAGE_JAPANESE;  // "Language": LANGUAGE_JAPANESE or LANGUAGE_ENGLISH
     BOOL m_bDayOff[7] = {1, 0, 0, 0, 0, 0, 1};  // weekly days off, 0 Sunday to 6 Saturday
     CString m_strTypeFace;                // "TypeFace": calendar font face
     CString m_strPointSize;               // "PointSize": calendar font size in points, as digits

@@ -70,7 +70,8 @@ void BM_HoverTick(benchmark::State& state)
     CCalendarWnd* pWnd = window.m_pWnd;
     window.m_pWnd->m_month.SetYear(2026);
     RECT cell{};
-    POINT inside{pWnd->m_rectGrid.left + 2 * pWnd->m_nCellWidth + 3, pWnd->m_rectGrid.top + 3 * pWnd->m_nCellHeight + 3};
+    const RECT dayCell = pWnd->m_layout.CellRect(3, 2);
+    POINT inside{dayCell.left + 3, dayCell.top + 3};
     pWnd->ClientToScreen(&inside);
     AfxSetCursorPosForTesting(&inside);
     pWnd->RestartMemoTimer();

@@ -1,31 +1,9 @@
 // The month model: today, the shown month and its weekday arithmetic.
 #include "calendar/calendarmonth.h"
 
+#include "calendar/civildate.h"
 #include "platform/core/clock.h"
 #include "platform/core/datefmt.h"
-
-const WORD CCalendarMonth::s_firstDayOffset[2][13] = {
-    {0, 0, 3, 3, 6, 1, 4, 6, 2, 5, 0, 3, 5},
-    {0, 0, 3, 4, 0, 2, 5, 0, 3, 6, 1, 4, 6},
-};
-
-namespace {
-
-BOOL IsLeap(LONG nYear)
-{
-    return (nYear % 4 == 0 && (nYear % 100 != 0 || nYear % 400 == 0)) ? 1 : 0;
-}
-
-// Days from 1 January of nFrom to 1 January of nTo (nFrom <= nTo).
-LONG DaysBetweenNewYears(LONG nFrom, LONG nTo)
-{
-    LONG nDays = 0;
-    for (LONG y = nFrom; y < nTo; ++y)
-        nDays += 365 + IsLeap(y);
-    return nDays;
-}
-
-}  // namespace
 
 void CCalendarMonth::Initialize()
 {
@@ -41,24 +19,15 @@ void CCalendarMonth::Refresh()
 
 void CCalendarMonth::CalcYear()
 {
-    const LONG nYear = m_stShown.wYear;
-    m_bLeapYear = IsLeap(nYear);
-    if (nYear >= BASE_YEAR)
-        m_nJan1Weekday = static_cast<WORD>(DaysBetweenNewYears(BASE_YEAR, nYear) % 7);
-    else
-        m_nJan1Weekday = static_cast<WORD>((7 - DaysBetweenNewYears(nYear, BASE_YEAR) % 7) % 7);
+    const int nYear = m_stShown.wYear;
+    m_bLeapYear = IsLeapYear(nYear) ? 1 : 0;
+    m_nJan1Weekday = WeekdayOfDate(nYear, 1, 1);
 }
 
 void CCalendarMonth::CalcMonth()
 {
-    const WORD nMonth = m_stShown.wMonth;
-    m_nFirstWeekday = static_cast<WORD>((m_nJan1Weekday + s_firstDayOffset[m_bLeapYear == 1 ? 1 : 0][nMonth]) % 7);
-    if (nMonth == 2)
-        m_nDaysInMonth = m_bLeapYear == 1 ? 29 : 28;
-    else if (nMonth <= 7)
-        m_nDaysInMonth = (nMonth % 2 == 1) ? 31 : 30;
-    else
-        m_nDaysInMonth = (nMonth % 2 == 0) ? 31 : 30;
+    m_nFirstWeekday = WeekdayOfDate(m_stShown.wYear, m_stShown.wMonth, 1);
+    m_nDaysInMonth = static_cast<WORD>(DaysInMonth(m_stShown.wYear, m_stShown.wMonth));
 }
 
 void CCalendarMonth::YearChanged()

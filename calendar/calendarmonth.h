@@ -11,7 +11,6 @@
 
 constexpr LONG MIN_YEAR = 1851;
 constexpr LONG MAX_YEAR = 2150;
-constexpr LONG BASE_YEAR = 1984;  // 1 January 1984 is a Sunday
 
 // The weekday pattern in which only Sunday is chosen.
 constexpr DWORD SUNDAY_PATTERN = 0x10204081;
@@ -44,9 +43,6 @@ public:
     WORD m_nNationalYear = 0;
     UINT m_nDayNameIds[12][31] = {};
 
-    // Days from 1 January to the 1st of each month, modulo 7; row 0 ordinary years,
-    // row 1 leap years, column 0 unused so that months index from 1.
-    static const WORD s_firstDayOffset[2][13];
     // Day masks of the fixed-date national holidays, January to December.
     static const DWORD s_nationalHolidays[12];
     // Named days per month (index 0 January). The equinox entries are rewritten for

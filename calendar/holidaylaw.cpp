@@ -2,22 +2,12 @@
 #include "calendar/holidaylaw.h"
 
 #include "calendar/calendarmonth.h"
+#include "calendar/civildate.h"
 #include "res/resource.h"
 
 #include <cstring>
 
 namespace {
-
-BOOL IsLeapYear(int nYear)
-{
-    return (nYear % 4 == 0 && (nYear % 100 != 0 || nYear % 400 == 0)) ? 1 : 0;
-}
-
-int DaysInMonth(int nYear, int nMonth)
-{
-    static constexpr int s_days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return nMonth == 2 && IsLeapYear(nYear) ? 29 : s_days[nMonth - 1];
-}
 
 // Dates packed as yyyymmdd, for comparing with the days the law's rules begin.
 constexpr long DateKey(int nYear, int nMonth, int nDay)
@@ -178,16 +168,13 @@ void ComputeTableYear(WORD nYear, NationalHolidayYear& year)
     std::memset(&year, 0, sizeof(year));
     const WORD v = VernalEquinoxDay(nYear);
     const WORD a = AutumnalEquinoxDay(nYear);
-    const int nJan1 = WeekdayOfDate(nYear, 1, 1);
-    const int nLeap = IsLeapYear(nYear);
     for (int m = 1; m <= 12; ++m) {
         DWORD dwNational = CCalendarMonth::s_nationalHolidays[m - 1];
         if (m == 3)
             dwNational |= DWORD(1) << (v - 1);
         if (m == 9)
             dwNational |= DWORD(1) << (a - 1);
-        const WORD w = static_cast<WORD>((nJan1 + CCalendarMonth::s_firstDayOffset[nLeap][m]) % 7);
-        const DWORD dwSundays = CCalendarMonth::RotateWeekPattern(SUNDAY_PATTERN, w);
+        const DWORD dwSundays = CCalendarMonth::RotateWeekPattern(SUNDAY_PATTERN, WeekdayOfDate(nYear, m, 1));
         year.dwDays[m - 1] = dwNational | ((dwSundays & dwNational) << 1);
 
         const HolidayNameList& list = CCalendarMonth::s_holidayNames[m - 1];
@@ -252,16 +239,6 @@ void ComputeLawYear(WORD nYear, NationalHolidayYear& year)
 }
 
 }  // namespace
-
-WORD WeekdayOfDate(int nYear, int nMonth, int nDay)
-{
-    // Days from 1 March of year 0, so that the leap day ends the counted year.
-    const int y = nMonth <= 2 ? nYear - 1 : nYear;
-    const int m = nMonth <= 2 ? nMonth + 9 : nMonth - 3;
-    const long nDays = 365L * y + y / 4 - y / 100 + y / 400 + (153 * m + 2) / 5 + nDay - 1;
-    // 1 March of year 0 was a Wednesday.
-    return static_cast<WORD>((nDays + 3) % 7);
-}
 
 void AddLawRestDays(int nYear, LawDayKind* pKinds)
 {

@@ -3,6 +3,7 @@
 // Holidays page all take them from here.
 #pragma once
 
+#include "calendar/civildate.h"  // the weekdays and month lengths the law counts in
 #include "platform/core/windef.h"
 
 // The two rule sets, as the setting "HolidayRules" stores them.
@@ -60,9 +61,6 @@ enum LawDayKind : BYTE {
 // from 1 January (365 or 366 of them) with its national holidays marked already.
 // A substitute for a holiday late in a month lands in the next month.
 void AddLawRestDays(int nYear, LawDayKind* pKinds);
-
-// The weekday (0 Sunday) of a date of the Gregorian calendar.
-WORD WeekdayOfDate(int nYear, int nMonth, int nDay);
 
 // The day in March and in September of the equinoxes of nYear, worked out from
 // the year; the same under both rule sets.

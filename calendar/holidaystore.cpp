@@ -2,6 +2,7 @@
 // the days whose computed mark is inverted, together with the weekly pattern and
 // the holiday rule set the masks were recorded against.
 #include "calendar/calendarmonth.h"
+#include "calendar/civildate.h"
 #include "calendar/holidaykey.h"
 #include "calendar/holidaylaw.h"
 
@@ -111,7 +112,7 @@ void CCalendarMonth::RebaseHolidayOverrides()
         FormatHolidayMonthValue(szMonth, i);
         if (RegReadDword(key, szMonth, pdwMask) != ERROR_SUCCESS)
             return FALSE;
-        const WORD w = static_cast<WORD>((m_nJan1Weekday + s_firstDayOffset[m_bLeapYear == 1 ? 1 : 0][i]) % 7);
+        const WORD w = WeekdayOfDate(m_stShown.wYear, i, 1);
         // The overrides of every day whose computed mark changed are dropped: the
         // new rule now gives those days their mark by itself. First the weekdays
         // whose day-off status changed, then, with the new weekly days off, the

@@ -67,7 +67,7 @@ void CCalendarWnd::OnTimer(UINT_PTR)
         // day to the caption and to today's mark.
         if (m_month.CheckToday()) {
             UpdateTitle();
-            InvalidateRect(&m_rectGrid, FALSE);
+            InvalidateRect(&m_layout.rectGrid, FALSE);
         }
         return;
     }

@@ -1,6 +1,7 @@
 #include "props/holidayspage.h"
 
 #include "calendar/calendarmonth.h"
+#include "calendar/civildate.h"
 #include "calendar/holidaylaw.h"
 #include "calendar/koyomi.h"
 #include "platform/core/clock.h"
@@ -16,8 +17,6 @@ namespace {
 // The radio buttons in template order, which fixes their indices.
 constexpr int BUTTON_LAW = 0;
 constexpr int BUTTON_TABLE = 1;
-
-const char* const s_weekdayNames[7] = {"日", "月", "火", "水", "木", "金", "土"};
 
 // The 暦注 check boxes and the bit of Koyomi each stands for.
 const struct {
@@ -110,7 +109,7 @@ void CHolidaysPage::FillList(int nRules)
         strName.LoadString(entry.nNameId);
         char szDate[48];
         std::snprintf(szDate, sizeof(szDate), "%d月%d日 (%s) ", int(entry.nMonth), int(entry.nDay),
-                      s_weekdayNames[entry.nWeekday % 7]);
+                      WEEKDAY_NAMES_JAPANESE[entry.nWeekday % 7]);
         CString strLine(szDate);
         strLine += strName;
         pList->AddString(strLine);

@@ -2,6 +2,7 @@
 
 #include "app/calendarapp.h"
 #include "calendar/calendarmonth.h"
+#include "calendar/civildate.h"
 #include "calendar/koyomi.h"
 #include "memo/memostore.h"
 #include "platform/core/registry.h"
@@ -13,18 +14,6 @@
 #include <cstdio>
 
 namespace {
-
-bool IsLeap(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-// The longest a month can be; 29 for February, which has it in leap years.
-int LongestMonth(int month)
-{
-    static const int days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return days[month - 1];
-}
 
 icaltimetype Date(int year, int month, int day)
 {
@@ -153,7 +142,7 @@ std::string WriteIcs(const std::vector<CIcsMemo>& memos, const std::vector<CIcsH
     for (const CIcsMemo& memo : memos) {
         const bool leapDay = memo.nMonth == 2 && memo.nDay == 29;
         int year = nFirstYear;
-        while (leapDay && !IsLeap(year))
+        while (leapDay && !IsLeapYear(year))
             ++year;
         std::snprintf(uid, sizeof uid, "memo-%02d%02d@kivanta", memo.nMonth, memo.nDay);
         icalcomponent* event = DayEvent(uid, stamp, Date(year, memo.nMonth, memo.nDay), memo.strText);

@@ -1,14 +1,13 @@
 #include "window/calendarlayout.h"
 
+#include "app/calendarapp.h"
+#include "calendar/civildate.h"
 #include "platform/ui/gdi.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-const char* const s_weekdayNamesJapanese[7] = {"日", "月", "火", "水", "木", "金", "土"};
-const char* const s_weekdayNamesEnglish[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 // Room on either side of the widest English name.
 constexpr int WEEKDAY_NAME_SPACING = 4;
@@ -51,17 +50,53 @@ CalendarLayout ComputeCalendarLayout(int nAveCharWidth, bool bVariablePitch, int
     return l;
 }
 
+RECT CalendarLayout::CellRect(int row, int col) const
+{
+    const int x = rectGrid.left + col * nCellWidth;
+    const int y = rectGrid.top + row * nCellHeight;
+    return RECT{x, y, x + nCellWidth, y + nCellHeight};
+}
+
+RECT CalendarLayout::DayCell(int nFirstWeekday, int nDay) const
+{
+    const int nIndex = nFirstWeekday + nDay - 1;
+    return CellRect(1 + nIndex / 7, nIndex % 7);
+}
+
+int CalendarLayout::DayAt(POINT pt, int nFirstWeekday, int nDaysInMonth, RECT* pCell) const
+{
+    const bool bInGrid =
+        pt.x >= rectGrid.left && pt.x < rectGrid.right && pt.y >= rectGrid.top && pt.y < rectGrid.bottom;
+    if (!bInGrid || nCellWidth <= 0 || nCellHeight <= 0)
+        return 0;
+    const int row = (pt.y - rectGrid.top) / nCellHeight;
+    if (row == 0)
+        return 0;  // the weekday names
+    const int col = (pt.x - rectGrid.left) / nCellWidth;
+    const int nDay = (row - 1) * 7 + col - nFirstWeekday + 1;
+    if (nDay < 1 || nDay > nDaysInMonth)
+        return 0;  // before the 1st or after the last day
+    if (pCell)
+        *pCell = CellRect(row, col);
+    return nDay;
+}
+
+POINT TextAnchor(const RECT& r)
+{
+    return POINT{(r.left + r.right) / 2, r.top};
+}
+
 const char* const* WeekdayNames(int nLanguage)
 {
-    return nLanguage == 0 ? s_weekdayNamesJapanese : s_weekdayNamesEnglish;
+    return nLanguage == LANGUAGE_JAPANESE ? WEEKDAY_NAMES_JAPANESE : WEEKDAY_NAMES_ENGLISH;
 }
 
 int WeekdayNamesCellWidth(CDC* pDC, int nLanguage)
 {
-    if (nLanguage == 0 || !pDC)
+    if (nLanguage == LANGUAGE_JAPANESE || !pDC)
         return 0;
     int nWidest = 0;
-    for (const char* pszName : s_weekdayNamesEnglish)
+    for (const char* pszName : WEEKDAY_NAMES_ENGLISH)
         nWidest = std::max<int>(nWidest, pDC->GetTextExtent(pszName, static_cast<int>(std::strlen(pszName))).cx);
     return nWidest + WEEKDAY_NAME_SPACING;
 }

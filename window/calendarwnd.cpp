@@ -17,10 +17,11 @@
 namespace {
 
 constexpr const char* POSITION_KEY = "Software\\Kivanta\\Config\\Position";
-constexpr DWORD CALENDAR_WINDOW_STYLE = 0x02CA0000;  // clip children, caption, system menu, minimise box
-constexpr DWORD BUTTON_STYLE = 0x5001000B;           // child, visible, tab stop, owner-drawn
-constexpr DWORD YEAR_EDIT_STYLE = 0x50010000;        // child, visible, tab stop
-constexpr DWORD YEAR_SPIN_STYLE = 0x10000082;        // visible, writes its position into the field, no separators
+constexpr DWORD CALENDAR_WINDOW_STYLE = WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD BUTTON_STYLE = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW;
+constexpr DWORD YEAR_EDIT_STYLE = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+// The spin writes its position into the field, without thousands separators.
+constexpr DWORD YEAR_SPIN_STYLE = WS_VISIBLE | UDS_SETBUDDYINT | UDS_NOTHOUSANDS;
 // Posted to itself after the first paint: write the cascade place.
 constexpr UINT WM_STORECASCADE = WM_APP + 1;
 
@@ -162,8 +163,6 @@ void CCalendarWnd::LayoutWindow(int bFirst)
     const int m = GetCalendarApp()->IsWindowsNT() ? 2 : 0;
     const CalendarLayout layout = ComputeCalendarLayout(tm.tmAveCharWidth, (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0,
                                                         tm.tmHeight, tm.tmExternalLeading, m, nMinCellWidth);
-    m_nCellWidth = layout.nCellWidth;
-    m_nCellHeight = layout.nCellHeight;
 
     CRect rectWindow(0, 0, layout.sizeClient.cx, layout.sizeClient.cy);
     CalcWindowRect(&rectWindow);
@@ -178,11 +177,7 @@ void CCalendarWnd::LayoutWindow(int bFirst)
         MoveWindow(rectNow.left, rectNow.top, rectWindow.Width(), rectWindow.Height(), TRUE);
     }
 
-    m_rectFrame = layout.rectFrame;
-    m_rectGrid = layout.rectGrid;
-    m_rectLeftMargin = layout.rectLeftMargin;
-    m_rectRightMargin = layout.rectRightMargin;
-    m_rectBottom = layout.rectBottom;
+    m_layout = layout;
 
     if (bFirst) {
         m_btnHolidayMode.Create(nullptr, BUTTON_STYLE, layout.rectHolidayMode, this, ID_HOLIDAY_MODE);
@@ -203,20 +198,13 @@ void CCalendarWnd::LayoutWindow(int bFirst)
 
 void CCalendarWnd::LayoutTopRow(int bFirst)
 {
-    RECT rc;
-    GetClientRect(&rc);
-    const int cw = m_nCellWidth;
-    const int ch = m_nCellHeight;
-    const CRect rectPrev(rc.left, rc.top, cw, ch);
-    const CRect rectNext(rc.right - cw, rc.top, rc.right, ch);
     if (bFirst) {
-        m_btnPrevMonth.Create(nullptr, BUTTON_STYLE, rectPrev, this, ID_PREV_MONTH);
-        m_btnNextMonth.Create(nullptr, BUTTON_STYLE, rectNext, this, ID_NEXT_MONTH);
+        m_btnPrevMonth.Create(nullptr, BUTTON_STYLE, m_layout.rectPrevMonth, this, ID_PREV_MONTH);
+        m_btnNextMonth.Create(nullptr, BUTTON_STYLE, m_layout.rectNextMonth, this, ID_NEXT_MONTH);
     } else {
-        m_btnPrevMonth.MoveWindow(&rectPrev, TRUE);
-        m_btnNextMonth.MoveWindow(&rectNext, TRUE);
+        m_btnPrevMonth.MoveWindow(&m_layout.rectPrevMonth, TRUE);
+        m_btnNextMonth.MoveWindow(&m_layout.rectNextMonth, TRUE);
     }
-    m_rectTitle = RECT{rc.left + cw, rc.top, rc.right - cw, ch};
 }
 
 void CCalendarWnd::LoadPosition(RECT* prc)

@@ -1,8 +1,8 @@
 // CCalendarWnd: the calendar's main window.
 //
-// Owns the month model, the fonts, the cell metrics and every rectangle used for
-// drawing and hit testing, and the child controls. The class is split by concern:
-// calendarwnd.cpp (members, creation, fonts, layout, position),
+// Owns the month model, the fonts, the grid model (the cell metrics and every
+// rectangle used for drawing and hit testing), and the child controls. The class
+// is split by concern: calendarwnd.cpp (members, creation, fonts, layout, position),
 // calendarwnd_paint.cpp (drawing and caption), calendarwnd_input.cpp (commands).
 #pragma once
 
@@ -12,6 +12,7 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/wnd.h"
 #include "window/calendarbutton.h"
+#include "window/calendarlayout.h"
 #include "window/yearedit.h"
 
 class CMemoWnd;
@@ -64,12 +65,8 @@ public:
     void OnHolidayMode();
     void OnExit();
 
-    RECT m_rectGrid{};
-    RECT m_rectFrame{};
-    RECT m_rectTitle{};
-    RECT m_rectRightMargin{};
-    RECT m_rectLeftMargin{};
-    RECT m_rectBottom{};
+    // The grid model: cell size and every rectangle drawn in or hit-tested.
+    CalendarLayout m_layout;
     POINT m_ptLastCursor{};
     UINT m_nMemoTimer = 0;
     CMemoWnd* m_pMemoWnd = nullptr;
@@ -82,8 +79,6 @@ public:
     CSpinButtonCtrl m_spinYear;
     CYearEdit m_editYear;
     DWORD m_dwMemoMap = 0;
-    int m_nCellHeight = 0;
-    int m_nCellWidth = 0;
     CCalendarMonth m_month;
 
 protected:

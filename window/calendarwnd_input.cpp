@@ -79,8 +79,8 @@ void CCalendarWnd::OnPrevYear()
 void CCalendarWnd::RefreshMonth()
 {
     m_spinYear.SendMessage(UDM_SETPOS, 0, static_cast<LPARAM>(MAKELONG(m_month.m_stShown.wYear, 0)));
-    InvalidateRect(&m_rectTitle, TRUE);
-    InvalidateRect(&m_rectGrid, FALSE);
+    InvalidateRect(&m_layout.rectTitle, TRUE);
+    InvalidateRect(&m_layout.rectGrid, FALSE);
 }
 
 void CCalendarWnd::OnHolidayMode()
@@ -96,28 +96,7 @@ void CCalendarWnd::OnExit()
 
 WORD CCalendarWnd::HitTestDay(POINT point, RECT* pCell) const
 {
-    if (!PtInRect(&m_rectGrid, point) || m_nCellWidth <= 0 || m_nCellHeight <= 0)
-        return 0;
-    RECT rectClient;
-    GetClientRect(&rectClient);
-    const int x = point.x - (m_rectGrid.left - rectClient.left);
-    const int y = point.y - (m_rectGrid.top - rectClient.top);
-    const WORD row = static_cast<WORD>(y / m_nCellHeight);
-    if (row == 0)
-        return 0;  // the weekday names
-    const WORD col = static_cast<WORD>(x / m_nCellWidth);
-    if (col < m_month.m_nFirstWeekday && row == 1)
-        return 0;  // before the 1st
-    const WORD day = static_cast<WORD>((row - 1) * 7 + col - m_month.m_nFirstWeekday + 1);
-    if (day > m_month.m_nDaysInMonth)
-        return 0;
-    if (pCell) {
-        pCell->left = m_rectGrid.left + col * m_nCellWidth;
-        pCell->top = m_rectGrid.top + row * m_nCellHeight;
-        pCell->right = pCell->left + m_nCellWidth;
-        pCell->bottom = pCell->top + m_nCellHeight;
-    }
-    return day;
+    return static_cast<WORD>(m_layout.DayAt(point, m_month.m_nFirstWeekday, m_month.m_nDaysInMonth, pCell));
 }
 
 void CCalendarWnd::OnRButtonUp(UINT nFlags, CPoint point)
@@ -139,7 +118,7 @@ void CCalendarWnd::OnRButtonUp(UINT nFlags, CPoint point)
         const DWORD dwShown = m_month.m_dwHolidays;
         const LONG lError = m_month.ToggleHoliday(day);
         if (lError == ERROR_SUCCESS && ((dwShown ^ m_month.m_dwHolidays) & ~(DWORD(1) << (day - 1))) != 0)
-            InvalidateRect(&m_rectGrid, FALSE);
+            InvalidateRect(&m_layout.rectGrid, FALSE);
         else if (lError == ERROR_SUCCESS)
             InvalidateRect(&rectCell, FALSE);
         else
@@ -184,8 +163,8 @@ BOOL CCalendarWnd::OnCommand(WPARAM wParam, LPARAM lParam)
             return FALSE;
         }
         m_spinYear.SendMessage(UDM_SETPOS, 0, static_cast<LPARAM>(MAKELONG(wYear, 0)));
-        InvalidateRect(&m_rectTitle, TRUE);
-        InvalidateRect(&m_rectGrid, FALSE);
+        InvalidateRect(&m_layout.rectTitle, TRUE);
+        InvalidateRect(&m_layout.rectGrid, FALSE);
         return TRUE;
     }
     return CWnd::OnCommand(wParam, lParam);
@@ -199,8 +178,8 @@ BOOL CCalendarWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         const WORD wYear = static_cast<WORD>(pUpDown->iPos + pUpDown->iDelta);
         if (!m_month.SetYear(wYear))
             return TRUE;
-        InvalidateRect(&m_rectTitle, TRUE);
-        InvalidateRect(&m_rectGrid, FALSE);
+        InvalidateRect(&m_layout.rectTitle, TRUE);
+        InvalidateRect(&m_layout.rectGrid, FALSE);
         return FALSE;
     }
     return CWnd::OnNotify(wParam, lParam, pResult);

@@ -56,9 +56,9 @@ void CCalendarWnd::OnPaint()
     dc.SelectObject(&brushBack);
     dc.SelectObject(&penToday);
 
-    DrawFrame(&dc, m_rectFrame);
-    FillFrameCorners(&dc, m_rectFrame);
-    dc.FillRect(&m_rectGrid, &brushBack);
+    DrawFrame(&dc, m_layout.rectFrame);
+    FillFrameCorners(&dc, m_layout.rectFrame);
+    dc.FillRect(&m_layout.rectGrid, &brushBack);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextAlign(TA_CENTER | TA_TOP);
     DrawHeading(&dc);
@@ -100,7 +100,7 @@ void CCalendarWnd::DrawFrame(CDC* pDC, const RECT& rect)
 
 void CCalendarWnd::DrawHeading(CDC* pDC)
 {
-    const bool bJapanese = GetCalendarApp()->m_nLanguage == 0;
+    const bool bJapanese = GetCalendarApp()->m_nLanguage == LANGUAGE_JAPANESE;
     const LCID locale = bJapanese ? LOCALE_SYSTEM_DEFAULT : LOCALE_ENGLISH_US;
     const char* pszPicture = bJapanese ? HEADING_PICTURE_JAPANESE : HEADING_PICTURE_ENGLISH;
     const int nSize = m_month.FormatDate(locale, 0, pszPicture, nullptr, 0, 0);
@@ -109,9 +109,8 @@ void CCalendarWnd::DrawHeading(CDC* pDC)
     std::vector<char> heading(static_cast<size_t>(nSize));
     if (m_month.FormatDate(locale, 0, pszPicture, heading.data(), nSize, 0) <= 0)
         return;
-    RECT rc;
-    GetClientRect(&rc);
-    pDC->TextOut(rc.right / 2, rc.top, heading.data(), nSize - 1);
+    const POINT pt = TextAnchor(m_layout.rectTitle);
+    pDC->TextOut(pt.x, pt.y, heading.data(), nSize - 1);
 }
 
 void CCalendarWnd::DrawWeekdayNames(CDC* pDC)
@@ -120,26 +119,21 @@ void CCalendarWnd::DrawWeekdayNames(CDC* pDC)
     const char* const* names = WeekdayNames(pApp->m_nLanguage);
     for (int i = 0; i < 7; ++i) {
         pDC->SetTextColor(pApp->m_bDayOff[i] == 1 ? pApp->m_crHolidayColor : pApp->m_crOrdinaryColor);
-        pDC->TextOut(m_rectGrid.left + i * m_nCellWidth + m_nCellWidth / 2, m_rectGrid.top, names[i],
-                     TextBytes(names[i]));
+        const POINT pt = TextAnchor(m_layout.CellRect(0, i));
+        pDC->TextOut(pt.x, pt.y, names[i], TextBytes(names[i]));
     }
 }
 
 void CCalendarWnd::DrawDays(CDC* pDC)
 {
     CCalendarApp* pApp = GetCalendarApp();
-    const int cw = m_nCellWidth;
-    const int ch = m_nCellHeight;
-    int row = 1;
-    int col = m_month.m_nFirstWeekday;
     DWORD bit = 1;
     for (WORD d = 1; d <= m_month.m_nDaysInMonth; ++d) {
+        const RECT cell = m_layout.DayCell(m_month.m_nFirstWeekday, d);
         const BOOL bToday = m_month.IsToday(d);
-        if (pApp->m_nTodaysFace == 0 && bToday) {
-            pDC->Rectangle(m_rectGrid.left + col * cw, m_rectGrid.top + row * ch, m_rectGrid.left + (col + 1) * cw,
-                           m_rectGrid.top + (row + 1) * ch);
-        }
-        if (pApp->m_nTodaysFace == 1 && bToday)
+        if (pApp->m_nTodaysFace == TODAYS_FACE_BOX && bToday)
+            pDC->Rectangle(&cell);
+        if (pApp->m_nTodaysFace == TODAYS_FACE_COLOUR && bToday)
             pDC->SetTextColor(pApp->m_crTodayColor);
         else if (m_month.IsHoliday(d))
             pDC->SetTextColor(pApp->m_crHolidayColor);
@@ -148,14 +142,8 @@ void CCalendarWnd::DrawDays(CDC* pDC)
 
         char szDay[8];
         const int n = std::snprintf(szDay, sizeof(szDay), (m_dwMemoMap & bit) ? "%d*" : "%d", int(d));
-        pDC->TextOut(m_rectGrid.left + col * cw + cw / 2, m_rectGrid.top + row * ch, szDay, n);
-
-        if (col == 6) {
-            col = 0;
-            ++row;
-        } else {
-            ++col;
-        }
+        const POINT pt = TextAnchor(cell);
+        pDC->TextOut(pt.x, pt.y, szDay, n);
         bit <<= 1;
     }
 }
@@ -166,7 +154,7 @@ BOOL CCalendarWnd::OnEraseBkgnd(CDC* pDC)
     CBrush* pOldBrush = pDC->SelectObject(&brush);
     RECT rectClip;
     pDC->GetClipBox(&rectClip);
-    const RECT* strips[4] = {&m_rectTitle, &m_rectBottom, &m_rectLeftMargin, &m_rectRightMargin};
+    const RECT* strips[4] = {&m_layout.rectTitle, &m_layout.rectBottom, &m_layout.rectLeftMargin, &m_layout.rectRightMargin};
     for (int i = 0; i < 4; ++i) {
         const RECT& r = *strips[i];
         // The side margins are empty on a system without them.
@@ -190,7 +178,7 @@ void CCalendarWnd::UpdateTitle()
         SetWindowText(strTitle);
         return;
     }
-    const bool bJapanese = pApp->m_nLanguage == 0;
+    const bool bJapanese = pApp->m_nLanguage == LANGUAGE_JAPANESE;
     char szCaption[32] = "";
     m_month.FormatDate(bJapanese ? LOCALE_SYSTEM_DEFAULT : LOCALE_ENGLISH_US, 0,
                        bJapanese ? CAPTION_PICTURE_JAPANESE : CAPTION_PICTURE_ENGLISH, szCaption, sizeof(szCaption),

@@ -21,8 +21,6 @@ namespace {
 
 using CButtonWidget = CWndWidgetT<QPushButton>;
 
-constexpr DWORD kButtonTypeMask = 0x0000000F;
-
 // A check box; a click changes its state only when it is automatic.
 class CCheckBoxWidget : public CWndWidgetT<QCheckBox> {
 public:
@@ -149,7 +147,7 @@ BOOL CButton::Create(LPCSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* 
 
 QWidget* CButton::CreateWidget(QWidget* pParent)
 {
-    const DWORD type = GetStyle() & kButtonTypeMask;
+    const DWORD type = GetStyle() & BS_TYPEMASK;
     if (IsCheckType(type) || IsRadioType(type)) {
         QAbstractButton* pState = nullptr;
         CWndWidgetBase* pBase = nullptr;
@@ -179,7 +177,7 @@ QWidget* CButton::CreateWidget(QWidget* pParent)
     if (GetStyle() & BS_OWNERDRAW) {
         pButton->setAttribute(Qt::WA_OpaquePaintEvent);
     }
-    if ((GetStyle() & kButtonTypeMask) == BS_DEFPUSHBUTTON)
+    if ((GetStyle() & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
         pButton->setDefault(true);
     if (!(GetStyle() & WS_TABSTOP))
         pButton->setFocusPolicy(Qt::ClickFocus);
@@ -190,7 +188,7 @@ void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
 
 bool CButton::HandlePaintEvent(const QRegion& region)
 {
-    if ((GetStyle() & kButtonTypeMask) != BS_OWNERDRAW)
+    if ((GetStyle() & BS_TYPEMASK) != BS_OWNERDRAW)
         return false;
     CDC dc;
     if (!dc.BeginPaintOn(GetWidget(), region))
@@ -225,7 +223,7 @@ QString CButton::ControlText() const
 
 int CButton::GetCheck() const
 {
-    const DWORD type = GetStyle() & kButtonTypeMask;
+    const DWORD type = GetStyle() & BS_TYPEMASK;
     auto* pButton = static_cast<QAbstractButton*>(GetWidget());
     if (!pButton || !(IsCheckType(type) || IsRadioType(type)))
         return BST_UNCHECKED;
@@ -234,7 +232,7 @@ int CButton::GetCheck() const
 
 void CButton::SetCheck(int nCheck)
 {
-    const DWORD type = GetStyle() & kButtonTypeMask;
+    const DWORD type = GetStyle() & BS_TYPEMASK;
     auto* pButton = static_cast<QAbstractButton*>(GetWidget());
     if (pButton && (IsCheckType(type) || IsRadioType(type)))
         pButton->setChecked(nCheck != BST_UNCHECKED);

@@ -13,6 +13,8 @@ class QLineEdit;
 constexpr DWORD BS_PUSHBUTTON = 0x00000000;
 constexpr DWORD BS_DEFPUSHBUTTON = 0x00000001;
 constexpr DWORD BS_OWNERDRAW = 0x0000000B;
+// The bits of a button style that give its kind (push button, check box ...).
+constexpr DWORD BS_TYPEMASK = 0x0000000F;
 
 // Notification codes.
 constexpr WORD BN_CLICKED = 0;

@@ -1,3 +1,6 @@
+// CDialog: dialog templates and dialog units, the items a template makes, creation
+// from a template, the modal run, and the dialog's handlers. Data exchange with
+// the items (DDX_*) is in dataexchange.cpp.
 #include "platform/ui/dialog.h"
 
 #include "platform/ui/combobox.h"
@@ -21,9 +24,8 @@
 
 namespace {
 
-// The type bits of static and button styles.
+// The type bits of static styles.
 constexpr DWORD kStaticTypeMask = 0x0000001F;
-constexpr DWORD kButtonTypeMask = 0x0000000F;
 
 // a * b / c rounded to the nearest integer, halves away from zero, as the system's
 // MulDiv does.
@@ -212,7 +214,7 @@ std::unique_ptr<CWnd> CreateDialogItem(const DialogItem& item, const RECT& rect,
     case DlgItemKind::DefPushButton: {
         auto pButton = std::make_unique<CButton>();
         const DWORD type = item.kind == DlgItemKind::DefPushButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-        if (!pButton->Create(item.pszText, (dwStyle & ~kButtonTypeMask) | type, rect, pDialog,
+        if (!pButton->Create(item.pszText, (dwStyle & ~BS_TYPEMASK) | type, rect, pDialog,
                              static_cast<UINT>(item.nID)))
             return nullptr;
         pButton->SetWindowText(item.pszText);
@@ -254,7 +256,7 @@ std::unique_ptr<CWnd> CreateDialogItem(const DialogItem& item, const RECT& rect,
     case DlgItemKind::RadioButton: {
         auto pButton = std::make_unique<CButton>();
         const DWORD type = item.kind == DlgItemKind::CheckBox ? BS_AUTOCHECKBOX : BS_AUTORADIOBUTTON;
-        if (!pButton->Create(item.pszText, (dwStyle & ~kButtonTypeMask) | type, rect, pDialog,
+        if (!pButton->Create(item.pszText, (dwStyle & ~BS_TYPEMASK) | type, rect, pDialog,
                              static_cast<UINT>(item.nID)))
             return nullptr;
         pButton->SetWindowText(item.pszText);
@@ -285,7 +287,7 @@ std::unique_ptr<CWnd> CreateDialogItem(const DialogItem& item, const RECT& rect,
 
 bool IsPushButton(const CWnd* pWnd)
 {
-    const DWORD type = pWnd->GetStyle() & kButtonTypeMask;
+    const DWORD type = pWnd->GetStyle() & BS_TYPEMASK;
     return dynamic_cast<const CButton*>(pWnd) && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
 }
 
@@ -729,111 +731,4 @@ std::vector<CWnd*> CDialog::GetGroupItems(int nIDFirst) const
         group.push_back(pItem.get());
     }
     return group;
-}
-
-CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
-    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd)
-{
-}
-
-CWnd* CDataExchange::PrepareCtrl(int nIDC)
-{
-    CWnd* pCtrl = m_pDlgWnd ? m_pDlgWnd->GetDlgItem(nIDC) : nullptr;
-    if (!pCtrl)
-        Fail();
-    return pCtrl;
-}
-
-void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
-{
-    if (!pDX || pDX->HasFailed())
-        return;
-    CWnd* pCtrl = pDX->PrepareCtrl(nIDC);
-    if (!pCtrl)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        pCtrl->GetWindowText(value);
-    else
-        pCtrl->SetWindowText(value);
-}
-
-void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
-{
-    if (!pDX || pDX->HasFailed())
-        return;
-    CWnd* pCtrl = pDX->PrepareCtrl(nIDC);
-    if (!pCtrl)
-        return;
-    if (!pDX->m_bSaveAndValidate) {
-        CString text;
-        text.Format("%d", value);
-        pCtrl->SetWindowText(text);
-        return;
-    }
-    CString text;
-    pCtrl->GetWindowText(text);
-    bool bOk = false;
-    const int nValue = QString::fromStdString(text.str()).trimmed().toInt(&bOk, 10);
-    if (!bOk) {
-        // The user is taken back to the field to correct it.
-        pCtrl->SetFocus();
-        if (auto* pEdit = qobject_cast<QLineEdit*>(pCtrl->GetWidget()))
-            pEdit->selectAll();
-        pDX->Fail();
-        return;
-    }
-    value = nValue;
-}
-
-namespace {
-
-bool IsRadioButton(const CWnd* pWnd)
-{
-    const DWORD type = pWnd->GetStyle() & kButtonTypeMask;
-    return dynamic_cast<const CButton*>(pWnd) && (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON);
-}
-
-}  // namespace
-
-void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
-{
-    if (!pDX || pDX->HasFailed())
-        return;
-    if (!pDX->PrepareCtrl(nIDC))
-        return;
-    auto* pDlg = dynamic_cast<CDialog*>(pDX->m_pDlgWnd);
-    if (!pDlg) {
-        pDX->Fail();
-        return;
-    }
-    if (pDX->m_bSaveAndValidate)
-        value = -1;
-    int nIndex = 0;
-    for (CWnd* pItem : pDlg->GetGroupItems(nIDC)) {
-        if (!IsRadioButton(pItem))
-            continue;
-        if (pDX->m_bSaveAndValidate) {
-            if (pItem->SendMessage(BM_GETCHECK) == BST_CHECKED)
-                value = nIndex;
-        } else {
-            pItem->SendMessage(BM_SETCHECK, nIndex == value ? BST_CHECKED : BST_UNCHECKED);
-        }
-        ++nIndex;
-    }
-}
-
-void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
-{
-    if (!pDX || pDX->HasFailed())
-        return;
-    CWnd* pCtrl = pDX->PrepareCtrl(nIDC);
-    if (!pCtrl)
-        return;
-    if (pDX->m_bSaveAndValidate) {
-        value = static_cast<int>(pCtrl->SendMessage(BM_GETCHECK));
-        return;
-    }
-    if (value < 0 || value > 2)
-        value = 0;
-    pCtrl->SendMessage(BM_SETCHECK, static_cast<WPARAM>(value));
 }

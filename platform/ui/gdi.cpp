@@ -228,11 +228,6 @@ void CDC::EndPaint()
     m_pPainter = nullptr;
 }
 
-void CDC::SetClipRegion(const QRegion& rgnClip)
-{
-    m_rgnClip = rgnClip;
-}
-
 POINT CDC::SetViewportOrg(int x, int y)
 {
     return std::exchange(m_ptOrigin, POINT{x, y});

@@ -217,9 +217,6 @@ public:
     // Ends the painter of BeginPaintOn, or lets go of the attached painter. The DC
     // keeps its selected objects and can be attached again.
     void EndPaint();
-    // Limits further drawing to rgnClip, in device coordinates (not moved by the
-    // origin); an empty region removes the limit.
-    void SetClipRegion(const QRegion& rgnClip);
     // Makes logical (0, 0) fall on device point (x, y); returns the previous
     // origin.
     POINT SetViewportOrg(int x, int y);

@@ -33,8 +33,6 @@ constexpr int kButtonGapY = 7;
 // tabs.
 constexpr int kHelpButtonCx = 12;
 
-constexpr DWORD kButtonTypeMask = 0x0000000F;
-
 int MulDivRound(int a, int b, int c)
 {
     return c == 0 ? 0 : static_cast<int>((static_cast<long long>(a) * b + c / 2) / c);
@@ -75,7 +73,7 @@ protected:
 
 bool IsPushButton(const CWnd* pWnd)
 {
-    const DWORD type = pWnd->GetStyle() & kButtonTypeMask;
+    const DWORD type = pWnd->GetStyle() & BS_TYPEMASK;
     return dynamic_cast<const CButton*>(pWnd) && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
 }
 
@@ -149,6 +147,27 @@ void FocusFirstControl(CPropertyPage* pPage)
     pFirst->setFocus(Qt::TabFocusReason);
     if (auto* pEdit = qobject_cast<QLineEdit*>(pFirst))
         pEdit->selectAll();
+}
+
+// The page area that fits the largest of the pages, each measured in its own font.
+bool MeasurePages(const std::vector<CPropertyPage*>& pages, SIZE* pSize)
+{
+    int cxPage = 0;
+    int cyPage = 0;
+    for (CPropertyPage* pPage : pages) {
+        const DialogTemplate* t = pPage->GetTemplate();
+        if (!t)
+            return false;
+        CFont font;
+        if (!CreatePageFont(font, *t))
+            return false;
+        RECT rc{0, 0, t->cx, t->cy};
+        AfxMapDialogRect(&rc, AfxGetDialogBaseUnits(&font));
+        cxPage = std::max<int>(cxPage, rc.right);
+        cyPage = std::max<int>(cyPage, rc.bottom);
+    }
+    *pSize = SIZE{cxPage, cyPage};
+    return true;
 }
 
 }  // namespace
@@ -355,22 +374,9 @@ BOOL CPropertySheet::CreateSheetWindow()
     if (!pFirst || !CreatePageFont(m_font, *pFirst))
         return FALSE;
     m_sizeBaseUnits = AfxGetDialogBaseUnits(&m_font);
-
-    // The page area fits the largest page, each measured in its own font.
-    int cxPage = 0;
-    int cyPage = 0;
-    for (CPropertyPage* pPage : m_pages) {
-        const DialogTemplate* t = pPage->GetTemplate();
-        if (!t)
-            return FALSE;
-        CFont font;
-        if (!CreatePageFont(font, *t))
-            return FALSE;
-        RECT rc{0, 0, t->cx, t->cy};
-        AfxMapDialogRect(&rc, AfxGetDialogBaseUnits(&font));
-        cxPage = std::max<int>(cxPage, rc.right);
-        cyPage = std::max<int>(cyPage, rc.bottom);
-    }
+    SIZE sizePage{};
+    if (!MeasurePages(m_pages, &sizePage))
+        return FALSE;
 
     CString strCaption;
     strCaption.LoadString(m_nIDCaption);
@@ -390,6 +396,29 @@ BOOL CPropertySheet::CreateSheetWindow()
     // it was, as a dialog's face does.
     GetWidget()->setFocusPolicy(Qt::NoFocus);
 
+    const bool bHelpButton = (cs.dwExStyle & WS_EX_CONTEXTHELP) != 0;
+    RECT rcFrame{};
+    if (!CreateTabRow(sizePage, bHelpButton, &rcFrame))
+        return FALSE;
+    int yBottom = 0;
+    if (!CreateSheetButtons(rcFrame, &yBottom))
+        return FALSE;
+
+    const int cxClient = rcFrame.right + DluX(kMarginX, m_sizeBaseUnits);
+    const int cyClient = yBottom + DluY(kMarginY, m_sizeBaseUnits);
+    QWidget* pWidget = GetWidget();
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint;
+    if (bHelpButton)
+        flags |= Qt::WindowContextHelpButtonHint;
+    pWidget->setWindowFlags(flags);
+    pWidget->setFixedSize(cxClient, cyClient);
+    pWidget->setWindowModality(Qt::WindowModal);
+    return TRUE;
+}
+
+BOOL CPropertySheet::CreateTabRow(SIZE sizePage, bool bHelpButton, RECT* prcFrame)
+{
     const SIZE bu = m_sizeBaseUnits;
     auto pTabs = std::make_unique<CSheetTabCtrl>();
     if (!pTabs->Create(RECT{0, 0, 1, 1}, this))
@@ -403,12 +432,12 @@ BOOL CPropertySheet::CreateSheetWindow()
     const int nFrame = GetWidget()->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
     const int x0 = DluX(kMarginX, bu);
     const int y0 = DluY(kMarginY, bu);
-    const RECT rcFrame{x0, y0 + cyTabs, x0 + cxPage + 2 * nFrame, y0 + cyTabs + cyPage + 2 * nFrame};
+    const RECT rcFrame{x0, y0 + cyTabs, x0 + sizePage.cx + 2 * nFrame, y0 + cyTabs + sizePage.cy + 2 * nFrame};
     m_rectPage = RECT{rcFrame.left + nFrame, rcFrame.top + nFrame, rcFrame.right - nFrame, rcFrame.bottom - nFrame};
     // A clicked tab keeps the focus, so that the arrow keys go on from it.
     pTabs->GetWidget()->setFocusPolicy(Qt::StrongFocus);
-    int cxTabs = cxPage;
-    if (cs.dwExStyle & WS_EX_CONTEXTHELP) {
+    int cxTabs = sizePage.cx;
+    if (bHelpButton) {
         // Window managers draw no "?" on the caption: the sheet carries its own, at
         // the right end of the tab row. Like the caption's, it never takes the
         // focus, so F1 still asks about the focused control.
@@ -422,7 +451,7 @@ BOOL CPropertySheet::CreateSheetWindow()
         pHelp->GetWidget()->setFocusPolicy(Qt::NoFocus);
         pHelp->GetWidget()->setToolTip(QStringLiteral("ﾍﾙﾌﾟ"));
         m_buttons.push_back(std::move(pHelp));
-        cxTabs = std::max(0, cxPage - cxHelp - DluX(kButtonGapX, bu));
+        cxTabs = std::max(0, static_cast<int>(sizePage.cx) - cxHelp - DluX(kButtonGapX, bu));
     }
     pTabs->MoveWindow(x0 + nFrame, y0, cxTabs, cyTabs, FALSE);
     QObject::connect(pTabs->TabBar(), &QTabBar::currentChanged, GetWidget(), [this, alive = m_alive](int nIndex) {
@@ -430,8 +459,14 @@ BOOL CPropertySheet::CreateSheetWindow()
             OnTabChanged(nIndex);
     });
     m_pTabCtrl = std::move(pTabs);
+    *prcFrame = rcFrame;
+    return TRUE;
+}
 
+BOOL CPropertySheet::CreateSheetButtons(const RECT& rcFrame, int* pyBottom)
+{
     // OK, Cancel and Apply, right-aligned beneath the pages.
+    const SIZE bu = m_sizeBaseUnits;
     const int cxButton = DluX(kButtonCx, bu);
     const int cyButton = DluY(kButtonCy, bu);
     const int cxGap = DluX(kButtonGapX, bu);
@@ -456,17 +491,7 @@ BOOL CPropertySheet::CreateSheetWindow()
         m_buttons.push_back(std::move(pButton));
         x += cxButton + cxGap;
     }
-
-    const int cxClient = rcFrame.right + x0;
-    const int cyClient = yButtons + cyButton + y0;
-    QWidget* pWidget = GetWidget();
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                            Qt::WindowCloseButtonHint;
-    if (cs.dwExStyle & WS_EX_CONTEXTHELP)
-        flags |= Qt::WindowContextHelpButtonHint;
-    pWidget->setWindowFlags(flags);
-    pWidget->setFixedSize(cxClient, cyClient);
-    pWidget->setWindowModality(Qt::WindowModal);
+    *pyBottom = yButtons + cyButton;
     return TRUE;
 }
 

@@ -162,6 +162,11 @@ private:
     // Takes a page that is being destroyed off the list.
     void ForgetPage(CPropertyPage* pPage);
     BOOL CreateSheetWindow();
+    // CreateSheetWindow's steps: the tabs (and the "?" button) above the page area
+    // of sizePage, whose frame goes to *prcFrame; the OK, Cancel and Apply buttons
+    // beneath the frame, whose bottom edge goes to *pyBottom.
+    BOOL CreateTabRow(SIZE sizePage, bool bHelpButton, RECT* prcFrame);
+    BOOL CreateSheetButtons(const RECT& rcFrame, int* pyBottom);
     // Creates page nPage's window inside the page area, if it has none yet.
     BOOL CreatePageWindow(int nPage);
     void ShowPage(int nPage);

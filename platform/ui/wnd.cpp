@@ -1,3 +1,6 @@
+// CWnd, the window itself: classes, creation and destruction, geometry, state,
+// painting, timers, and the cursor and desktop. Its messages (Qt's events turned
+// into handler calls, sending and posting, default handlers) are in wndmsg.cpp.
 #include "platform/ui/wnd.h"
 
 #include "platform/ui/gdi.h"
@@ -7,17 +10,8 @@
 #include "platform/ui/x11place.h"
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QContextMenuEvent>
 #include <QCursor>
-#include <QFocusEvent>
-#include <QHelpEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPaintEvent>
 #include <QScreen>
-#include <QTimerEvent>
-#include <QWhatsThis>
 
 #include <optional>
 #include <string>
@@ -36,6 +30,40 @@ std::map<std::string, WndClass>& Classes()
 {
     static std::map<std::string, WndClass> classes;
     return classes;
+}
+
+// A registered class by name; the defaults for a name not registered or none.
+WndClass FindClass(LPCSTR lpszClassName)
+{
+    if (lpszClassName) {
+        auto it = Classes().find(lpszClassName);
+        if (it != Classes().end())
+            return it->second;
+    }
+    return WndClass{};
+}
+
+// A new top-level window's frame as its style asks, its caption and its icon.
+void DecorateTopLevel(QWidget* pWidget, DWORD dwStyle, LPCSTR lpszWindowName, const WndClass& wndClass)
+{
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+    if (dwStyle & WS_POPUP) {
+        flags = Qt::ToolTip | Qt::FramelessWindowHint;
+    } else {
+        if ((dwStyle & WS_CAPTION) == WS_CAPTION)
+            flags |= Qt::WindowTitleHint;
+        if (dwStyle & WS_SYSMENU)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (dwStyle & WS_MINIMIZEBOX)
+            flags |= Qt::WindowMinimizeButtonHint;
+        if (dwStyle & WS_MAXIMIZEBOX)
+            flags |= Qt::WindowMaximizeButtonHint;
+    }
+    pWidget->setWindowFlags(flags);
+    if (lpszWindowName)
+        pWidget->setWindowTitle(QString::fromUtf8(lpszWindowName));
+    if (wndClass.hIcon)
+        pWidget->setWindowIcon(AfxLoadIcon(wndClass.hIcon));
 }
 
 std::optional<RECT> g_desktopOverride;
@@ -77,26 +105,6 @@ RECT ToRect(const QRect& r)
 QRect ToQRect(const RECT& r)
 {
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
-UINT MouseFlags(const QMouseEvent* e)
-{
-    UINT flags = 0;
-    if (e->buttons() & Qt::LeftButton)
-        flags |= MK_LBUTTON;
-    if (e->buttons() & Qt::RightButton)
-        flags |= MK_RBUTTON;
-    if (e->modifiers() & Qt::ShiftModifier)
-        flags |= MK_SHIFT;
-    if (e->modifiers() & Qt::ControlModifier)
-        flags |= MK_CONTROL;
-    return flags;
-}
-
-CPoint MousePoint(const QMouseEvent* e)
-{
-    const QPoint p = e->position().toPoint();
-    return CPoint(p.x(), p.y());
 }
 
 }  // namespace
@@ -164,6 +172,11 @@ QWidget* CWnd::CreateWidget(QWidget* pParent)
     return pWidget;
 }
 
+bool CWnd::IsPlainWindow() const
+{
+    return dynamic_cast<CPlainWidget*>(m_pWidget.data()) != nullptr;
+}
+
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                     CWnd* pParentWnd, UINT nID, LPVOID lpParam)
 {
@@ -180,12 +193,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
     if (bChild && (!hWndParent || !hWndParent->m_pWidget))
         return FALSE;
 
-    WndClass wndClass;
-    if (lpszClassName) {
-        auto it = Classes().find(lpszClassName);
-        if (it != Classes().end())
-            wndClass = it->second;
-    }
+    const WndClass wndClass = FindClass(lpszClassName);
     m_dwStyle = dwStyle;
     m_dwExStyle = dwExStyle;
     m_dwClassStyle = wndClass.nStyle;
@@ -198,39 +206,13 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
         return FALSE;
     m_pWidget = pWidget;
 
-    if (!bChild) {
-        Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
-        if (dwStyle & WS_POPUP) {
-            flags = Qt::ToolTip | Qt::FramelessWindowHint;
-        } else {
-            if ((dwStyle & WS_CAPTION) == WS_CAPTION)
-                flags |= Qt::WindowTitleHint;
-            if (dwStyle & WS_SYSMENU)
-                flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-            if (dwStyle & WS_MINIMIZEBOX)
-                flags |= Qt::WindowMinimizeButtonHint;
-            if (dwStyle & WS_MAXIMIZEBOX)
-                flags |= Qt::WindowMaximizeButtonHint;
-        }
-        pWidget->setWindowFlags(flags);
-        if (lpszWindowName)
-            pWidget->setWindowTitle(QString::fromUtf8(lpszWindowName));
-        if (wndClass.hIcon)
-            pWidget->setWindowIcon(AfxLoadIcon(wndClass.hIcon));
-    }
+    if (!bChild)
+        DecorateTopLevel(pWidget, dwStyle, lpszWindowName, wndClass);
     if (wndClass.hCursor == IDC_ARROW)
         pWidget->setCursor(Qt::ArrowCursor);
-
     if (bChild && lpszWindowName)
         SetControlText(QString::fromUtf8(lpszWindowName));
-    if (x != CW_USEDEFAULT && y != CW_USEDEFAULT)
-        pWidget->move(x, y);
-    if (nWidth != CW_USEDEFAULT && nHeight != CW_USEDEFAULT && nWidth > 0 && nHeight > 0) {
-        if (bChild)
-            pWidget->resize(nWidth, nHeight);
-        else
-            SetWindowPos(nullptr, 0, 0, nWidth, nHeight, SWP_NOMOVE | SWP_NOZORDER);
-    }
+    PlaceNewWidget(x, y, nWidth, nHeight);
     if (dwStyle & WS_DISABLED)
         pWidget->setEnabled(false);
     AfxInstallMessageFilter();
@@ -245,24 +227,41 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
     cs.cx = nWidth;
     cs.cy = nHeight;
     cs.hwndParent = hWndParent;
+    if (!CallOnCreate(&cs))
+        return FALSE;
+    if (bChild && (dwStyle & WS_VISIBLE))
+        m_pWidget->show();
+    return TRUE;
+}
+
+void CWnd::PlaceNewWidget(int x, int y, int nWidth, int nHeight)
+{
+    if (x != CW_USEDEFAULT && y != CW_USEDEFAULT)
+        m_pWidget->move(x, y);
+    if (nWidth != CW_USEDEFAULT && nHeight != CW_USEDEFAULT && nWidth > 0 && nHeight > 0) {
+        if (m_dwStyle & WS_CHILD)
+            m_pWidget->resize(nWidth, nHeight);
+        else
+            SetWindowPos(nullptr, 0, 0, nWidth, nHeight, SWP_NOMOVE | SWP_NOZORDER);
+    }
+}
+
+bool CWnd::CallOnCreate(CREATESTRUCT* pcs)
+{
     auto alive = m_alive;
     m_bCreating = true;
-    const int nCreated = OnCreate(&cs);
+    const int nCreated = OnCreate(pcs);
     if (!*alive)
-        return FALSE;
+        return false;
     m_bCreating = false;
     if (nCreated == -1) {
         // The object stays with its creator, which learns of the failure here.
         m_bCreating = true;
         DestroyWindow();
         m_bCreating = false;
-        return FALSE;
+        return false;
     }
-    if (!*alive || !m_pWidget)
-        return FALSE;
-    if (bChild && (dwStyle & WS_VISIBLE))
-        m_pWidget->show();
-    return TRUE;
+    return *alive && m_pWidget;
 }
 
 void CWnd::ForgetWidget()
@@ -561,13 +560,6 @@ void CWnd::GetWindowText(CString& rString) const
     rString = (m_pWidget->isWindow() ? m_pWidget->windowTitle() : ControlText()).toStdString();
 }
 
-int CWnd::GetWindowTextLength() const
-{
-    CString text;
-    GetWindowText(text);
-    return text.GetLength();
-}
-
 void CWnd::SetControlText(const QString& text)
 {
     m_pWidget->setWindowTitle(text);
@@ -645,436 +637,6 @@ bool CWnd::HandlePaintEvent(const QRegion& region)
         }
     }
     return true;
-}
-
-// ---------------------------------------------------------------------------
-// Messages
-
-bool AfxDispatchWidgetEvent(CWnd* pWnd, QEvent* pEvent)
-{
-    return pWnd->DispatchEvent(pEvent);
-}
-
-LRESULT CWnd::Default()
-{
-    m_bDefaultRequested = true;
-    return 0;
-}
-
-template <class Fn>
-bool CWnd::RunHandler(QEvent* pEvent, Fn&& fn)
-{
-    auto alive = m_alive;
-    const bool bSaved = m_bDefaultRequested;
-    m_bDefaultRequested = false;
-    QPointer<QWidget> pWidget = m_pWidget;
-    fn();
-    if (!*alive) {
-        // The handler destroyed the window; its widget goes its own way.
-        return true;
-    }
-    const bool bDefault = m_bDefaultRequested;
-    m_bDefaultRequested = bSaved;
-    if (bDefault && pWidget && pWidget == m_pWidget) {
-        if (auto* pBase = dynamic_cast<CWndWidgetBase*>(pWidget.data()))
-            pBase->DefaultEvent(pEvent);
-    }
-    return true;
-}
-
-bool CWnd::DispatchEvent(QEvent* pEvent)
-{
-    // A disabled window hears no input; the widget's own handling drops it.
-    if (m_pWidget && !m_pWidget->isEnabled()) {
-        switch (pEvent->type()) {
-        case QEvent::MouseMove:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ContextMenu:
-            return false;
-        default:
-            break;
-        }
-    }
-    switch (pEvent->type()) {
-    case QEvent::Paint:
-        return HandlePaintEvent(static_cast<QPaintEvent*>(pEvent)->region());
-    case QEvent::MouseMove: {
-        auto* e = static_cast<QMouseEvent*>(pEvent);
-        return RunHandler(pEvent, [&] { OnMouseMove(MouseFlags(e), MousePoint(e)); });
-    }
-    case QEvent::MouseButtonPress: {
-        auto* e = static_cast<QMouseEvent*>(pEvent);
-        if (e->button() == Qt::LeftButton)
-            return RunHandler(pEvent, [&] { OnLButtonDown(MouseFlags(e), MousePoint(e)); });
-        if (e->button() == Qt::RightButton)
-            return RunHandler(pEvent, [&] { OnRButtonDown(MouseFlags(e), MousePoint(e)); });
-        return false;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto* e = static_cast<QMouseEvent*>(pEvent);
-        if (e->button() == Qt::LeftButton)
-            return RunHandler(pEvent, [&] { OnLButtonUp(MouseFlags(e), MousePoint(e)); });
-        if (e->button() == Qt::RightButton)
-            return RunHandler(pEvent, [&] { OnRButtonUp(MouseFlags(e), MousePoint(e)); });
-        return false;
-    }
-    case QEvent::MouseButtonDblClick: {
-        auto* e = static_cast<QMouseEvent*>(pEvent);
-        if (e->button() != Qt::LeftButton)
-            return false;
-        if (m_dwClassStyle & CS_DBLCLKS)
-            return RunHandler(pEvent, [&] { OnLButtonDblClk(MouseFlags(e), MousePoint(e)); });
-        return RunHandler(pEvent, [&] { OnLButtonDown(MouseFlags(e), MousePoint(e)); });
-    }
-    case QEvent::ContextMenu: {
-        if (!IsPlainWindow())
-            return false;
-        // A click's context menu comes from OnRButtonUp's default processing; only
-        // the keyboard's request arrives here.
-        auto* e = static_cast<QContextMenuEvent*>(pEvent);
-        if (e->reason() == QContextMenuEvent::Keyboard)
-            RunHandler(pEvent, [&] { OnContextMenu(this, CPoint(-1, -1)); });
-        return true;
-    }
-    case QEvent::KeyPress: {
-        auto* e = static_cast<QKeyEvent*>(pEvent);
-        const UINT nRep = 1;
-        const UINT nFlags = e->isAutoRepeat() ? 0x4000 : 0;
-        const UINT vk = AfxVirtualKeyOf(e);
-        const QByteArray text = e->text().toUtf8();
-        bool bKeyDefault = true;
-        bool bCharDefault = true;
-        auto alive = m_alive;
-        RunHandler(pEvent, [&] {
-            m_bDefaultRequested = false;
-            OnKeyDown(vk, nRep, nFlags);
-            bKeyDefault = m_bDefaultRequested;
-            if (*alive && !text.isEmpty()) {
-                m_bDefaultRequested = false;
-                OnChar(AfxCharCodeOf(e), nRep, nFlags);
-                bCharDefault = m_bDefaultRequested;
-            }
-            m_bDefaultRequested = bKeyDefault && bCharDefault;
-        });
-        // Shift+F10 asks for the context menu, as the menu key does.
-        if (*alive && m_pWidget && IsPlainWindow() && bKeyDefault && vk == VK_F10 &&
-            (e->modifiers() & Qt::ShiftModifier))
-            OnContextMenu(this, CPoint(-1, -1));
-        // A key is the window's alone: it never travels on to the parent.
-        pEvent->accept();
-        return true;
-    }
-    case QEvent::KeyRelease: {
-        if (auto* pBase = dynamic_cast<CWndWidgetBase*>(m_pWidget.data()))
-            pBase->DefaultEvent(pEvent);
-        pEvent->accept();
-        return true;
-    }
-    case QEvent::FocusIn:
-        return RunHandler(pEvent, [&] { OnSetFocus(nullptr); });
-    case QEvent::FocusOut:
-        return RunHandler(pEvent, [&] { OnKillFocus(GetFocus()); });
-    case QEvent::Timer: {
-        const int qtId = static_cast<QTimerEvent*>(pEvent)->timerId();
-        for (const auto& [id, timerId] : m_timers) {
-            if (timerId == qtId) {
-                const UINT_PTR nIDEvent = id;
-                return RunHandler(pEvent, [&] { OnTimer(nIDEvent); });
-            }
-        }
-        return false;  // a timer of the widget's own
-    }
-    case QEvent::Close:
-        static_cast<QCloseEvent*>(pEvent)->ignore();
-        return RunHandler(pEvent, [&] { OnClose(); });
-    case QEvent::QueryWhatsThis:
-        // Every window of the program answers What's This, through WM_HELP.
-        pEvent->accept();
-        return true;
-    case QEvent::WhatsThis: {
-        // A click in What's This mode (the caption's "?" button, Shift+F1) asks
-        // for help on this window, as the system's WM_HELP does.
-        auto* e = static_cast<QHelpEvent*>(pEvent);
-        // Group boxes let clicks through to the window beneath; help still names them.
-        CWnd* pItem = this;
-        const QPoint local = m_pWidget->mapFromGlobal(e->globalPos());
-        for (QWidget* pChild : m_pWidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            CWnd* pChildWnd = FromWidget(pChild);
-            if (pChildWnd && pChildWnd->m_pParent == this && pChild->isVisible() &&
-                pChild->testAttribute(Qt::WA_TransparentForMouseEvents) && pChild->geometry().contains(local))
-                pItem = pChildWnd;
-        }
-        HELPINFO hi;
-        hi.iContextType = HELPINFO_WINDOW;
-        hi.iCtrlId = static_cast<int>(pItem->m_nID);
-        hi.hItemHandle = pItem;
-        hi.MousePos = POINT{e->globalPos().x(), e->globalPos().y()};
-        pItem->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
-        // The click ends the mode whether or not some window showed help.
-        if (QWhatsThis::inWhatsThisMode())
-            QWhatsThis::leaveWhatsThisMode();
-        pEvent->accept();
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
-LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return WindowProc(message, wParam, lParam);
-}
-
-BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (!m_pWidget)
-        return FALSE;
-    QPointer<QWidget> pWidget = m_pWidget;
-    // The widget is the context: when the window is destroyed first, the message
-    // is dropped instead of reaching a window that is gone.
-    QMetaObject::invokeMethod(
-        m_pWidget,
-        [pWidget, message, wParam, lParam] {
-            if (CWnd* pWnd = CWnd::FromWidget(pWidget); pWnd && pWnd->m_pWidget == pWidget)
-                pWnd->SendMessage(message, wParam, lParam);
-        },
-        Qt::QueuedConnection);
-    return TRUE;
-}
-
-BOOL CWnd::PostMessageAfterFirstPaint(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (!m_pWidget)
-        return FALSE;
-    if (m_bPaintedOnce)
-        return PostMessage(message, wParam, lParam);
-    MSG msg;
-    msg.hwnd = this;
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    m_afterFirstPaint.push_back(msg);
-    return TRUE;
-}
-
-LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_CLOSE:
-        OnClose();
-        return 0;
-    case WM_COMMAND:
-        return OnCommand(wParam, lParam);
-    case WM_NOTIFY: {
-        LRESULT result = 0;
-        OnNotify(wParam, lParam, &result);
-        return result;
-    }
-    case WM_CONTEXTMENU:
-        OnContextMenu(reinterpret_cast<CWnd*>(wParam),
-                      CPoint(static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam))),
-                             static_cast<int16_t>(HIWORD(static_cast<DWORD>(lParam)))));
-        return 0;
-    case WM_TIMER:
-        OnTimer(wParam);
-        return 0;
-    case WM_SETFONT:
-        SetFont(reinterpret_cast<CFont*>(wParam), static_cast<BOOL>(lParam));
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(m_pFont);
-    case WM_QUERYENDSESSION:
-        return OnQueryEndSession();
-    case WM_HELP:
-        return OnHelpInfo(reinterpret_cast<HELPINFO*>(lParam));
-    case WM_CHAR:
-        OnChar(static_cast<UINT>(wParam), LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)));
-        return 0;
-    case WM_KEYDOWN:
-        OnKeyDown(static_cast<UINT>(wParam), LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)));
-        return 0;
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP: {
-        // The point travels as two signed 16-bit client coordinates.
-        const CPoint point(static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam))),
-                           static_cast<int16_t>(HIWORD(static_cast<DWORD>(lParam))));
-        const UINT nFlags = static_cast<UINT>(wParam);
-        switch (message) {
-        case WM_MOUSEMOVE: OnMouseMove(nFlags, point); break;
-        case WM_LBUTTONDOWN: OnLButtonDown(nFlags, point); break;
-        case WM_LBUTTONUP: OnLButtonUp(nFlags, point); break;
-        case WM_LBUTTONDBLCLK: OnLButtonDblClk(nFlags, point); break;
-        case WM_RBUTTONDOWN: OnRButtonDown(nFlags, point); break;
-        default: OnRButtonUp(nFlags, point); break;
-        }
-        return 0;
-    }
-    default:
-        return 0;
-    }
-}
-
-BOOL CWnd::OnHelpInfo(HELPINFO* pHelpInfo)
-{
-    // Unanswered help requests climb to the parent, as the system's default does.
-    if (m_pParent && m_pParent->GetSafeHwnd())
-        return static_cast<BOOL>(m_pParent->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(pHelpInfo)));
-    return FALSE;
-}
-
-BOOL CWnd::PreTranslateMessage(MSG*)
-{
-    return FALSE;
-}
-
-BOOL CWnd::WalkPreTranslateTree(MSG* pMsg)
-{
-    auto alive = m_alive;
-    for (CWnd* pWnd = this; pWnd; pWnd = pWnd->m_pParent) {
-        if (pWnd->PreTranslateMessage(pMsg))
-            return TRUE;
-        if (!*alive)
-            return TRUE;
-    }
-    return FALSE;
-}
-
-// ---------------------------------------------------------------------------
-// Default handlers
-
-int CWnd::OnCreate(LPCREATESTRUCT)
-{
-    return 0;
-}
-
-void CWnd::OnDestroy()
-{
-    for (const auto& [id, timerId] : m_timers) {
-        if (m_pWidget)
-            m_pWidget->killTimer(timerId);
-    }
-    m_timers.clear();
-}
-
-void CWnd::PostNcDestroy() {}
-
-void CWnd::OnPaint()
-{
-    CPaintDC dc(this);
-}
-
-BOOL CWnd::OnEraseBkgnd(CDC*)
-{
-    return FALSE;
-}
-
-void CWnd::OnClose()
-{
-    DestroyWindow();
-}
-
-BOOL CWnd::OnQueryEndSession()
-{
-    return TRUE;
-}
-
-void CWnd::OnTimer(UINT_PTR) {}
-
-void CWnd::OnMouseMove(UINT, CPoint)
-{
-    Default();
-}
-
-void CWnd::OnLButtonDblClk(UINT, CPoint)
-{
-    Default();
-}
-
-void CWnd::OnLButtonDown(UINT, CPoint)
-{
-    Default();
-}
-
-void CWnd::OnLButtonUp(UINT, CPoint)
-{
-    Default();
-}
-
-void CWnd::OnRButtonDown(UINT, CPoint)
-{
-    Default();
-}
-
-void CWnd::OnRButtonUp(UINT, CPoint point)
-{
-    if (!IsPlainWindow()) {
-        Default();
-        return;
-    }
-    POINT pt = point;
-    ClientToScreen(&pt);
-    SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(this),
-                static_cast<LPARAM>(MAKELONG(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y))));
-}
-
-void CWnd::OnContextMenu(CWnd* pWnd, CPoint pos)
-{
-    // Unanswered, the request goes to the parent, as the system passes it on.
-    if (m_pParent)
-        m_pParent->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(pWnd),
-                               static_cast<LPARAM>(MAKELONG(static_cast<WORD>(pos.x), static_cast<WORD>(pos.y))));
-}
-
-void CWnd::OnKeyDown(UINT, UINT, UINT)
-{
-    Default();
-}
-
-void CWnd::OnChar(UINT, UINT, UINT)
-{
-    Default();
-}
-
-void CWnd::OnSetFocus(CWnd*)
-{
-    Default();
-}
-
-void CWnd::OnKillFocus(CWnd*)
-{
-    Default();
-}
-
-BOOL CWnd::OnCommand(WPARAM wParam, LPARAM)
-{
-    return OnCmdMsg(LOWORD(static_cast<DWORD>(wParam)), HIWORD(static_cast<DWORD>(wParam)));
-}
-
-BOOL CWnd::OnCmdMsg(UINT nID, int nCode)
-{
-    CWinApp* pApp = AfxGetApp();
-    if (pApp && pApp->m_pMainWnd == this)
-        return pApp->OnCmdMsg(nID, nCode);
-    return FALSE;
-}
-
-BOOL CWnd::OnNotify(WPARAM, LPARAM, LRESULT*)
-{
-    return FALSE;
-}
-
-bool CWnd::IsPlainWindow() const
-{
-    return dynamic_cast<CPlainWidget*>(m_pWidget.data()) != nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -20,8 +20,12 @@
 #include <memory>
 #include <vector>
 
+class QContextMenuEvent;
 class QEvent;
+class QHelpEvent;
 class QKeyEvent;
+class QMouseEvent;
+class QTimerEvent;
 class CWnd;
 class CDC;
 class CFont;
@@ -106,6 +110,9 @@ constexpr UINT SWP_NOMOVE = 0x0002;
 constexpr UINT SWP_NOZORDER = 0x0004;
 constexpr UINT SWP_NOREDRAW = 0x0008;
 constexpr UINT SWP_NOACTIVATE = 0x0010;
+
+// OnKeyDown's and OnChar's nFlags: the key was already down (it repeats).
+constexpr UINT KF_REPEAT = 0x4000;
 
 // Virtual keys.
 constexpr UINT VK_BACK = 0x08;
@@ -267,7 +274,6 @@ public:
 
     void SetWindowText(LPCSTR lpszString);
     void GetWindowText(CString& rString) const;
-    int GetWindowTextLength() const;
 
     // Marks lpRect (the whole client area when null) for repainting. With bErase the
     // region is first erased (OnEraseBkgnd) before OnPaint draws it.
@@ -370,10 +376,20 @@ private:
 
     // Qt events of the widget, turned into messages; true when the event was used.
     bool DispatchEvent(QEvent* pEvent);
+    // DispatchEvent's steps for the events that take more than a call.
+    bool DispatchMouseEvent(QMouseEvent* e);
+    bool DispatchContextMenuEvent(QContextMenuEvent* e);
+    bool DispatchKeyPress(QKeyEvent* e);
+    bool DispatchTimerEvent(QTimerEvent* e);
+    bool DispatchWhatsThis(QHelpEvent* e);
     // Runs a handler for a Qt event; when the handler asked for the default
     // processing (Default()), the widget's own handling of the event follows.
     template <class Fn>
     bool RunHandler(QEvent* pEvent, Fn&& fn);
+    // CreateEx's steps: the new widget's place and size, and OnCreate with what a
+    // failure there undoes; false when the window did not survive it.
+    void PlaceNewWidget(int x, int y, int nWidth, int nHeight);
+    bool CallOnCreate(CREATESTRUCT* pcs);
     void ForgetWidget();
 
     bool m_bDefaultRequested = false;

@@ -35,7 +35,7 @@ protected:
     bool event(QEvent* pEvent) override;
 };
 
-// Implemented in wnd.cpp: hands the event to CWnd::DispatchEvent.
+// Implemented in wndmsg.cpp: hands the event to CWnd::DispatchEvent.
 bool AfxDispatchWidgetEvent(CWnd* pWnd, QEvent* pEvent);
 
 template <class Base>

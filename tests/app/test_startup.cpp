@@ -67,8 +67,8 @@ TEST_F(StartupTest, FirstRunShowsTheWindowInTheFallbackFontAndStoresNoSettings)
     EXPECT_STREQ(theApp.m_strTypeFace, lf.lfFaceName);
     EXPECT_FALSE(theApp.m_strPointSize.IsEmpty());
     // Once the window has shown, its cascade place is stored, and still no setting.
-    QTest::qWaitFor([] { return ValueStored("Software\\Kivanta\\Config\\Position", "Left"); });
-    EXPECT_TRUE(ValueStored("Software\\Kivanta\\Config\\Position", "Left"));
+    EXPECT_TRUE(QTest::qWaitFor([] { return ValueStored("Software\\Kivanta\\Config\\Position", "Left"); }))
+        << "the cascade place was never stored";
     EXPECT_FALSE(ValueStored(KIVANTA_CONFIG_KEY, "TypeFace"));
 }
 

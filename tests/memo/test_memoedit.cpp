@@ -450,7 +450,7 @@ TEST_F(MemoEditorTest, DoubleClickOpensTheEditorOnlyOnADayInHolidaySettingMode)
         {"the weekday names", CentreOf(Cell(0, 3))},
         {"a blank cell before the 1st", CentreOf(Cell(1, 1))},
         {"a blank cell after the 31st", CentreOf(Cell(5, 5))},
-        {"the heading", CentreOf(m_pWnd->m_rectTitle)},
+        {"the heading", CentreOf(m_pWnd->m_layout.rectTitle)},
     };
     for (const auto& c : nowhere) {
         SCOPED_TRACE(c.name);

@@ -235,7 +235,7 @@ TEST_F(MemoPopupTest, NothingOffTheDays)
         CentreOf(Cell(0, 5)),              // the weekday names
         CentreOf(Cell(1, 0)),              // before the 1st
         CentreOf(Cell(6, 1)),              // after the 31st
-        CentreOf(m_pWnd->m_rectTitle),     // the heading, above the grid
+        CentreOf(m_pWnd->m_layout.rectTitle),     // the heading, above the grid
     };
     for (const POINT& pt : points) {
         MoveMouse(pt);

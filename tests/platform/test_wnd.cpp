@@ -7,7 +7,6 @@
 #include "tests/support/ime_testing.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -169,12 +168,16 @@ TEST(WndTest, NothingReachesAWindowAfterItsDestruction)
     QPointer<QWidget> widget = pWnd->GetWidget();
     pWnd->DestroyWindow();  // deletes the object
     EXPECT_EQ(deleted, 1);
-    // A tick or the posted message reaching the deleted object would crash here.
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 50)
-        Settle();
+    // A tick or the posted message reaching the deleted object would crash here. A
+    // window given the same after it is the sign that they would have come by now.
+    CProbeWnd witness;
+    ASSERT_TRUE(witness.Create());
+    ASSERT_EQ(witness.SetTimer(1, 5, nullptr), 1u);
+    witness.PostMessage(0x8001, 0, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !witness.m_posted.empty() && witness.m_ticks.size() >= 2; }, 2000));
+    Settle();
     EXPECT_TRUE(widget.isNull());
+    witness.DestroyWindow();
 }
 
 TEST(WndTest, TimersTickUntilKilledAndCanFailOnRequest)
@@ -188,8 +191,13 @@ TEST(WndTest, TimersTickUntilKilledAndCanFailOnRequest)
     EXPECT_TRUE(wnd.KillTimer(7));
     EXPECT_FALSE(wnd.KillTimer(7));
     wnd.m_ticks.clear();
-    QTest::qWait(20);
-    EXPECT_TRUE(wnd.m_ticks.empty());
+    // A second timer of the same interval: by its third tick the killed one would
+    // have ticked too.
+    EXPECT_EQ(wnd.SetTimer(9, 1, nullptr), 9u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wnd.m_ticks.size() >= 3; }, 2000));
+    EXPECT_TRUE(wnd.KillTimer(9));
+    for (UINT_PTR id : wnd.m_ticks)
+        EXPECT_EQ(id, 9u) << "the killed timer ticked";
 
     AfxSetTimerFailureForTesting(true);
     EXPECT_EQ(wnd.SetTimer(8, 10, nullptr), 0u);

@@ -52,7 +52,7 @@ TEST(FirstPaintTest, MessagesWaitForTheFirstPaintThenArriveInOrder)
 
     wnd.ShowWindow(SW_SHOW);
     wnd.UpdateWindow();
-    QTest::qWaitFor([&] { return wnd.m_probes.size() == 2; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wnd.m_probes.size() == 2; }));
     ASSERT_EQ(wnd.m_probes.size(), 2u);
     EXPECT_EQ(wnd.m_probes[0], (std::pair<WPARAM, int>{1, 1}));
     EXPECT_EQ(wnd.m_probes[1], (std::pair<WPARAM, int>{2, 1}));
@@ -60,7 +60,7 @@ TEST(FirstPaintTest, MessagesWaitForTheFirstPaintThenArriveInOrder)
     // Once it has painted, a message is queued at once, not handled within the call.
     EXPECT_TRUE(wnd.PostMessageAfterFirstPaint(WM_PROBE, 3));
     EXPECT_EQ(wnd.m_probes.size(), 2u);
-    QTest::qWaitFor([&] { return wnd.m_probes.size() == 3; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wnd.m_probes.size() == 3; }));
     ASSERT_EQ(wnd.m_probes.size(), 3u);
     EXPECT_EQ(wnd.m_probes[2].first, 3u);
     wnd.DestroyWindow();

@@ -140,7 +140,7 @@ TEST_F(ApplySettingsTest, ANewFontResizesFromTheTopLeftAndMovesTheSameControls)
         widgets.push_back(p->GetWidget());
         geometry.push_back(p->GetWidget()->geometry());
     }
-    const int nCellWidth = m_pWnd->m_nCellWidth;
+    const int nCellWidth = m_pWnd->m_layout.nCellWidth;
 
     CCalendarSheet sheet(IDS_PROPERTIES_CAPTION);
     Fill(sheet);
@@ -154,7 +154,7 @@ TEST_F(ApplySettingsTest, ANewFontResizesFromTheTopLeftAndMovesTheSameControls)
     EXPECT_EQ(after.top, before.top);
     EXPECT_GT(after.right - after.left, before.right - before.left);
     EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
-    EXPECT_GT(m_pWnd->m_nCellWidth, nCellWidth);
+    EXPECT_GT(m_pWnd->m_layout.nCellWidth, nCellWidth);
     EXPECT_EQ(App().m_strPointSize, strBigger);
     for (size_t i = 0; i < std::size(controls); ++i) {
         SCOPED_TRACE(i);

@@ -42,7 +42,26 @@ protected:
     // The cascade place is written from the message loop after the first paint.
     static void WaitForStoredLeft(LONG left)
     {
-        QTest::qWaitFor([left] { return StoredPosition("Left") == left; });
+        EXPECT_TRUE(QTest::qWaitFor([left] { return StoredPosition("Left") == left; }))
+            << "Left never became " << left;
+    }
+};
+
+// A calendar window that notes when a message posted to it after its first paint
+// arrives: behind the window's own, so by then that one has been handled.
+class CProbedCalendarWnd : public CCalendarWnd {
+public:
+    static constexpr UINT WM_PROBE = WM_APP + 40;
+    bool m_bProbeArrived = false;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_PROBE) {
+            m_bProbeArrived = true;
+            return 0;
+        }
+        return CCalendarWnd::WindowProc(message, wParam, lParam);
     }
 };
 
@@ -166,16 +185,16 @@ TEST_F(CalendarWindowCreationTest, LayoutFollowsTheFontOnBothSystems)
         const int cw = 3 * tm.tmAveCharWidth + 6;
         const int ch = tm.tmHeight + tm.tmExternalLeading + 2;
         const int m = bNT ? 2 : 0;
-        EXPECT_EQ(pWnd->m_nCellWidth, cw);
-        EXPECT_EQ(pWnd->m_nCellHeight, ch);
+        EXPECT_EQ(pWnd->m_layout.nCellWidth, cw);
+        EXPECT_EQ(pWnd->m_layout.nCellHeight, ch);
         RECT client;
         pWnd->GetClientRect(&client);
         EXPECT_EQ(client.right, 7 * cw + 2 * m + 4);
         EXPECT_EQ(client.bottom, 8 * ch + 28);
-        EXPECT_EQ(pWnd->m_rectLeftMargin.right - pWnd->m_rectLeftMargin.left, m);
+        EXPECT_EQ(pWnd->m_layout.rectLeftMargin.right - pWnd->m_layout.rectLeftMargin.left, m);
 
-        const int R = pWnd->m_rectFrame.right;
-        const int B = pWnd->m_rectFrame.bottom;
+        const int R = pWnd->m_layout.rectFrame.right;
+        const int B = pWnd->m_layout.rectFrame.bottom;
         struct Control {
             CWnd* pWnd;
             RECT expected;
@@ -285,15 +304,16 @@ TEST_F(CalendarWindowCreationTest, CascadePlaceIsStoredOnceTheWindowHasPainted)
 TEST_F(CalendarWindowCreationTest, ThePlaceSavedBeforeTheFirstPaintIsNotOverwritten)
 {
     StorePosition(100, 200, 300, 400);
-    auto* pWnd = new CCalendarWnd;
+    auto* pWnd = new CProbedCalendarWnd;
     m_pWnd = pWnd;
     App().m_pMainWnd = pWnd;
     pWnd->SetWindowPos(nullptr, 240, 180, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     // The session ends before the window has shown: where it is now is kept.
     EXPECT_TRUE(pWnd->SendMessage(WM_QUERYENDSESSION, 0, 0));
+    ASSERT_TRUE(pWnd->PostMessageAfterFirstPaint(CProbedCalendarWnd::WM_PROBE));
     pWnd->ShowWindow(SW_SHOWNORMAL);
     pWnd->UpdateWindow();
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([pWnd] { return pWnd->m_bProbeArrived; })) << "the window never painted";
     EXPECT_EQ(StoredPosition("Left"), 240);
     EXPECT_EQ(StoredPosition("Top"), 180);
 }

@@ -88,7 +88,7 @@ TEST_F(CalendarInputTest, HitTestMapsPointsToDaysAndCells)
     Open();
     Show(2025, 1);  // 1 January 2025 is a Wednesday
     ASSERT_EQ(m_pWnd->m_month.m_nFirstWeekday, 3);
-    const RECT& g = m_pWnd->m_rectGrid;
+    const RECT& g = m_pWnd->m_layout.rectGrid;
     struct Case {
         const char* why;
         POINT pt;
@@ -309,7 +309,7 @@ TEST_F(CalendarInputTest, RightButtonTogglesADayOnlyInHolidaySettingMode)
 
     // Weekday names, blank cells and the frame do nothing at all.
     const DWORD before = m_pWnd->m_month.m_dwHolidays;
-    for (const RECT& r : {Cell(0, 3), Cell(1, 0), Cell(6, 3), m_pWnd->m_rectTitle})
+    for (const RECT& r : {Cell(0, 3), Cell(1, 0), Cell(6, 3), m_pWnd->m_layout.rectTitle})
         QTest::mouseClick(pMain, Qt::RightButton, {}, CentreOf(r));
     EXPECT_EQ(m_pWnd->m_month.m_dwHolidays, before);
 

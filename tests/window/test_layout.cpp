@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 // Found by argument-dependent lookup, so beside RECT in the global namespace.
 bool operator==(const RECT& a, const RECT& b)
 {
@@ -87,6 +89,87 @@ TEST(CalendarLayoutTest, CellSizeByPitchAndClientFormula)
         EXPECT_EQ(l.rectGrid.right - l.rectGrid.left, 7 * c.cellWidth);
         EXPECT_EQ(l.rectGrid.bottom - l.rectGrid.top, 7 * c.cellHeight);
     }
+}
+
+// The worked example's grid is {2, 16, 170, 114} with cells of 24 by 14 pixels.
+TEST(CalendarLayoutTest, DayAtAPointAndItsCell)
+{
+    const CalendarLayout l = ComputeCalendarLayout(6, false, 12, 0, 0);
+    struct Case {
+        const char* why;
+        int firstWeekday, daysInMonth;
+        POINT pt;
+        int day;
+        RECT cell;
+    };
+    const Case cases[] = {
+        {"the 1st, on a Wednesday", 3, 31, {77, 33}, 1, {74, 30, 98, 44}},
+        {"the cell's top-left pixel", 3, 31, {74, 30}, 1, {74, 30, 98, 44}},
+        {"the cell's bottom-right pixel", 3, 31, {97, 43}, 1, {74, 30, 98, 44}},
+        {"before the 1st", 3, 31, {53, 33}, 0, {}},
+        {"the weekday names", 3, 31, {77, 20}, 0, {}},
+        {"Sunday of the fifth week", 3, 31, {2, 86}, 26, {2, 86, 26, 100}},
+        {"the 31st", 3, 31, {145, 99}, 31, {122, 86, 146, 100}},
+        {"after the last day", 3, 31, {150, 90}, 0, {}},
+        {"the sixth week of a month that ends in the fifth", 3, 31, {5, 101}, 0, {}},
+        {"the sixth week of a month from a Saturday", 6, 31, {27, 101}, 31, {26, 100, 50, 114}},
+        {"the 30th of a 30-day month", 6, 30, {5, 101}, 30, {2, 100, 26, 114}},
+        {"the 31st of a 30-day month", 6, 30, {27, 101}, 0, {}},
+        {"the grid's right edge", 3, 31, {170, 60}, 0, {}},
+        {"the grid's bottom edge", 6, 31, {27, 114}, 0, {}},
+        {"the frame", 3, 31, {1, 60}, 0, {}},
+        {"the title", 3, 31, {86, 5}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        RECT cell{-1, -1, -1, -1};
+        EXPECT_EQ(l.DayAt(c.pt, c.firstWeekday, c.daysInMonth, &cell), c.day);
+        if (c.day != 0) {
+            EXPECT_EQ(cell, c.cell);
+            EXPECT_EQ(l.DayCell(c.firstWeekday, c.day), c.cell);
+        } else {
+            EXPECT_EQ(cell, (RECT{-1, -1, -1, -1}));  // left as it was
+        }
+    }
+    // A window not laid out yet has no days anywhere.
+    EXPECT_EQ(CalendarLayout{}.DayAt(POINT{0, 0}, 0, 31), 0);
+}
+
+TEST(CalendarLayoutTest, EveryDayLiesInItsOwnCellForEveryMonthShape)
+{
+    const CalendarLayout l = ComputeCalendarLayout(7, true, 13, 1, 2);
+    for (int first = 0; first < 7; ++first) {
+        for (int days = 28; days <= 31; ++days) {
+            for (int d = 1; d <= days; ++d) {
+                SCOPED_TRACE(std::to_string(first) + " " + std::to_string(days) + " " + std::to_string(d));
+                const RECT cell = l.DayCell(first, d);
+                ASSERT_EQ(cell.right - cell.left, l.nCellWidth);
+                ASSERT_EQ(cell.bottom - cell.top, l.nCellHeight);
+                ASSERT_GE(cell.left, l.rectGrid.left);
+                ASSERT_GE(cell.top, l.rectGrid.top + l.nCellHeight);  // below the weekday names
+                ASSERT_LE(cell.right, l.rectGrid.right);
+                ASSERT_LE(cell.bottom, l.rectGrid.bottom);
+                for (const POINT pt : {POINT{cell.left, cell.top}, POINT{cell.right - 1, cell.bottom - 1}}) {
+                    RECT hit{};
+                    ASSERT_EQ(l.DayAt(pt, first, days, &hit), d);
+                    ASSERT_EQ(hit, cell);
+                }
+            }
+        }
+    }
+}
+
+TEST(CalendarLayoutTest, TextIsAnchoredAtTheMiddleOfTheTopEdge)
+{
+    const CalendarLayout l = ComputeCalendarLayout(6, false, 12, 0, 0);
+    // The heading is centred over the whole client area, between the arrows.
+    EXPECT_EQ(TextAnchor(l.rectTitle).x, l.sizeClient.cx / 2);
+    EXPECT_EQ(TextAnchor(l.rectTitle).y, 0);
+    // A weekday name and a day: the middle of the cell's top edge.
+    EXPECT_EQ(TextAnchor(l.CellRect(0, 0)).x, 14);
+    EXPECT_EQ(TextAnchor(l.CellRect(0, 0)).y, 16);
+    EXPECT_EQ(TextAnchor(l.CellRect(1, 3)).x, 86);
+    EXPECT_EQ(TextAnchor(l.CellRect(1, 3)).y, 30);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST_F(CalendarPaintTest, FrameLinesAndStripsOnBothSystems)
         App().m_bWindowsNT = bNT;
         Open();
         const QImage image = Grab();
-        const RECT& f = m_pWnd->m_rectFrame;
+        const RECT& f = m_pWnd->m_layout.rectFrame;
         const LONG L = f.left, T = f.top, R = f.right, B = f.bottom;
         const LONG midX = (L + R) / 2, midY = (T + B) / 2;
         const COLORREF outerTopLeft = bNT ? 0x808080 : GetSysColor(COLOR_BTNSHADOW);
@@ -67,17 +67,17 @@ TEST_F(CalendarPaintTest, FrameLinesAndStripsOnBothSystems)
         const POINT corners[] = {{R - 1, T}, {R - 2, T + 1}, {L, B - 1}, {L + 1, B - 2}};
         for (const POINT& pt : corners)
             EXPECT_EQ(PixelAt(image, pt.x, pt.y), erase) << "corner (" << pt.x << ", " << pt.y << ")";
-        const RECT& title = m_pWnd->m_rectTitle;
-        const RECT& bottom = m_pWnd->m_rectBottom;
+        const RECT& title = m_pWnd->m_layout.rectTitle;
+        const RECT& bottom = m_pWnd->m_layout.rectBottom;
         EXPECT_EQ(PixelAt(image, title.left + 1, title.top + 1), erase);
         EXPECT_EQ(PixelAt(image, title.right - 2, title.bottom - 1), erase);
         EXPECT_EQ(PixelAt(image, bottom.left + 40, bottom.bottom - 1), erase);
         EXPECT_EQ(PixelAt(image, bottom.left + 1, bottom.top + 1), erase);
         if (bNT) {
-            EXPECT_EQ(CountColour(image, m_pWnd->m_rectLeftMargin, erase), 2 * (B - T));
-            EXPECT_EQ(CountColour(image, m_pWnd->m_rectRightMargin, erase), 2 * (B - T));
+            EXPECT_EQ(CountColour(image, m_pWnd->m_layout.rectLeftMargin, erase), 2 * (B - T));
+            EXPECT_EQ(CountColour(image, m_pWnd->m_layout.rectRightMargin, erase), 2 * (B - T));
         } else {
-            EXPECT_EQ(m_pWnd->m_rectFrame.left, 0);
+            EXPECT_EQ(m_pWnd->m_layout.rectFrame.left, 0);
         }
         Close();
     }
@@ -99,7 +99,7 @@ TEST_F(CalendarPaintTest, GridEmptyCellsAndTheHeading)
     }
 
     // The heading in black, centred on the client area's middle.
-    const RECT& title = m_pWnd->m_rectTitle;
+    const RECT& title = m_pWnd->m_layout.rectTitle;
     int minX = title.right, maxX = title.left;
     for (int y = title.top; y < title.bottom; ++y) {
         for (int x = title.left; x < title.right; ++x) {
@@ -184,12 +184,12 @@ TEST_F(CalendarPaintTest, MonthsUseFourToSixWeekRows)
     Show(2026, 8);
     QImage image = Grab();
     EXPECT_GT(CountColour(image, Inset(Cell(6, 1), 1), ORDINARY), 4);
-    EXPECT_EQ(CountColour(image, Cell(6, 2), BACK), (Cell(6, 2).right - Cell(6, 2).left) * m_pWnd->m_nCellHeight);
+    EXPECT_EQ(CountColour(image, Cell(6, 2), BACK), (Cell(6, 2).right - Cell(6, 2).left) * m_pWnd->m_layout.nCellHeight);
 
     // February 2026 begins on a Sunday and has 28 days: rows 5 and 6 stay empty.
     Show(2026, 2);
     image = Grab();
-    const RECT& g = m_pWnd->m_rectGrid;
+    const RECT& g = m_pWnd->m_layout.rectGrid;
     const RECT rows56{g.left, Cell(5, 0).top, g.right, g.bottom};
     EXPECT_EQ(CountColour(image, rows56, BACK), (rows56.right - rows56.left) * (rows56.bottom - rows56.top));
     EXPECT_GT(CountColour(image, Inset(Cell(4, 6), 1), HOLIDAY), 4);  // Saturday the 28th
@@ -291,8 +291,8 @@ TEST(CalendarButtonTest, PadlockLooksTheSameWithOrWithoutMaskBltOnLightBackgroun
 TEST_F(CalendarPaintTest, HolidayModeButtonShowsThePadlockOfTheMode)
 {
     Open();
-    const RECT button = RECT{m_pWnd->m_rectFrame.left + 4, m_pWnd->m_rectFrame.bottom + 2,
-                             m_pWnd->m_rectFrame.left + 24, m_pWnd->m_rectFrame.bottom + 22};
+    const RECT button = RECT{m_pWnd->m_layout.rectFrame.left + 4, m_pWnd->m_layout.rectFrame.bottom + 2,
+                             m_pWnd->m_layout.rectFrame.left + 24, m_pWnd->m_layout.rectFrame.bottom + 22};
     const QImage closed = Grab().copy(button.left, button.top, 20, 20);
     EXPECT_EQ(closed, DrawPadlock(1, GetSysColor(COLOR_BTNFACE), false));
     m_pWnd->m_btnHolidayMode.m_nState = 0;
@@ -337,15 +337,15 @@ TEST_F(CalendarPaintTest, EnglishWeekdayNamesStayApartInAProportionalFont)
         dc.EndPaint();
 
         if (c.nLanguage == 0) {
-            EXPECT_EQ(m_pWnd->m_nCellWidth, nArithmetic);
+            EXPECT_EQ(m_pWnd->m_layout.nCellWidth, nArithmetic);
         } else {
             ASSERT_GT(nWidest + 4, nArithmetic) << "the case needs names wider than the arithmetic's cell";
-            EXPECT_EQ(m_pWnd->m_nCellWidth, nWidest + 4);
+            EXPECT_EQ(m_pWnd->m_layout.nCellWidth, nWidest + 4);
         }
         const QImage image = Grab();
         const RECT names = Cell(0, 0);
         for (int i = 1; i < 7; ++i) {
-            const int x = m_pWnd->m_rectGrid.left + i * m_pWnd->m_nCellWidth;
+            const int x = m_pWnd->m_layout.rectGrid.left + i * m_pWnd->m_layout.nCellWidth;
             const RECT between{x - 1, names.top, x + 1, names.bottom};
             EXPECT_EQ(CountColour(image, between, BACK), 2 * (names.bottom - names.top))
                 << "ink between " << c.names[i - 1] << " and " << c.names[i];

@@ -84,9 +84,9 @@ protected:
     // The cell of grid row `row` (0: weekday names), column `col`.
     RECT Cell(int row, int col) const
     {
-        const RECT& g = m_pWnd->m_rectGrid;
-        const int cw = m_pWnd->m_nCellWidth;
-        const int ch = m_pWnd->m_nCellHeight;
+        const RECT& g = m_pWnd->m_layout.rectGrid;
+        const int cw = m_pWnd->m_layout.nCellWidth;
+        const int ch = m_pWnd->m_layout.nCellHeight;
         return RECT{g.left + col * cw, g.top + row * ch, g.left + (col + 1) * cw, g.top + (row + 1) * ch};
     }
 
