@@ -3,7 +3,7 @@
 #include "calendar/koyomi.h"
 
 #include "calendar/calendarmonth.h"
-#include "calendar/civildays.h"
+#include "calendar/civildate.h"
 
 #include <cstdio>
 #include <iterator>
@@ -48,13 +48,6 @@ const KoyomiYear& Row(int nYear)
 long TermDay(int nYear, int nTerm)
 {
     return DaysFromCivil(nYear, nTerm / 2 + 1, Row(nYear).nTermDays[nTerm]);
-}
-
-int DaysInMonth(int nYear, int nMonth)
-{
-    static constexpr int s_days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool bLeap = nYear % 4 == 0 && (nYear % 100 != 0 || nYear % 400 == 0);
-    return nMonth == 2 && bLeap ? 29 : s_days[nMonth - 1];
 }
 
 // The lunar months around one Gregorian year Y: the new moons of Y-1 to Y+1 and the

@@ -9,7 +9,7 @@
 // ΔT (TT minus UT) turns them into civil time.
 #pragma once
 
-#include "calendar/civildays.h"
+#include "calendar/civildate.h"
 
 // The Julian ephemeris day (TT) of new moon number k, counted from the new moon of
 // 6 January 2000 (k = 0), by the series of Meeus, Astronomical Algorithms (2nd ed.,

@@ -2,7 +2,7 @@
 // nothing with the program (PyEphem: tests/calendar/koyomi_ephem.py wrote the
 // tables), the equinoxes against the Cabinet Office's days, and the astronomy's own
 // instants.
-#include "calendar/civildays.h"
+#include "calendar/civildate.h"
 #include "calendar/koyomi.h"
 #include "calendar/koyomiastro.h"
 
