@@ -2,6 +2,7 @@
 // day's cell.
 #include "memo/memownd.h"
 
+#include "platform/ui/accessible.h"
 #include "platform/ui/paintdc.h"
 #include "platform/core/text.h"
 
@@ -92,6 +93,8 @@ BOOL CMemoWnd::ShowMemo(CString strText, CRect rcCell)
     GetDesktopWindow()->GetWindowRect(&rcDesktop);
 
     m_strText = strText;
+    // A screen reader reads the pop-up by its name.
+    AfxSetAccessibleName(this, m_strText);
     // A fixed-pitch text gets one character's room on either side.
     m_nWidth = (AfxAnsiLength(m_strText) + (m_bVariablePitch ? 0 : 2)) * m_nCharWidth;
     if (ptAnchor.x + m_nWidth > rcDesktop.right)

@@ -87,6 +87,7 @@ int CCalendarWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     m_pMemoWnd->SetMemoFont(&m_fontUI);
     LoadMemoMap();
+    SetUpAccessibility();
     return 0;
 }
 

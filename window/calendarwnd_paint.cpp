@@ -64,6 +64,7 @@ void CCalendarWnd::OnPaint()
     DrawHeading(&dc);
     DrawWeekdayNames(&dc);
     DrawDays(&dc);
+    DrawDayCursor(&dc);
 
     dc.RestoreDC(nSaved);
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/dialog.h"
 
+#include "platform/ui/accessible.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/wndwidget.h"
@@ -432,6 +433,8 @@ BOOL CDialog::CreateFromTemplate(CWnd* pParentWnd, bool bModal)
     }
     if (OnInitDialog() && GetSafeHwnd())
         SetInitialFocus();
+    // Named once the dialog has set its texts.
+    AfxNameControlsByLabels(this);
     return GetSafeHwnd() != nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/wnd.h"
 
+#include "platform/ui/accessible.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/paintdc.h"
 #include "platform/core/winapp.h"
@@ -234,6 +235,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
     if (dwStyle & WS_DISABLED)
         pWidget->setEnabled(false);
     AfxInstallMessageFilter();
+    AfxInstallAccessibility();
 
     CREATESTRUCT cs;
     cs.lpszName = lpszWindowName;
