@@ -153,8 +153,9 @@ cell_pixels() {  # day, "red" or "dark"
   local index=$(( $1 - 1 ))
   local x=$(( 4 + (index % 7) * 24 )) y=$(( 17 + (1 + index / 7) * 15 ))
   import -window "$window" -crop "24x15+${x}+${y}" -depth 8 txt:- |
-    awk -v want="$2" 'match($0, /#[0-9A-Fa-f]{6}/) {
-        h = substr($0, RSTART + 1, 6); r = strtonum("0x" substr(h, 1, 2)); g = strtonum("0x" substr(h, 3, 2)); b = strtonum("0x" substr(h, 5, 2))
+    awk -v want="$2" 'function hex(s,  i, n) { n = 0; for (i = 1; i <= length(s); i++) n = n * 16 + index("0123456789abcdef", tolower(substr(s, i, 1))) - 1; return n }
+      match($0, /#[0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f]/) {
+        h = substr($0, RSTART + 1, 6); r = hex(substr(h, 1, 2)); g = hex(substr(h, 3, 2)); b = hex(substr(h, 5, 2))
         if (want == "red" && r > 180 && g < 90 && b < 90) n++
         if (want == "dark" && r < 90 && g < 90 && b < 90) n++
       } END { print n + 0 }'
@@ -209,7 +210,9 @@ sleep 0.2
 import -window "$window" "$work/typed.rgb"
 ! cmp -s "$work/before.rgb" "$work/typed.rgb" || fail "the typed year does not show in the year field"
 xdotool key Return
-xdotool mousemove --window "$window" 88 6
+# Enter hands the focus to the grid, where the keys just typed show the day cursor;
+# a click on the heading puts it away, as before the year was typed.
+xdotool mousemove --window "$window" 88 6 click 1
 sleep 0.3
 import -window "$window" "$work/after.rgb"
 cmp -s "$work/before.rgb" "$work/after.rgb" || fail "the year field kept the year 3000 it could not show"
