@@ -290,6 +290,9 @@ void CAccessibleData::Watch()
         return;
     m_bWatching = true;
     parent()->installEventFilter(this);
+    // What is shown now is what the assistive technology is about to read: only
+    // later changes are news.
+    Tell();
 }
 
 bool CAccessibleData::eventFilter(QObject*, QEvent* pEvent)
@@ -325,8 +328,7 @@ void CAccessibleData::TellGrid()
 {
     auto* pWidget = static_cast<QWidget*>(parent());
     CAccessibleGrid* pGrid = AccessibleGridOf(pWidget);
-    auto* pWindow = dynamic_cast<CGridWindowAccessible*>(QAccessible::queryAccessibleInterface(pWidget));
-    if (!pGrid || !pWindow)
+    if (!pGrid)
         return;
     const QString caption = QString::fromUtf8(static_cast<const char*>(pGrid->GetCaption()));
     const int nCells = pGrid->GetCellCount();
@@ -334,7 +336,12 @@ void CAccessibleData::TellGrid()
     names.reserve(static_cast<size_t>(nCells));
     for (int i = 0; i < nCells; ++i)
         names.push_back(QString::fromUtf8(static_cast<const char*>(pGrid->GetCellName(i))));
-    if (m_bGridTold) {
+    // The first time is while the window's interface is being made: nothing to
+    // tell yet, and it must not be asked for.
+    auto* pWindow = m_bGridTold
+                        ? dynamic_cast<CGridWindowAccessible*>(QAccessible::queryAccessibleInterface(pWidget))
+                        : nullptr;
+    if (pWindow) {
         CGridTableAccessible* pTable = pWindow->Table();
         if (caption != m_strCaption) {
             // The table is named by the caption as well.
@@ -448,7 +455,12 @@ void AfxSetAccessibleToggle(CWnd* pWnd, std::function<bool()> fnPressed)
 {
     if (!pWnd || !pWnd->GetWidget())
         return;
-    CAccessibleData::Ensure(pWnd->GetWidget())->m_fnPressed = std::move(fnPressed);
+    CAccessibleData* pData = CAccessibleData::Ensure(pWnd->GetWidget());
+    pData->m_fnPressed = std::move(fnPressed);
+    // Its interface may be made already (its name was told): from now on its
+    // state changes are told too.
+    if (QAccessible::isActive())
+        pData->Watch();
 }
 
 void AfxNameControlsByLabels(CWnd* pWnd)
