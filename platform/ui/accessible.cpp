@@ -27,13 +27,13 @@ namespace {
 
 constexpr const char* DATA_OBJECT_NAME = "kivanta-accessible";
 
-// The CWnd whose own widget pWidget is (not one of its inner parts), or null.
+// The CWnd whose own widget pWidget is (not one of its inner parts), or null once
+// the window let go of it. Also while the CWnd is still making its widget, when Qt
+// may already ask about it.
 CWnd* OwnerOf(const QWidget* pWidget)
 {
     const auto* pBase = dynamic_cast<const CWndWidgetBase*>(pWidget);
-    if (!pBase || !pBase->m_pWnd || pBase->m_pWnd->GetWidget() != pWidget)
-        return nullptr;
-    return pBase->m_pWnd;
+    return pBase ? pBase->m_pWnd : nullptr;
 }
 
 // The mnemonic marks out of a text: "&&" is one '&', a single '&' nothing.
@@ -196,6 +196,17 @@ public:
     }
 };
 
+// Lets go of the interface Qt holds for pWidget, so that the next question makes it
+// anew with what is known now. Qt asks about a widget while it is being made, before
+// it belongs to its window, and keeps what it got then.
+void ForgetInterface(QWidget* pWidget)
+{
+    if (!QAccessible::isActive())
+        return;
+    if (QAccessibleInterface* pInterface = QAccessible::queryAccessibleInterface(pWidget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(pInterface));
+}
+
 QAccessibleInterface* Factory(const QString&, QObject* pObject)
 {
     auto* pWidget = qobject_cast<QWidget*>(pObject);
@@ -235,14 +246,23 @@ void ApplyNames(QWidget* pTop)
 {
     if (!QAccessible::isActive() || !pTop)
         return;
+    auto nameOf = [](QWidget* pControl) {
+        if (CAccessibleData* pData = CAccessibleData::Of(pControl); pData && !pData->m_strName.isEmpty())
+            return pData->m_strName;
+        return HasNoTextOfItsOwn(pControl) ? LabelBefore(pControl) : QString();
+    };
     for (QWidget* pWidget : pTop->findChildren<QWidget*>()) {
-        if (!OwnerOf(pWidget) || pWidget->isWindow())
+        if (pWidget->isWindow())
             continue;
         QString name;
-        if (CAccessibleData* pData = CAccessibleData::Of(pWidget); pData && !pData->m_strName.isEmpty())
-            name = pData->m_strName;
-        else if (HasNoTextOfItsOwn(pWidget))
-            name = LabelBefore(pWidget);
+        if (OwnerOf(pWidget)) {
+            name = nameOf(pWidget);
+        } else if (QWidget* pOuter = pWidget->parentWidget();
+                   pOuter && pOuter->focusProxy() == pWidget && OwnerOf(pOuter)) {
+            // The part of a control that holds its focus (a combo box's field) is
+            // read when focused: it carries the control's name.
+            name = nameOf(pOuter);
+        }
         if (!name.isEmpty() && pWidget->accessibleName() != name)
             pWidget->setAccessibleName(name);
     }
@@ -280,8 +300,12 @@ CAccessibleData* CAccessibleData::Of(const QWidget* pWidget)
 
 CAccessibleData* CAccessibleData::Ensure(QWidget* pWidget)
 {
-    CAccessibleData* pData = Of(pWidget);
-    return pData ? pData : new CAccessibleData(pWidget);
+    if (CAccessibleData* pData = Of(pWidget))
+        return pData;
+    auto* pData = new CAccessibleData(pWidget);
+    // What the widget is may change with its data (a named button is ours).
+    ForgetInterface(pWidget);
+    return pData;
 }
 
 void CAccessibleData::Watch()
@@ -424,11 +448,24 @@ void AfxInstallAccessibility()
     QAccessible::installActivationObserver(&s_observer);
 }
 
+void AfxAccessibleWindowMade(CWnd* pWnd)
+{
+    AfxInstallAccessibility();
+    if (pWnd && pWnd->GetWidget())
+        ForgetInterface(pWnd->GetWidget());
+}
+
 void AfxSetAccessibleGrid(CWnd* pWnd, CAccessibleGrid* pGrid)
 {
     if (!pWnd || !pWnd->GetWidget())
         return;
-    CAccessibleData::Ensure(pWnd->GetWidget())->m_pGrid = pGrid;
+    CAccessibleData* pData = CAccessibleData::Ensure(pWnd->GetWidget());
+    if (pData->m_pGrid == pGrid)
+        return;
+    pData->m_pGrid = pGrid;
+    if (QAccessible::isActive() &&
+        !dynamic_cast<CGridWindowAccessible*>(QAccessible::queryAccessibleInterface(pWnd->GetWidget())))
+        ForgetInterface(pWnd->GetWidget());
 }
 
 void AfxSetAccessibleName(CWnd* pWnd, LPCSTR lpszName)

@@ -47,8 +47,11 @@ public:
 };
 
 // Makes the layer's accessibility answers part of Qt's; once, cheap, and without
-// loading the bridge. Called when the first window is created.
+// loading the bridge.
 void AfxInstallAccessibility();
+// Called by CreateEx once the window holds its widget: installs the answers, and
+// forgets what Qt learnt of the widget while it was being made.
+void AfxAccessibleWindowMade(CWnd* pWnd);
 
 // pWnd shows pGrid (owned by the caller, who clears it with nullptr before it goes);
 // its accessible children are the caption, the table, then its controls.

@@ -235,7 +235,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
     if (dwStyle & WS_DISABLED)
         pWidget->setEnabled(false);
     AfxInstallMessageFilter();
-    AfxInstallAccessibility();
+    AfxAccessibleWindowMade(this);
 
     CREATESTRUCT cs;
     cs.lpszName = lpszWindowName;
