@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """Reads the calendar's accessibility tree over AT-SPI, as a screen reader does.
 
-Usage: atspi_read_cells.py PID DAY=EXPECTED_TEXT...
+Usage: [PADLOCK=checked] atspi_read_cells.py PID DAY=EXPECTED_TEXT...
 
 Finds the application of process PID on the AT-SPI desktop, its frame and the table
 of days in it, and checks that the cell whose name starts with each DAY (for
-instance "2026年2月23日") names EXPECTED_TEXT. Waits up to 20 seconds for the tree;
+instance "2026年2月23日") names EXPECTED_TEXT, and that the padlock is checked
+exactly when PADLOCK=checked. Waits up to 20 seconds for the tree;
 prints what it found and exits 1 when a check fails."""
+import os
 import sys
 import time
 
@@ -93,7 +95,13 @@ def check(pid, wanted):
     elif padlock.get_role() not in (Atspi.Role.TOGGLE_BUTTON, Atspi.Role.PUSH_BUTTON):
         problems.append(f"the padlock is a {padlock.get_role_name()}")
     else:
-        print(f"AT-SPI: the padlock is a {padlock.get_role_name()}")
+        # Qt reports a toggle button as a push button with a checked state; the
+        # mode asked for (PADLOCK=checked) must show in it.
+        checked = padlock.get_state_set().contains(Atspi.StateType.CHECKED)
+        if checked != (os.environ.get("PADLOCK") == "checked"):
+            problems.append(f"the padlock is {'' if checked else 'not '}checked")
+        else:
+            print(f"AT-SPI: the padlock is a {padlock.get_role_name()}, {'' if checked else 'not '}checked")
     return problems
 
 

@@ -67,6 +67,10 @@ sleep 0.3
 /usr/bin/python3 "$here/atspi_read_cells.py" "$pid" \
   "2026年2月23日=天皇誕生日" "2026年2月10日=dentist at 15:00" "2026年2月11日=建国記念の日" ||
   fail "the screen reader's view is not the calendar's"
+# Holiday-setting mode shows as the padlock's checked state.
+xdotool key ctrl+l
+PADLOCK=checked /usr/bin/python3 "$here/atspi_read_cells.py" "$pid" ||
+  fail "holiday-setting mode does not show on the padlock"
 kill -TERM "$pid"
 wait "$pid" || fail "kivanta did not end cleanly"
 echo "1 passed, 0 failed"
