@@ -6,6 +6,7 @@
 #include "platform/ui/wnd.h"
 
 #include <QAccessible>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -471,9 +472,10 @@ QAccessibleInterface* CGridWindowAccessible::childAt(int x, int y) const
     return CWndAccessible::childAt(x, y);
 }
 
-void AfxAccessibleCursorMoved(CWnd* pWnd)
+namespace {
+
+void TellFocusedCell(QWidget* pWidget)
 {
-    QWidget* pWidget = pWnd ? pWnd->GetWidget() : nullptr;
     if (!pWidget || !QAccessible::isActive() || !pWidget->hasFocus())
         return;
     auto* pWindow = dynamic_cast<CGridWindowAccessible*>(QAccessible::queryAccessibleInterface(pWidget));
@@ -487,4 +489,18 @@ void AfxAccessibleCursorMoved(CWnd* pWnd)
         QAccessibleEvent event(pCell, QAccessible::Focus);
         QAccessible::updateAccessibility(&event);
     }
+}
+
+}  // namespace
+
+void AfxAccessibleCursorMoved(CWnd* pWnd)
+{
+    QWidget* pWidget = pWnd ? pWnd->GetWidget() : nullptr;
+    if (!pWidget || !QAccessible::isActive())
+        return;
+    // Told from the message loop: when the window is just taking the focus, Qt tells
+    // of the window itself after its focus handlers, and the cell has to come last
+    // to be the one read out.
+    QPointer<QWidget> pGuard = pWidget;
+    QTimer::singleShot(0, pWidget, [pGuard] { TellFocusedCell(pGuard); });
 }

@@ -419,13 +419,27 @@ TEST_F(CalendarAccessibleTest, CursorMoveFocusesItsCellForAssistiveTechnologies)
     EXPECT_FALSE(DayCell(20)->state().focused);
     EXPECT_EQ(Frame()->focusChild(), pCell);
     ForgetEvents();
-    Press(Qt::Key_Down, Qt::ControlModifier);  // into January
-    ASSERT_EQ(Cursor(), std::make_tuple(2026, 12, 28));
-    EXPECT_TRUE(Sent(DayCell(28), QAccessible::Focus));
-    ForgetEvents();
     Press(Qt::Key_Down, Qt::ControlModifier);
-    EXPECT_TRUE(Sent(DayCell(4), QAccessible::Focus));
+    ASSERT_EQ(Cursor(), std::make_tuple(2026, 12, 28));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Sent(DayCell(28), QAccessible::Focus); }, 2000));
+    ForgetEvents();
+    Press(Qt::Key_Down, Qt::ControlModifier);  // into January
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Sent(DayCell(4), QAccessible::Focus); }, 2000));
     EXPECT_EQ(Name(DayCell(4)), QStringLiteral("2027年1月4日 月曜日"));
+}
+
+TEST_F(CalendarAccessibleTest, TabIntoTheGridFocusesTheCursorCellAfterTheWindow)
+{
+    OpenActive();
+    m_pWnd->m_editYear.SetFocus();
+    QAccessibleInterface* pToday = DayCell(20);
+    ForgetEvents();
+    for (int i = 0; i < 8 && CWnd::GetFocus() != m_pWnd; ++i)
+        Press(Qt::Key_Tab);
+    ASSERT_EQ(CWnd::GetFocus(), m_pWnd);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Sent(pToday, QAccessible::Focus); }, 2000));
+    EXPECT_EQ(m_pRecorder->m_events.back().pInterface, pToday) << "the cell is the last to take the focus";
+    EXPECT_TRUE(m_pWnd->IsDayCursorShown()) << "Tab is the keyboard";
 }
 
 TEST_F(CalendarAccessibleTest, SpaceSwitchesTheCursorDayInHolidaySettingModeOnly)
