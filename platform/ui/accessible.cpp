@@ -417,8 +417,23 @@ QString CWndAccessible::text(QAccessible::Text t) const
             return pData->m_strName;
         if (!widget()->accessibleName().isEmpty())
             return widget()->accessibleName();
-        if (!widget()->isWindow() && HasNoTextOfItsOwn(widget()))
-            return LabelBefore(widget());
+        // A pop-up without text has no name: its window name is the program's own.
+        if (role() == QAccessible::ToolTip)
+            return QString();
+        if (!widget()->isWindow() && HasNoTextOfItsOwn(widget())) {
+            const QString label = LabelBefore(widget());
+            if (!label.isEmpty() || role() != QAccessible::SpinBox)
+                return label;
+            // An up-down control follows its buddy field, and says what the field says.
+            for (const QWidget* p = widget()->previousInFocusChain(); p && p != widget();
+                 p = p->previousInFocusChain()) {
+                if (p->parentWidget() == widget()->parentWidget() && (p->focusPolicy() & Qt::TabFocus)) {
+                    QAccessibleInterface* pBuddy = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(p));
+                    return pBuddy ? pBuddy->text(QAccessible::Name) : QString();
+                }
+            }
+            return QString();
+        }
         if (!widget()->isWindow()) {
             if (CWnd* pWnd = OwnerOf(widget())) {
                 CString text;

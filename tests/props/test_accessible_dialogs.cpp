@@ -145,6 +145,10 @@ TEST_F(AccessibleDialogsTest, FieldsWithoutTextAreNamedByTheLabelBeforeThem)
 {
     RunProperties([] { App().OnProperties(); }, [](CCalendarSheet& sheet) {
         EXPECT_EQ(Name(Of(ItemOf(sheet.m_pageGeneral, IDC_MEMO_TIME))), QStringLiteral("ﾒﾓ表示までの時間(I)"));
+        // Its up-down control says what its buddy field says.
+        QAccessibleInterface* pSpin = Of(ItemOf(sheet.m_pageGeneral, IDC_MEMO_TIME_SPIN));
+        EXPECT_EQ(pSpin->role(), QAccessible::SpinBox);
+        EXPECT_EQ(Name(pSpin), QStringLiteral("ﾒﾓ表示までの時間(I)"));
         ASSERT_TRUE(sheet.SetActivePage(1));
         const struct {
             int nID;

@@ -261,10 +261,11 @@ TEST_F(CalendarAccessibleTest, PadlockIsAToggleButtonPressedInHolidaySettingMode
 TEST_F(CalendarAccessibleTest, PopUpIsAToolTipNamedByItsText)
 {
     Open();
-    m_pWnd->m_pMemoWnd->ShowMemo("歯医者 15時", CRect(0, 0, 10, 10));
     QAccessibleInterface* pPopUp = QAccessible::queryAccessibleInterface(m_pWnd->m_pMemoWnd->GetWidget());
     ASSERT_NE(pPopUp, nullptr);
     EXPECT_EQ(pPopUp->role(), QAccessible::ToolTip);
+    EXPECT_EQ(Name(pPopUp), QString()) << "not the internal window name";
+    m_pWnd->m_pMemoWnd->ShowMemo("歯医者 15時", CRect(0, 0, 10, 10));
     EXPECT_EQ(Name(pPopUp), QStringLiteral("歯医者 15時"));
     ForgetEvents();
     m_pWnd->m_pMemoWnd->ShowMemo("成人の日", CRect(0, 0, 10, 10));
