@@ -303,8 +303,9 @@ CAccessibleData* CAccessibleData::Ensure(QWidget* pWidget)
     if (CAccessibleData* pData = Of(pWidget))
         return pData;
     auto* pData = new CAccessibleData(pWidget);
-    // What the widget is may change with its data (a named button is ours).
-    ForgetInterface(pWidget);
+    // A button with data is an owner-drawn one, answered here rather than by Qt.
+    if (qobject_cast<QAbstractButton*>(pWidget) && !qobject_cast<QRadioButton*>(pWidget))
+        ForgetInterface(pWidget);
     return pData;
 }
 
