@@ -45,8 +45,12 @@ void CCalendarWnd::OnMouseMove(UINT, CPoint point)
     m_ptLastCursor = pt;
 }
 
-void CCalendarWnd::OnTimer(UINT_PTR)
+void CCalendarWnd::OnTimer(UINT_PTR nIDEvent)
 {
+    if (nIDEvent == IDT_DAY_CURSOR) {
+        OnDayCursorTimer();
+        return;
+    }
     POINT pt;
     if (!GetCursorPos(&pt))
         return;

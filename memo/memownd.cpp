@@ -2,6 +2,7 @@
 // day's cell.
 #include "memo/memownd.h"
 
+#include "platform/ui/accessible.h"
 #include "platform/ui/paintdc.h"
 #include "platform/core/text.h"
 
@@ -134,6 +135,8 @@ BOOL CMemoWnd::ShowMemo(CString strText, CRect rcCell)
         m_strText = strShown;
     }
     m_nHeight = m_nLineHeight + static_cast<int>(lines.size() - 1) * m_nTextHeight;
+    // A screen reader reads the pop-up by its name: what it shows.
+    AfxSetAccessibleName(this, m_strText);
     // No wider than the desktop, so moved left it still starts on the desktop
     // (whose left edge is below 0 when a screen lies left of the first).
     if (ptAnchor.x + m_nWidth > rcDesktop.right)

@@ -83,6 +83,7 @@ int CCalendarWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     m_pMemoWnd->SetMemoFont(&m_fontUI);
     LoadMemoMap();
+    SetUpAccessibility();
     return 0;
 }
 

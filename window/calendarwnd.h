@@ -11,14 +11,17 @@
 #include "platform/ui/accel.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/wnd.h"
+#include "window/calendaraccessible.h"
 #include "window/calendarbutton.h"
 #include "window/calendarlayout.h"
 #include "window/yearedit.h"
 
 class CMemoWnd;
 
-// The hover timer, the program's only timer.
+// The hover timer.
 constexpr UINT_PTR IDT_MEMO = 1;
+// The day cursor's pop-up delay (window/calendarwnd_cursor.cpp).
+constexpr UINT_PTR IDT_DAY_CURSOR = 2;
 
 class CCalendarWnd : public CWnd {
 public:
@@ -56,6 +59,21 @@ public:
     WORD HitTestDay(POINT point, RECT* pCell) const;
     // Stops and starts the hover timer with the current delay (memo/calendarwnd_hover.cpp).
     void RestartMemoTimer();
+
+    // The day cursor (calendarwnd_cursor.cpp), which makes every day reachable by
+    // keyboard. Its day in the shown month: where it was put, or, in a month it
+    // has not been put in, today in today's month and the 1st in any other.
+    WORD GetCursorDay() const;
+    // Moves it by nDays (a day or a week either way); past the month's first or
+    // last day the previous or next month is shown. Gives the grid the focus.
+    void MoveDayCursor(int nDays);
+    // Shows today's month with the cursor on today.
+    void MoveDayCursorToToday();
+    // The cell of day nDay of the shown month (FALSE for no such day).
+    BOOL GetDayCell(WORD nDay, RECT* pCell) const;
+    // Whether the cursor is drawn: the grid has the focus and the keyboard was used
+    // since the last mouse click.
+    BOOL IsDayCursorShown() const;
 
     // Commands (calendarwnd_input.cpp).
     void OnNextMonth();
@@ -102,14 +120,41 @@ protected:
     void OnDestroy() override;
     // The memo editor (memo/calendarwnd_memoedit.cpp).
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    // The day cursor's keys and the keyboard cue (calendarwnd_cursor.cpp).
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnSetFocus(CWnd* pOldWnd) override;
+    void OnKillFocus(CWnd* pNewWnd) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
 
 private:
     void RefreshMonth();
     void CreateUIFont();
     void DrawFrame(CDC* pDC, const RECT& rect);
     void DrawHeading(CDC* pDC);
+public:
+    // The month heading as drawn ("2026年 12月", "Dec. 2026"); empty when the
+    // date cannot be formatted.
+    CString HeadingText() const;
+private:
     void DrawWeekdayNames(CDC* pDC);
     void DrawDays(CDC* pDC);
+
+    // The day cursor (calendarwnd_cursor.cpp).
+    BOOL PreTranslateDayCursor(MSG* pMsg);
+    void SetDayCursor(WORD nDay);
+    void DrawDayCursor(CDC* pDC);
+    void InvalidateDayCursor();
+    void OnDayCursorTimer();
+    // Starts the cursor day's pop-up delay and tells assistive technologies.
+    void AnnounceDayCursor();
+    // Names, roles and the grid for assistive technologies; after the controls exist.
+    void SetUpAccessibility();
+    WORD m_nCursorDay = 0;  // 0: not put in the shown month
+    WORD m_nCursorYear = 0;
+    WORD m_nCursorMonth = 0;
+    BOOL m_bKeyboardCue = FALSE;
+    CCalendarGrid m_accessibleGrid{this};
 
     // The place a copy started next opens at, 16 pixels right of and below this
     // one; written after the first paint unless SavePosition came first.

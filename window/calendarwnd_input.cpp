@@ -190,6 +190,8 @@ BOOL CCalendarWnd::PreTranslateMessage(MSG* pMsg)
     if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
         if (m_pMemoWnd && m_pMemoWnd->IsMemoShown())
             m_pMemoWnd->HideMemo();
+        if (PreTranslateDayCursor(pMsg))
+            return TRUE;
         return TranslateAccelerator(this, m_hAccel, pMsg);
     }
     return CWnd::PreTranslateMessage(pMsg);

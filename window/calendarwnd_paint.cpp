@@ -64,6 +64,7 @@ void CCalendarWnd::OnPaint()
     DrawHeading(&dc);
     DrawWeekdayNames(&dc);
     DrawDays(&dc);
+    DrawDayCursor(&dc);
 
     dc.RestoreDC(nSaved);
 }
@@ -98,19 +99,27 @@ void CCalendarWnd::DrawFrame(CDC* pDC, const RECT& rect)
     }
 }
 
-void CCalendarWnd::DrawHeading(CDC* pDC)
+CString CCalendarWnd::HeadingText() const
 {
     const bool bJapanese = GetCalendarApp()->m_nLanguage == LANGUAGE_JAPANESE;
     const LCID locale = bJapanese ? LOCALE_SYSTEM_DEFAULT : LOCALE_ENGLISH_US;
     const char* pszPicture = bJapanese ? HEADING_PICTURE_JAPANESE : HEADING_PICTURE_ENGLISH;
     const int nSize = m_month.FormatDate(locale, 0, pszPicture, nullptr, 0, 0);
     if (nSize <= 0)
-        return;
+        return CString();
     std::vector<char> heading(static_cast<size_t>(nSize));
     if (m_month.FormatDate(locale, 0, pszPicture, heading.data(), nSize, 0) <= 0)
+        return CString();
+    return CString(heading.data());
+}
+
+void CCalendarWnd::DrawHeading(CDC* pDC)
+{
+    const CString strHeading = HeadingText();
+    if (strHeading.IsEmpty())
         return;
     const POINT pt = TextAnchor(m_layout.rectTitle);
-    pDC->TextOut(pt.x, pt.y, heading.data(), nSize - 1);
+    pDC->TextOut(pt.x, pt.y, strHeading, strHeading.GetLength());
 }
 
 void CCalendarWnd::DrawWeekdayNames(CDC* pDC)

@@ -3,6 +3,7 @@
 // the items (DDX_*) is in dataexchange.cpp.
 #include "platform/ui/dialog.h"
 
+#include "platform/ui/accessible.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/wndwidget.h"
@@ -434,6 +435,8 @@ BOOL CDialog::CreateFromTemplate(CWnd* pParentWnd, bool bModal)
     }
     if (OnInitDialog() && GetSafeHwnd())
         SetInitialFocus();
+    // Named once the dialog has set its texts.
+    AfxNameControlsByLabels(this);
     return GetSafeHwnd() != nullptr;
 }
 

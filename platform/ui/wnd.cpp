@@ -3,6 +3,7 @@
 // into handler calls, sending and posting, default handlers) are in wndmsg.cpp.
 #include "platform/ui/wnd.h"
 
+#include "platform/ui/accessible.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/paintdc.h"
 #include "platform/core/winapp.h"
@@ -216,6 +217,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
     if (dwStyle & WS_DISABLED)
         pWidget->setEnabled(false);
     AfxInstallMessageFilter();
+    AfxAccessibleWindowMade(this);
 
     CREATESTRUCT cs;
     cs.lpszName = lpszWindowName;

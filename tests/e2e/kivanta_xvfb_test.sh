@@ -210,7 +210,9 @@ sleep 0.2
 import -window "$window" "$work/typed.rgb"
 ! cmp -s "$work/before.rgb" "$work/typed.rgb" || fail "the typed year does not show in the year field"
 xdotool key Return
-xdotool mousemove --window "$window" 88 6
+# Enter hands the focus to the grid, where the keys just typed show the day cursor;
+# a click on the heading puts it away, as before the year was typed.
+xdotool mousemove --window "$window" 88 6 click 1
 sleep 0.3
 import -window "$window" "$work/after.rgb"
 cmp -s "$work/before.rgb" "$work/after.rgb" || fail "the year field kept the year 3000 it could not show"
