@@ -25,9 +25,12 @@ BOOL CCalendarApp::InitInstance()
     pWnd->ShowWindow(m_nCmdShow);
     pWnd->UpdateWindow();
 
-    // From now on the two settings describe the font the window really uses.
-    pWnd->GetFaceName(m_strTypeFace);
-    pWnd->GetPointSize(m_strPointSize);
+    // From now on the two settings describe the font the window really uses, unless
+    // it stands in for a stored face that gave none: that face stays the user's.
+    if (!pWnd->IsFallbackFont()) {
+        pWnd->GetFaceName(m_strTypeFace);
+        pWnd->GetPointSize(m_strPointSize);
+    }
 
     // A write-protected hive still shows all it holds; the user is told once that
     // changes made now will not be kept.
