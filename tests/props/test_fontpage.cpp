@@ -440,3 +440,20 @@ TEST_F(FontPageTest, ContextHelpShowsTheControlsTopic)
     AfxSetHelpFolderForTesting(nullptr);
     EXPECT_EQ(shown, (std::vector<DWORD>{66557, 66558, 66548}));
 }
+
+// Both lists show whole rows only, as the lists of simple combo boxes do.
+TEST_F(FontPageTest, BothListsShowWholeRows)
+{
+    m_page.m_strTypeFace = "IPAGothic";
+    m_page.m_strPointSize = "12";
+    EXPECT_EQ(RunSheet([&](CPropertySheet&) {
+                  for (int nID : {IDC_FACE_NAME, IDC_POINT_SIZE}) {
+                      SCOPED_TRACE(nID);
+                      auto* pList = m_page.Combo(nID)->GetWidget()->findChild<QListWidget*>();
+                      ASSERT_NE(pList, nullptr);
+                      ASSERT_GT(pList->count(), 0);
+                      EXPECT_EQ((pList->height() - 2 * pList->frameWidth()) % pList->sizeHintForRow(0), 0);
+                  }
+              }),
+              IDOK);
+}
