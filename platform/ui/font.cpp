@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 
 #include <fontconfig/fontconfig.h>
@@ -503,20 +504,26 @@ BOOL SystemParametersInfoA(UINT uiAction, UINT uiParam, void* pvParam, UINT)
 
 QString AfxInstalledFamilyName(const QString& face)
 {
+    if (face.isEmpty())
+        return QString();
+    // The installed fonts do not change during a run (the font database, read once,
+    // would not follow them either), so each name is looked up once; every font made
+    // asks.
+    static QHash<QString, QString> s_families;
+    const QString key = face.toCaseFolded();
+    if (const auto it = s_families.constFind(key); it != s_families.constEnd())
+        return it.value();
+    QString family;
     // Only a name some font gives its family counts: the font list also holds the
     // generic names ("Sans Serif", "Monospace"), which no font has.
-    const QStringList names = face.isEmpty() ? QStringList() : FontconfigFamilyNames(face);
-    if (names.isEmpty())
-        return QString();
-    const QString listed = ListedFamily(face);
-    if (!listed.isEmpty())
-        return listed;
-    for (const QString& name : names) {
-        const QString family = ListedFamily(name);
-        if (!family.isEmpty())
-            return family;
+    const QStringList names = FontconfigFamilyNames(face);
+    if (!names.isEmpty()) {
+        family = ListedFamily(face);
+        for (qsizetype i = 0; family.isEmpty() && i < names.size(); ++i)
+            family = ListedFamily(names[i]);
     }
-    return QString();
+    s_families.insert(key, family);
+    return family;
 }
 
 LOGFONT AfxInterfaceLogFont()
