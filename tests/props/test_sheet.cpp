@@ -254,7 +254,7 @@ TEST_F(PropertiesTest, ALabelsMnemonicMovesTheFocusToTheControlAfterIt)
     };
     RunCommand([&](CCalendarSheet& sheet) {
         for (const Row& row : rows) {
-            SCOPED_TRACE(QTest::toString(QKeySequence(row.key)));
+            SCOPED_TRACE(QKeySequence(row.key).toString().toStdString());
             ASSERT_TRUE(sheet.SetActivePage(row.nPage));
             CPropertyPage* pPage = sheet.GetActivePage();
             QWidget* pTarget = ItemOf(*pPage, row.nTarget);
