@@ -72,17 +72,18 @@ stop() {
   wait "$pid" || fail "kivanta did not end cleanly"
 }
 
-# The window's look: its size and a digest of its pixels.
+# A window's look: its size and a digest of its pixels (the main window's unless
+# another is named).
 look() {
-  local size
-  size=$(xdotool getwindowgeometry --shell "$window" | awk -F= '$1 == "WIDTH" { w = $2 } $1 == "HEIGHT" { h = $2 } END { print w "x" h }')
-  import -window "$window" "$work/shot.png"
+  local w="${1:-$window}" size
+  size=$(xdotool getwindowgeometry --shell "$w" | awk -F= '$1 == "WIDTH" { w = $2 } $1 == "HEIGHT" { h = $2 } END { print w "x" h }')
+  import -window "$w" "$work/shot.png"
   echo "$size $(convert "$work/shot.png" rgb:- | md5sum | cut -d' ' -f1)"
 }
-# The window shows in one flush of its backing store: painted once it holds more
+# A window shows in one flush of its backing store: painted once it holds more
 # than one colour.
-painted() { import -window "$window" "$work/shot.png" && [ "$(convert "$work/shot.png" -format %k info:)" -gt 1 ]; }
-looks_as() { [ "$(look)" = "$1" ]; }
+painted() { import -window "${1:-$window}" "$work/shot.png" && [ "$(convert "$work/shot.png" -format %k info:)" -gt 1 ]; }
+looks_as() { [ "$(look "${2:-$window}")" = "$1" ]; }
 
 declare -A picture
 faces=("" "IPAGothic" "IPAゴシック" "ＭＳ ゴシック" "ＭＳ Ｐゴシック" "DejaVu Serif")
@@ -114,25 +115,55 @@ done
 [ "${picture[DejaVu Serif]}" != "${picture[none]}" ] || fail "DejaVu Serif was not found: the window shows the fallback"
 [ "${picture[IPAGothic]%%x*}" -eq $((7 * 24 + 8)) ] || fail "IPAGothic 9 points does not give 24-pixel cells: ${picture[IPAGothic]}"
 
+# The properties sheet (its first page) looks the same in every locale too: the
+# templates' faces are the same fonts.
+others() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$window" || true; }
+menu_open() { [ -n "$(others)" ]; }
+sheet_window() {
+  local w
+  for w in $(others); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "Kivantaのﾌﾟﾛﾊﾟﾃｨ" ] && { echo "$w"; return; }
+  done
+}
+sheet_open() { [ -n "$(sheet_window)" ]; }
+sheet_closed() { [ -z "$(others)" ]; }
+open_sheet() {
+  xdotool mousemove --window "$window" 88 6 click 1
+  xdotool key Menu
+  eventually menu_open || fail "the Menu key opened no menu"
+  xdotool key r
+  eventually sheet_open || fail "the properties sheet did not open"
+  sheet=$(sheet_window)
+}
+first=""
+for loc in "${locales[@]}"; do
+  new_hive ""
+  start "$loc"
+  open_sheet
+  if [ -z "$first" ]; then
+    eventually painted "$sheet" || fail "the sheet was never painted under $loc"
+    first=$(look "$sheet")
+    first_locale=$loc
+  else
+    eventually looks_as "$first" "$sheet" || fail "the sheet: $(look "$sheet") under $loc, $first under $first_locale"
+  fi
+  xdotool key Escape
+  eventually sheet_closed || fail "Escape did not close the properties sheet"
+  stop
+done
+echo "the properties sheet: $first in every locale"
+
 # Under ja_JP an OK in the properties sheet keeps the face as stored: by the other
 # language's name, and a face that is not installed at all.
 stored_face() {
   sqlite3 "$hive" "SELECT CAST(data AS TEXT) FROM vals WHERE path = 'Software\\Kivanta\\Config' AND name = 'TypeFace';" |
     tr -d '\000'
 }
-others() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$window" || true; }
-menu_open() { [ -n "$(others)" ]; }
-sheet_open() { xdotool search --onlyvisible --pid "$pid" --name "Kivantaのﾌﾟﾛﾊﾟﾃｨ" >/dev/null 2>&1; }
-sheet_closed() { [ -z "$(others)" ]; }
 saved_after() { [ "$(sqlite3 "$hive" "SELECT count(*) FROM vals WHERE path = 'Software\\Kivanta\\Config' AND name = 'BackColor';")" = 1 ]; }
 for face in "IPAGothic" "Kivanta No Such Face"; do
   new_hive "$face"
   start ja_JP.UTF-8
-  xdotool mousemove --window "$window" 88 6 click 1
-  xdotool key Menu
-  eventually menu_open || fail "the Menu key opened no menu"
-  xdotool key r
-  eventually sheet_open || fail "the properties sheet did not open"
+  open_sheet
   xdotool key Return
   eventually sheet_closed || fail "Return did not close the properties sheet"
   eventually saved_after || fail "OK stored no settings"
