@@ -71,8 +71,8 @@ void CCalendarApp::ApplySettings(CCalendarSheet& sheet)
     m_dwKoyomi = sheet.m_pageHolidays.m_dwKoyomi;
 
     auto* pWnd = static_cast<CCalendarWnd*>(m_pMainWnd);
-    // The font comes first: a fallback is what gets stored, and the layout
-    // measures the new font.
+    // The font comes first: with no face given, the fallback is what gets stored
+    // (a face given is stored as given), and the layout measures the new font.
     if (pWnd)
         pWnd->SetCalendarFont(m_strTypeFace, m_strPointSize);
     // RegularHoliday is rebuilt here, before the holiday marks are recomputed;

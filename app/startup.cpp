@@ -53,9 +53,12 @@ BOOL CCalendarApp::InitInstance()
     pWnd->ShowWindow(m_nCmdShow);
     pWnd->UpdateWindow();
 
-    // From now on the two settings describe the font the window really uses.
-    pWnd->GetFaceName(m_strTypeFace);
-    pWnd->GetPointSize(m_strPointSize);
+    // From now on the two settings describe the font the window really uses, unless
+    // it stands in for a stored face that gave none: that face stays the user's.
+    if (!pWnd->IsFallbackFont()) {
+        pWnd->GetFaceName(m_strTypeFace);
+        pWnd->GetPointSize(m_strPointSize);
+    }
 
     if (lUnread != ERROR_SUCCESS) {
         CString strFormat;

@@ -121,9 +121,7 @@ void CFontPage::FillFontLists()
 
     for (const CString& name : names)
         pFace->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<const char*>(name)));
-    if (pFace->SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                           reinterpret_cast<LPARAM>(static_cast<const char*>(m_strTypeFace))) == CB_ERR)
-        pFace->SendMessage(CB_SETCURSEL, 0);
+    SelectStoredFace(pFace);
 
     // Only the entry that is the stored size exactly is selected: a prefix match
     // would turn a stored "7" into 72, which OK would then store unasked. Any other
@@ -144,6 +142,34 @@ void CFontPage::FillFontLists()
 
     UpdateSampleFont(FALSE);
     UpdateFontType();
+}
+
+void CFontPage::SelectStoredFace(CComboBox* pFace)
+{
+    // The enumeration by name reports the family by the name the list gives it.
+    CString listed;
+    if (!m_strTypeFace.IsEmpty()) {
+        CClientDC dc(this);
+        EnumFontFamilies(
+            &dc, m_strTypeFace,
+            [](ENUMLOGFONT* lpelf, NEWTEXTMETRIC*, int, LPARAM lParam) {
+                *reinterpret_cast<CString*>(lParam) = lpelf->elfLogFont.lfFaceName;
+                return 0;
+            },
+            reinterpret_cast<LPARAM>(&listed));
+    }
+    int nIndex = CB_ERR;
+    for (int i = 0; !listed.IsEmpty() && i < pFace->GetCount(); ++i) {
+        CString text;
+        pFace->GetLBText(i, text);
+        if (text == listed) {
+            nIndex = i;
+            break;
+        }
+    }
+    if (nIndex != CB_ERR)
+        pFace->SetCurSel(nIndex);
+    pFace->SetWindowText(m_strTypeFace);
 }
 
 void CFontPage::UpdateSampleFont(BOOL bBoundText)

@@ -43,11 +43,17 @@ protected:
     void OnEditFaceName();
 
     // Fills the face list from the installed families and the size list from
-    // s_pointSizes, selects the face entry that begins with its member's text
-    // (else the first face) and the size entry that is exactly the size's text
-    // (else none, the text kept) and builds the sample. With no family to list, nothing
-    // is filled.
+    // s_pointSizes, selects the face entry of the family the face's text names, by
+    // any of its names (SelectStoredFace), and the size entry that is exactly the
+    // size's text (else none, the text kept), and builds the sample. With no family
+    // to list, nothing is filled.
     void FillFontLists();
+    // Selects the entry of the family m_strTypeFace names, whichever of its names
+    // it was stored by (another language's, or a template face it stands for), and
+    // puts m_strTypeFace itself into the field, so that OK without a choice hands
+    // back what came in; a face of no installed family stays in the field with no
+    // entry selected.
+    void SelectStoredFace(CComboBox* pFace);
     // Rebuilds the sample's font from the selected (or typed) face and size, the
     // size kept within 6 to 96 points; with bBoundText the size field is set to
     // the bound as well.

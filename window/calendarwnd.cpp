@@ -116,6 +116,7 @@ void CCalendarWnd::SetCalendarFont(CString& strFaceName, CString& strPointSize)
     m_pFontCalendar = new CFont;
     LOGFONT lf{};
     m_fontUI.GetLogFont(&lf);
+    m_bFallbackFont = FALSE;
     if (!strFaceName.IsEmpty() && !strPointSize.IsEmpty()) {
         // A size that does not begin with a number gives no font at all.
         int nPoints = 0;
@@ -126,6 +127,9 @@ void CCalendarWnd::SetCalendarFont(CString& strFaceName, CString& strPointSize)
         m_pFontCalendar = new CFont;
     }
     m_pFontCalendar->CreateFontIndirect(&lf);
+    m_bFallbackFont = TRUE;
+    if (!strFaceName.IsEmpty())
+        return;
     GetFaceName(strFaceName);
     GetPointSize(strPointSize);
 }

@@ -31,12 +31,17 @@ public:
     ~CCalendarWnd() override;
 
     // Rebuilds the calendar font from a face name and a point-size text; when they
-    // are empty or give no font, the user-interface font is used and both strings
-    // are rewritten to describe it.
+    // are empty or give no font, the user-interface font is used. Both strings are
+    // then rewritten to describe it only when no face was given: a face the user
+    // chose stays chosen (say a font removed for a while, or a hive brought from
+    // another machine), and the window simply draws in the fallback meanwhile.
     void SetCalendarFont(CString& strFaceName, CString& strPointSize);
     // The face name and the point size (as decimal text) of the calendar font.
     void GetFaceName(CString& strFaceName) const;
     void GetPointSize(CString& strPointSize) const;
+    // Whether the calendar font is the user-interface font standing in for a face
+    // and size that gave none.
+    BOOL IsFallbackFont() const { return m_bFallbackFont; }
     // Sizes the window to the calendar font and places the controls; bFirst 1 at
     // creation (creates the controls, takes the remembered position), 0 afterwards
     // (keeps the top-left corner, moves the controls).
@@ -91,6 +96,7 @@ public:
     HACCEL m_hAccel = nullptr;
     CFont m_fontUI;
     CFont* m_pFontCalendar = nullptr;
+    BOOL m_bFallbackFont = FALSE;  // see IsFallbackFont
     CCalendarButton m_btnPrevMonth;
     CCalendarButton m_btnNextMonth;
     CCalendarButton m_btnHolidayMode;

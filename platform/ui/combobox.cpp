@@ -80,6 +80,7 @@ QWidget* CComboBox::CreateWidget(QWidget* pParent)
     pEdit->installEventFilter(new CComboKeyFilter(pList, pEdit));
     pLayout->addWidget(pEdit);
     pLayout->addWidget(pList, 1);
+    AfxSetUpListRows(pBox, pList, !(GetStyle() & CBS_NOINTEGRALHEIGHT));
 
     QObject::connect(pEdit, &QLineEdit::textEdited, pBox, [pBox] {
         auto* pWnd = static_cast<CComboBox*>(pBox->m_pWnd);

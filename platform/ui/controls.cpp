@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -505,12 +506,68 @@ namespace {
 
 using CListWidget = CWndWidgetT<QListWidget>;
 
+// Rows as high as the list's font.
+class CFontHighRows : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(option.fontMetrics.ascent() + option.fontMetrics.descent());
+        return size;
+    }
+};
+
+// Cuts the control's height to whole rows each time its font is set (the list and
+// the edit field above it have taken the new font by then).
+class CIntegralHeight : public QObject {
+public:
+    CIntegralHeight(QListWidget* pList, QObject* pParent) : QObject(pParent), m_pList(pList) {}
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::FontChange)
+            Fit(static_cast<QWidget*>(pWatched));
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+
+private:
+    void Fit(QWidget* pControl) const
+    {
+        const QFontMetrics metrics(m_pList->font());
+        const int nRow = metrics.ascent() + metrics.descent();
+        // What lies above the list in the control: a combo box's edit field.
+        int nAbove = 0;
+        if (pControl != m_pList) {
+            for (const QWidget* pChild : pControl->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (pChild != m_pList && !pChild->isHidden())
+                    nAbove += pChild->sizeHint().height();
+            }
+        }
+        const int nFrame = 2 * m_pList->frameWidth();
+        const int nList = pControl->height() - nAbove;
+        if (nRow <= 0 || nList <= nFrame)
+            return;
+        const int nWhole = nFrame + (nList - nFrame) / nRow * nRow;
+        if (nWhole != nList)
+            pControl->resize(pControl->width(), nAbove + nWhole);
+    }
+
+    QListWidget* m_pList;
+};
+
 QListWidget* ListOf(const CWnd* pWnd)
 {
     return static_cast<QListWidget*>(pWnd->GetWidget());
 }
 
 }  // namespace
+
+void AfxSetUpListRows(QWidget* pControl, QListWidget* pList, bool bIntegral)
+{
+    pList->setItemDelegate(new CFontHighRows(pList));
+    if (bIntegral)
+        pControl->installEventFilter(new CIntegralHeight(pList, pControl));
+}
 
 BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
@@ -526,6 +583,7 @@ QWidget* CListBox::CreateWidget(QWidget* pParent)
     pList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     pList->setUniformItemSizes(true);
+    AfxSetUpListRows(pList, pList, !(GetStyle() & LBS_NOINTEGRALHEIGHT));
     if (GetStyle() & LBS_NOSEL)
         pList->setSelectionMode(QAbstractItemView::NoSelection);
     pList->setFocusPolicy((GetStyle() & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);

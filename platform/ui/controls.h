@@ -8,6 +8,7 @@
 
 class QButtonGroup;
 class QLineEdit;
+class QListWidget;
 
 // Button styles.
 constexpr DWORD BS_PUSHBUTTON = 0x00000000;
@@ -40,6 +41,7 @@ constexpr DWORD SS_LEFTNOWORDWRAP = 0x0000000C;
 // Combo box styles.
 constexpr DWORD CBS_SIMPLE = 0x0001;
 constexpr DWORD CBS_SORT = 0x0100;
+constexpr DWORD CBS_NOINTEGRALHEIGHT = 0x0400;
 constexpr DWORD CBS_DISABLENOSCROLL = 0x0800;
 constexpr DWORD WS_VSCROLL = 0x00200000;
 
@@ -197,11 +199,21 @@ private:
 };
 
 // List box styles.
+constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;
 constexpr DWORD LBS_NOSEL = 0x4000;
+
+// The list of a list box or of a simple combo box, as the classic list draws it:
+// each row as high as the font (its ascent and descent) and, with bIntegral (the
+// default, unless the template's style says LBS_NOINTEGRALHEIGHT or
+// CBS_NOINTEGRALHEIGHT), whole rows only: whenever pControl's font is set, the
+// control's height shrinks so that the list, pList (pControl itself or its lower
+// part, under an edit field), holds a whole number of rows inside its frame.
+void AfxSetUpListRows(QWidget* pControl, QListWidget* pList, bool bIntegral);
 
 // A list box of text lines, in the order they were added. With LBS_NOSEL nothing
 // can be selected: the list only shows its lines, scrolling when they do not fit
-// (the keyboard scrolls it when it has the focus).
+// (the keyboard scrolls it when it has the focus). It shows whole rows only unless
+// LBS_NOINTEGRALHEIGHT (AfxSetUpListRows).
 class CListBox : public CWnd {
 public:
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);

@@ -58,6 +58,36 @@ QString WithoutPrefixes(const QString& text)
     return out;
 }
 
+// The widget that takes the focus for a control's widget: itself, or the widget it
+// hands the focus to (a combo box's edit field); nullptr when neither can.
+QWidget* FocusTaker(QWidget* pWidget)
+{
+    for (; pWidget; pWidget = pWidget->focusProxy()) {
+        if (pWidget->focusPolicy() != Qt::NoFocus)
+            return pWidget;
+    }
+    return nullptr;
+}
+
+// A static's label. Its mnemonic (the one shortcut a QLabel takes) moves the focus
+// to the control after it and does no more, as a static's mnemonic does: a QLabel
+// would also click a button there.
+class CStaticLabel : public CWndWidgetT<QLabel> {
+public:
+    using CWndWidgetT<QLabel>::CWndWidgetT;
+
+protected:
+    bool event(QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Shortcut && buddy()) {
+            buddy()->setFocus(Qt::ShortcutFocusReason);
+            window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            return true;
+        }
+        return CWndWidgetT<QLabel>::event(pEvent);
+    }
+};
+
 // Static text and icons. The QLabel keeps the text and the mnemonic; the text is
 // painted here, in the colour the dialog's OnCtlColor leaves in a DC, on the
 // dialog's face (the button face) unless it returns a brush. Icons are painted by
@@ -87,7 +117,7 @@ public:
 protected:
     QWidget* CreateWidget(QWidget* pParent) override
     {
-        auto* pLabel = new CWndWidgetT<QLabel>(this, pParent);
+        auto* pLabel = new CStaticLabel(this, pParent);
         pLabel->setFocusPolicy(Qt::NoFocus);
         pLabel->setTextFormat(Qt::PlainText);
         const DWORD type = GetStyle() & kStaticTypeMask;
@@ -482,8 +512,8 @@ BOOL CDialog::CreateItems(const DialogTemplate& t)
         if (!pStatic || !pStatic->IsPrefixed())
             continue;
         for (size_t j = i + 1; j < m_items.size(); ++j) {
-            QWidget* pNext = m_items[j]->GetWidget();
-            if (pNext->focusPolicy() != Qt::NoFocus) {
+            // A label moves the focus only to a widget that takes it itself.
+            if (QWidget* pNext = FocusTaker(m_items[j]->GetWidget())) {
                 pStatic->SetMnemonicTarget(pNext);
                 break;
             }
@@ -496,7 +526,7 @@ void CDialog::SetInitialFocus()
 {
     CWnd* pFirst = nullptr;
     for (const auto& pItem : m_items) {
-        if (!pItem->IsWindowEnabled() || pItem->GetWidget()->focusPolicy() == Qt::NoFocus)
+        if (!pItem->IsWindowEnabled() || !FocusTaker(pItem->GetWidget()))
             continue;
         if (pItem->GetStyle() & WS_TABSTOP) {
             pFirst = pItem.get();

@@ -5,7 +5,10 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
+
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <array>
@@ -46,26 +49,74 @@ QString BareFamily(const QString& family)
     return nBracket > 0 && family.endsWith(QLatin1Char(']')) ? family.left(nBracket) : family;
 }
 
-bool IsInstalledFamily(const QString& face)
+// The family as the font database lists it, when face is that listed name.
+QString ListedFamily(const QString& face)
 {
     const QStringList families = QFontDatabase::families();
-    return std::any_of(families.begin(), families.end(), [&](const QString& family) {
-        return BareFamily(family).compare(face, Qt::CaseInsensitive) == 0;
-    });
+    for (const QString& family : families) {
+        const QString bare = BareFamily(family);
+        if (bare.compare(face, Qt::CaseInsensitive) == 0)
+            return bare;
+    }
+    return QString();
+}
+
+// Every family name, in every language, of the installed fonts that give face as
+// one of their family names (fontconfig compares without regard to case).
+QStringList FontconfigFamilyNames(const QString& face)
+{
+    QStringList names;
+    FcPattern* pPattern = FcPatternCreate();
+    FcObjectSet* pObjects = FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr));
+    const QByteArray utf8 = face.toUtf8();
+    if (pPattern && pObjects &&
+        FcPatternAddString(pPattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.constData()))) {
+        if (FcFontSet* pFonts = FcFontList(nullptr, pPattern, pObjects)) {
+            for (int i = 0; i < pFonts->nfont; ++i) {
+                FcChar8* pName = nullptr;
+                for (int k = 0; FcPatternGetString(pFonts->fonts[i], FC_FAMILY, k, &pName) == FcResultMatch; ++k)
+                    names << QString::fromUtf8(reinterpret_cast<const char*>(pName));
+            }
+            FcFontSetDestroy(pFonts);
+        }
+    }
+    if (pObjects)
+        FcObjectSetDestroy(pObjects);
+    if (pPattern)
+        FcPatternDestroy(pPattern);
+    return names;
+}
+
+// The listed family that draws face: the family it names, else the first installed
+// substitute of a face that has substitutes (the templates' Japanese faces); empty
+// when neither exists.
+QString FamilyDrawing(const QString& face)
+{
+    const QString family = AfxInstalledFamilyName(face);
+    if (!family.isEmpty())
+        return family;
+    const QStringList substitutes = QFont::substitutes(face);
+    for (const QString& substitute : substitutes) {
+        const QString listed = AfxInstalledFamilyName(substitute);
+        if (!listed.isEmpty())
+            return listed;
+    }
+    return QString();
 }
 
 bool IsInstalledFace(const QString& face)
 {
-    if (IsInstalledFamily(face))
-        return true;
-    const QStringList substitutes = QFont::substitutes(face);
-    return std::any_of(substitutes.begin(), substitutes.end(), IsInstalledFamily);
+    return !FamilyDrawing(face).isEmpty();
 }
 
 QFont QFontOf(const LOGFONT& lf)
 {
     const QString face = FaceNameOf(lf);
-    QFont font(face.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family() : face);
+    // A family named in another language than the database lists it in is drawn by
+    // its listed name; any other face is left to Qt's matching and substitutions.
+    const QString family = face.isEmpty() ? QString() : AfxInstalledFamilyName(face);
+    QFont font(face.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()
+                              : (family.isEmpty() ? face : family));
     font.setPixelSize(-lf.lfHeight);
     font.setWeight(static_cast<QFont::Weight>(lf.lfWeight <= FW_DONTCARE ? FW_NORMAL : std::min<LONG>(lf.lfWeight, 1000)));
     font.setItalic(lf.lfItalic != 0);
@@ -109,15 +160,21 @@ bool WritesJapanese(const QString& family)
     return QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese);
 }
 
-// A desktop font in the system's Japanese gothic when its own face cannot write
-// Japanese: its size, weight and style stay.
+// A desktop font in the system's Japanese gothic unless the desktop names a family
+// of its own that writes Japanese: its size, weight and style stay. A generic name
+// such as "Sans Serif" counts for nothing, since fontconfig resolves it by the
+// locale (to IPAGothic under ja_JP, to DejaVu Sans under C): the interface looks
+// the same in every locale.
 QFont InJapaneseFace(QFont font)
 {
-    if (WritesJapanese(QFontInfo(font).family()))
+    const QString desktop = AfxInstalledFamilyName(font.family());
+    if (!desktop.isEmpty() && WritesJapanese(desktop)) {
+        font.setFamilies({desktop});
         return font;
+    }
     for (const char* pszFamily : s_pgothics) {
-        const QString family = QString::fromUtf8(pszFamily);
-        if (IsInstalledFamily(family)) {
+        const QString family = AfxInstalledFamilyName(QString::fromUtf8(pszFamily));
+        if (!family.isEmpty()) {
             font.setFamilies({family});
             return font;
         }
@@ -326,13 +383,13 @@ int EnumFontFamilies(CDC* pDC, LPCSTR lpszFamily, FONTENUMPROC lpEnumFontFamProc
     if (!lpEnumFontFamProc)
         return 0;
     const int nDpi = pDC ? pDC->GetDeviceCaps(LOGPIXELSY) : AfxGetScreenDeviceCaps(LOGPIXELSY);
-    const QString wanted = lpszFamily ? QString::fromUtf8(lpszFamily) : QString();
+    const QString wanted = lpszFamily ? FamilyDrawing(QString::fromUtf8(lpszFamily)) : QString();
     int nResult = 1;
     for (const AfxEnumeratedFamily& family : AfxSelectFontFamilies(AfxInstalledFontFamilies())) {
         QStringList styles;
         if (!lpszFamily)
             styles << RegularStyleOf(family.qtName);
-        else if (family.name.compare(wanted, Qt::CaseInsensitive) == 0)
+        else if (!wanted.isEmpty() && family.name.compare(wanted, Qt::CaseInsensitive) == 0)
             styles = QFontDatabase::styles(family.qtName);
         for (const QString& style : styles) {
             ENUMLOGFONT elf;
@@ -445,6 +502,30 @@ BOOL SystemParametersInfoA(UINT uiAction, UINT uiParam, void* pvParam, UINT)
     }
 }
 
+QString AfxInstalledFamilyName(const QString& face)
+{
+    if (face.isEmpty())
+        return QString();
+    // The installed fonts do not change during a run (the font database, read once,
+    // would not follow them either), so each name is looked up once; every font made
+    // asks.
+    static QHash<QString, QString> s_families;
+    const QString key = face.toCaseFolded();
+    if (const auto it = s_families.constFind(key); it != s_families.constEnd())
+        return it.value();
+    QString family;
+    // Only a name some font gives its family counts: the font list also holds the
+    // generic names ("Sans Serif", "Monospace"), which no font has.
+    const QStringList names = FontconfigFamilyNames(face);
+    if (!names.isEmpty()) {
+        family = ListedFamily(face);
+        for (qsizetype i = 0; family.isEmpty() && i < names.size(); ++i)
+            family = ListedFamily(names[i]);
+    }
+    s_families.insert(key, family);
+    return family;
+}
+
 LOGFONT AfxInterfaceLogFont()
 {
     return LogFontOf(InJapaneseFace(QFontDatabase::systemFont(QFontDatabase::GeneralFont)));
@@ -466,8 +547,9 @@ BOOL AfxInstallFontSubstitutions()
         QStringList installed;
         for (const FaceList* pList : {&mapping.first, &mapping.second}) {
             for (const char* pszFamily : *pList) {
-                const QString family = QString::fromUtf8(pszFamily);
-                if (IsInstalledFamily(family))
+                // By the name the font database lists it under in this locale.
+                const QString family = AfxInstalledFamilyName(QString::fromUtf8(pszFamily));
+                if (!family.isEmpty())
                     installed << family;
             }
         }

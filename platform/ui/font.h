@@ -156,9 +156,10 @@ public:
     // bytes at a character boundary), weight FW_DONTCARE, DEFAULT_CHARSET, height
     // -(LOGPIXELSY * nPointSize / 720) pixels for pDC, or the screen when pDC is
     // nullptr. FALSE, the object holding nothing, when it already holds a font, when
-    // the face is not an installed family (compared without regard to case; a face
-    // with installed substitutes, such as the dialog templates' Japanese faces after
-    // AfxInstallFontSubstitutions, counts as installed) or when the height is not
+    // the face is not an installed family (by any of the family's names, in any
+    // language, compared without regard to case; a face with installed substitutes,
+    // such as the dialog templates' Japanese faces after AfxInstallFontSubstitutions,
+    // counts as installed) or when the height is not
     // from 1 to 32767 pixels.
     BOOL CreatePointFont(int nPointSize, LPCSTR lpszFaceName, CDC* pDC = nullptr);
     // A font as *lpLogFont describes it: its height (which must be negative), face,
@@ -191,7 +192,10 @@ TEXTMETRIC AfxTextMetricsOf(const QFont& font);
 // Reports installed fonts to lpEnumFontFamProc. With lpszFamily null, one face per
 // font family: QFontDatabase::families() with a foundry suffix (" [urw]") taken off
 // and each bare name reported once, in the database's order, in its regular style.
-// With lpszFamily, every style of that family (compared without regard to case).
+// With lpszFamily, every style of the family it names by any of its names
+// (AfxInstalledFamilyName), or, for a face that is no family but has installed
+// substitutes (the templates' Japanese faces), of its first installed substitute;
+// reported by the name the list above gives the family.
 // A family counts as SHIFTJIS_CHARSET when it supports the Japanese writing
 // system, else as ANSI_CHARSET when it supports Latin; a family that supports
 // neither is not reported. Outline (smoothly scalable) families are
@@ -221,10 +225,19 @@ std::vector<AfxEnumeratedFamily> AfxSelectFontFamilies(const std::vector<AfxFont
 // The installed families, from QFontDatabase::families().
 std::vector<AfxFontFamilyEntry> AfxInstalledFontFamilies();
 
-// The user-interface font of this Japanese system: the desktop's font
-// (QFontDatabase::GeneralFont) at its size, but in a Japanese gothic whenever the
-// desktop's face has no Japanese glyphs, as the desktop fonts of most Linux
-// desktops have none. The gothic is the first installed of the proportional
+// The installed family that face names, by any of its names in any language, as
+// QFontDatabase::families() lists it in this locale (foundry suffix off): a font
+// gives its family a name per language ("IPAGothic", "IPAゴシック"), fontconfig knows
+// them all, and the database lists only the current locale's. Empty when no
+// installed family has that name (a generic name such as "Sans Serif" is none).
+// Compared without regard to case.
+QString AfxInstalledFamilyName(const QString& face);
+
+// The user-interface font of this Japanese system, the same in every locale: the
+// desktop's font (QFontDatabase::GeneralFont) at its size, in the family it names
+// when that is an installed family with Japanese glyphs, else in a Japanese gothic,
+// as the desktop fonts of most Linux desktops have none and a generic name is
+// resolved by the locale. The gothic is the first installed of the proportional
 // gothics that stand for "ＭＳ Ｐゴシック" (IPAPGothic, Noto Sans CJK JP, VL PGothic,
 // TakaoPGothic), else any installed family that writes Japanese; the desktop's
 // face stays only when no such family is installed. As a LOGFONT: lfHeight the
@@ -246,6 +259,7 @@ BOOL SystemParametersInfoA(UINT uiAction, UINT uiParam, void* pvParam, UINT fWin
 // to the installed Japanese gothics: the first to IPAGothic, the monospaced Noto,
 // VL Gothic, TakaoGothic, then the proportional ones; the second to IPAPGothic,
 // Noto Sans CJK JP, VL PGothic, TakaoPGothic, then the monospaced ones; each only
-// to those families that are installed, in that order. Safe to call again (the
+// to those families that are installed, in that order, by the names the font
+// database lists them under, so that the faces draw the same fonts in every locale. Safe to call again (the
 // mappings are replaced). FALSE when some face found no installed substitute.
 BOOL AfxInstallFontSubstitutions();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPainter>
 #include <QPalette>
 #include <QPointer>
 #include <QProxyStyle>
@@ -105,6 +106,13 @@ public:
                      const QWidget* pWidget) const override
     {
         AsEnabled as(pOption, pWidget);
+        if (element == CE_PushButtonBevel) {
+            const auto* pButton = qstyleoption_cast<const QStyleOptionButton*>(pOption);
+            if (pButton && (pButton->features & QStyleOptionButton::DefaultButton)) {
+                DrawDefaultButtonBevel(*pButton, pPainter, pWidget);
+                return;
+            }
+        }
         QProxyStyle::drawControl(element, pOption, pPainter, pWidget);
     }
 
@@ -116,6 +124,25 @@ public:
     }
 
 private:
+    // The default push button as the classic style draws it: a one-pixel frame in
+    // the dark shadow colour all round, the button's bevel (or, pressed, its flat
+    // pressed face) inside. The style itself insets the bevel only for a button that
+    // may become the default (AutoDefaultButton, which the dialogs' own key handling
+    // leaves unset) and leaves the frame's right and bottom edges out.
+    void DrawDefaultButtonBevel(const QStyleOptionButton& button, QPainter* pPainter, const QWidget* pWidget) const
+    {
+        QStyleOptionButton inner(button);
+        inner.features &= ~QStyleOptionButton::AutoDefaultButton;
+        inner.rect = button.rect.adjusted(1, 1, -1, -1);
+        QProxyStyle::drawPrimitive(PE_PanelButtonCommand, &inner, pPainter, pWidget);
+        const QRect& r = button.rect;
+        const QColor frame = button.palette.shadow().color();
+        pPainter->fillRect(QRect(r.left(), r.top(), r.width(), 1), frame);
+        pPainter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), frame);
+        pPainter->fillRect(QRect(r.left(), r.top(), 1, r.height()), frame);
+        pPainter->fillRect(QRect(r.right(), r.top(), 1, r.height()), frame);
+    }
+
     // For the one drawing call: the option of a control that is disabled only
     // because its window is says enabled. Options are the caller's own objects,
     // filled for this call; the state is put back afterwards.

@@ -9,6 +9,11 @@ program="$1"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
+# Each tool this test drives, named when it is missing (scripts/setup installs them).
+for tool in Xvfb xdpyinfo xdotool xprop xwininfo sqlite3 evilwm timeout; do
+  command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (scripts/setup installs it)"
+done
+
 # --- No display -------------------------------------------------------------------
 set +e
 message=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>&1 >/dev/null)
@@ -17,8 +22,6 @@ set -e
 [ "$status" -eq 1 ] || fail "without a display the status is $status, not 1"
 [ "$(printf '%s\n' "$message" | wc -l)" -eq 1 ] || fail "without a display it said more than one line: $message"
 echo "$message" | grep -q "DISPLAY" || fail "without a display it said: $message"
-
-command -v evilwm >/dev/null || { echo "SKIP: evilwm is not installed"; exit 77; }
 
 work=$(mktemp -d)
 pids=()
@@ -54,15 +57,19 @@ eventually xdpyinfo >/dev/null 2>&1 || fail "the X server does not answer"
 wm_ready() { kill -0 "$wm_pid" 2>/dev/null && xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
 eventually wm_ready || fail "evilwm did not start: $(cat "$work/wm.log")"
 
-# Starts kivanta; sets pid, window and OUTER_X, OUTER_Y: the screen position of the
-# outer corner of the window manager's frame around it (its border included).
+# Starts kivanta; sets pid and window once its window shows. The window manager
+# frames a window before it shows it.
 start() {
   "$program" &
   pid=$!
   pids+=("$pid")
   window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) || fail "no window appeared"
-  sleep 0.5
+}
+
+# Whether the frame's outer corner is at $1,$2; sets OUTER_X and OUTER_Y either way.
+framed_at() {
   frame_place
+  [ "$OUTER_X $OUTER_Y" = "$1 $2" ]
 }
 
 frame_place() {
@@ -109,14 +116,14 @@ store() {
 
 # A first start makes the hive; the window opens at the screen's corner, frame and all.
 start
-[ "$OUTER_X $OUTER_Y" = "0 0" ] || fail "first start: frame at $OUTER_X,$OUTER_Y, not 0,0"
+eventually framed_at 0 0 || fail "first start: frame at $OUTER_X,$OUTER_Y, not 0,0"
 stop "$pid"
 
 # Left where the user put it, it comes back there, start after start.
 store 100 100 300 300
 for round in 1 2 3; do
   start
-  [ "$OUTER_X $OUTER_Y" = "100 100" ] || fail "start $round: frame at $OUTER_X,$OUTER_Y, not 100,100"
+  eventually framed_at 100 100 || fail "start $round: frame at $OUTER_X,$OUTER_Y, not 100,100"
   stop "$pid"
   read -r left top _ _ <<< "$(stored)"
   [ "$left $top" = "100 100" ] || fail "start $round: stored $left,$top, not 100,100"
@@ -124,20 +131,21 @@ done
 
 # Moved by the window manager: what is stored is where the frame is.
 start
+eventually framed_at 100 100 || fail "before the move: frame at $OUTER_X,$OUTER_Y, not 100,100"
 xdotool windowmove "$window" 300 200
-sleep 0.5
-frame_place
+frame_moved() { ! framed_at 100 100; }
+eventually frame_moved || fail "the window manager did not move the window"
 moved="$OUTER_X $OUTER_Y"
 stop "$pid"
 read -r left top _ _ <<< "$(stored)"
 [ "$left $top" = "$moved" ] || fail "moved to $moved, stored $left,$top"
 start
-[ "$OUTER_X $OUTER_Y" = "$moved" ] || fail "after the move: frame at $OUTER_X,$OUTER_Y, not $moved"
+eventually framed_at ${moved% *} ${moved#* } || fail "after the move: frame at $OUTER_X,$OUTER_Y, not $moved"
 
 # A second copy started while this one runs opens 16 pixels right of and below it.
 pid1=$pid
 start
-[ "$OUTER_X $OUTER_Y" = "$(( ${moved% *} + 16 )) $(( ${moved#* } + 16 ))" ] \
+eventually framed_at $(( ${moved% *} + 16 )) $(( ${moved#* } + 16 )) \
   || fail "second copy at $OUTER_X,$OUTER_Y, not 16 pixels beside $moved"
 stop "$pid"
 stop "$pid1"
@@ -145,6 +153,6 @@ stop "$pid1"
 # Stored wholly left of and above the screen: it opens at the screen's corner.
 store -500 -400 -300 -200
 start
-[ "$OUTER_X $OUTER_Y" = "0 0" ] || fail "stored off the screen: frame at $OUTER_X,$OUTER_Y, not 0,0"
+eventually framed_at 0 0 || fail "stored off the screen: frame at $OUTER_X,$OUTER_Y, not 0,0"
 stop "$pid"
 echo "passed"

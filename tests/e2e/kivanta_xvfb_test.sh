@@ -6,6 +6,11 @@
 set -euo pipefail
 program="$1"
 
+# Each tool this test drives, named when it is missing (scripts/setup installs them).
+for tool in Xvfb xdpyinfo xdotool xprop sqlite3 import convert cmp timeout; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed (scripts/setup installs it)"; exit 1; }
+done
+
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -38,6 +43,9 @@ eventually() {
 }
 
 eventually xdpyinfo >/dev/null 2>&1 || fail "the X server does not answer"
+# (A condition for eventually is a command run afresh each time, not a test whose
+# words were expanded once.)
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 # Starts kivanta; sets pid, window, X, Y, WIDTH and HEIGHT once its window is mapped.
 start() {
@@ -45,7 +53,7 @@ start() {
   pid=$!
   pids+=("$pid")
   window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) || fail "no window appeared"
-  sleep 0.5
+  # The program places and sizes its window before it maps it.
   eval "$(xdotool getwindowgeometry --shell "$window")"
 }
 
@@ -67,8 +75,8 @@ pid2=$pid win2=$window x2=$X y2=$Y w2=$WIDTH h2=$HEIGHT
 [ "$w2" -eq "$w1" ] && [ "$h2" -eq "$h1" ] || fail "second copy has another size"
 
 # The end of the session saves where the window is.
-xdotool windowmove "$win2" 200 150
-sleep 0.5
+# The program asks the X server where its window is when it saves the place.
+xdotool windowmove --sync "$win2" 200 150
 kill -TERM "$pid2"
 wait "$pid2" || fail "kivanta did not end cleanly on SIGTERM"
 saved=$(position)
@@ -94,8 +102,9 @@ cell_y=$((17 + (1 + index / 7) * 15 + 7))
 
 start
 [ "$WIDTH" -eq $((7 * 24 + 8)) ] || fail "the calendar font did not give 24-pixel cells (width $WIDTH)"
+# The program takes its input in order: the padlock's click is handled before the
+# right click that follows it.
 xdotool mousemove --window "$window" 16 136 click 1            # the padlock: holiday-setting mode
-sleep 0.5
 xdotool mousemove --window "$window" "$cell_x" "$cell_y" click 3
 stored_mask() {
   [ "$(sqlite3 "$hive" "SELECT hex(data) FROM vals WHERE path = 'Software\Kivanta\Holiday\\$year' AND name = '$month';")" = "00020000" ]
@@ -104,9 +113,8 @@ eventually stored_mask || fail "the switched day was not stored"
 
 xdotool mousemove --window "$window" "$cell_x" "$cell_y" click --repeat 2 --delay 80 1
 editor=$(timeout 10 xdotool search --sync --onlyvisible --name "１行ﾒﾓの入力" | head -n 1) || fail "the memo editor did not open"
-sleep 0.3
 # Typed as a user types, into the window that has the focus: the editor.
-eventually [ "$(xdotool getwindowfocus)" = "$editor" ] || fail "the memo editor did not take the focus"
+eventually has_focus "$editor" || fail "the memo editor did not take the focus"
 xdotool type --delay 20 "lunch with Aiko"
 xdotool key Return
 stored_memo() {
@@ -118,16 +126,20 @@ wait "$pid" || fail "kivanta did not end cleanly"
 
 # After a restart the memo is still there and pops up when the pointer rests on it.
 start
+# The pointer may already rest where the last copy left it: the second move is one
+# the window hears.
 xdotool mousemove --window "$window" "$cell_x" "$cell_y"
-sleep 0.2
 xdotool mousemove --window "$window" $((cell_x + 1)) "$cell_y"
 popup=$(timeout 10 xdotool search --sync --onlyvisible --name "MemoWindow" | head -n 1) || fail "the memo did not pop up"
-# What the X server shows of it: the text on pale yellow (#FFFFC0), not a black box.
-sleep 0.3
-import -window "$popup" "$work/popup.png"
-pale=$(convert "$work/popup.png" -depth 8 txt:- | grep -ci "#FFFFC0" || true)
+# What the X server shows of it once painted: the text on pale yellow (#FFFFC0), not
+# a black box.
+pale_pixels() {
+  import -window "$popup" "$work/popup.png"
+  convert "$work/popup.png" -depth 8 txt:- | grep -ci "#FFFFC0" || true
+}
 eval "$(xdotool getwindowgeometry --shell "$popup")"
-[ "$pale" -gt $((WIDTH * HEIGHT / 2)) ] || fail "the pop-up shows $pale pale-yellow pixels of $((WIDTH * HEIGHT))"
+popup_pale() { [ "$(pale_pixels)" -gt $((WIDTH * HEIGHT / 2)) ]; }
+eventually popup_pale || fail "the pop-up shows $(pale_pixels) pale-yellow pixels of $((WIDTH * HEIGHT))"
 kill -TERM "$pid"
 wait "$pid" || fail "kivanta did not end cleanly"
 
@@ -145,15 +157,21 @@ start
 steps=$(( (10#$(date +%Y) - 2026) * 12 + 10#$(date +%m) - 2 ))
 key=Left; [ "$steps" -lt 0 ] && { key=Right; steps=$(( -steps )); }
 xdotool mousemove --window "$window" $((WIDTH / 2)) 6 click 1   # the heading: the window takes the keys
-sleep 0.3
+eventually has_focus "$window" || fail "a click on the heading did not give the window the focus"
 [ "$steps" -eq 0 ] || xdotool key --delay 30 --repeat "$steps" "$key"
-sleep 0.5
 # Pixels of a day's cell that are plainly red, or plainly dark, in a screenshot.
 cell_pixels() {  # day, "red" or "dark"
   local index=$(( $1 - 1 ))
   local x=$(( 4 + (index % 7) * 24 )) y=$(( 17 + (1 + index / 7) * 15 ))
+  # POSIX awk: the colour's hex digits read one by one (no interval expressions, no
+  # strtonum).
   import -window "$window" -crop "24x15+${x}+${y}" -depth 8 txt:- |
-    awk -v want="$2" 'function hex(s,   i, n) { n = 0; for (i = 1; i <= length(s); i++) n = n * 16 + index("0123456789abcdef", tolower(substr(s, i, 1))) - 1; return n }
+    awk -v want="$2" '
+      function hex(s,   i, v) {
+        v = 0
+        for (i = 1; i <= length(s); i++) v = v * 16 + index("0123456789ABCDEF", toupper(substr(s, i, 1))) - 1
+        return v
+      }
       match($0, /#[0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f]/) {
         h = substr($0, RSTART + 1, 6); r = hex(substr(h, 1, 2)); g = hex(substr(h, 3, 2)); b = hex(substr(h, 5, 2))
         if (want == "red" && r > 180 && g < 90 && b < 90) n++
@@ -183,39 +201,38 @@ wait "$pid" || fail "kivanta did not end cleanly"
 # --- Keyboard: Shift+F10 on a focused control, the year field's restore ------------
 # Same calendar font as above: the padlock at (12, 136), the year field at (128, 136).
 start
-xdotool windowmove "$window" 300 200
-sleep 0.3
-# Two clicks on the padlock: back in normal mode, with the focus on the padlock.
-xdotool mousemove --window "$window" 12 136 click 1 sleep 0.2 click 1
-sleep 0.3
+xdotool windowmove --sync "$window" 300 200
+# Two clicks on the padlock: back in normal mode, with the focus on the padlock. (Two
+# quick clicks are two clicks to a button, and they are handled before the keys.)
+xdotool mousemove --window "$window" 12 136 click 1 click 1
 menus() { xdotool search --onlyvisible --pid "$pid" | grep -vx "$window" || true; }
+menu_open() { [ -n "$(menus)" ]; }
+menu_closed() { [ -z "$(menus)" ]; }
 [ -z "$(menus)" ] || fail "a window other than the calendar is open: $(menus)"
 xdotool key shift+F10
-eventually [ -n "$(menus)" ] || fail "Shift+F10 on the padlock opened no menu"
+eventually menu_open || fail "Shift+F10 on the padlock opened no menu"
 eval "$(xdotool getwindowgeometry --shell "$(menus | head -n 1)")"
 [ "$X" -eq 300 ] && [ "$Y" -eq 200 ] || fail "the menu opened at $X,$Y, not at the window's corner 300,200"
 xdotool key Escape
-eventually [ -z "$(menus)" ] || fail "Escape did not close the menu"
+eventually menu_closed || fail "Escape did not close the menu"
 
 # A year the calendar cannot show gives way to the shown year at once: the window
 # looks as it did before the year was typed.
+# A click on the heading changes nothing that shows, so the window's look can be
+# taken at once.
 xdotool mousemove --window "$window" 88 6 click 1
-sleep 0.3
 import -window "$window" "$work/before.rgb"
 xdotool mousemove --window "$window" 128 136 click 1
-sleep 0.2
 xdotool key ctrl+a
 xdotool type 3000
-sleep 0.2
-import -window "$window" "$work/typed.rgb"
-! cmp -s "$work/before.rgb" "$work/typed.rgb" || fail "the typed year does not show in the year field"
+looks_typed() { import -window "$window" "$work/typed.rgb"; ! cmp -s "$work/before.rgb" "$work/typed.rgb"; }
+eventually looks_typed || fail "the typed year does not show in the year field"
 xdotool key Return
 # Enter hands the focus to the grid, where the keys just typed show the day cursor;
 # a click on the heading puts it away, as before the year was typed.
 xdotool mousemove --window "$window" 88 6 click 1
-sleep 0.3
-import -window "$window" "$work/after.rgb"
-cmp -s "$work/before.rgb" "$work/after.rgb" || fail "the year field kept the year 3000 it could not show"
+looks_as_before() { import -window "$window" "$work/after.rgb"; cmp -s "$work/before.rgb" "$work/after.rgb"; }
+eventually looks_as_before || fail "the year field kept the year 3000 it could not show"
 kill -TERM "$pid"
 wait "$pid" || fail "kivanta did not end cleanly"
 echo "6 passed, 0 failed"

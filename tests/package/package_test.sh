@@ -9,6 +9,10 @@ source_dir="$1"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "package test: $*" >&2; exit 1; }
+# Each tool this test uses, named when it is missing (scripts/setup installs them).
+for tool in cmake cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli file man iconv; do
+  command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (scripts/setup installs it)"
+done
 
 deb=$(KIVANTA_JOBS="${KIVANTA_JOBS:-6}" "$source_dir/scripts/package" | tail -n 1)
 [ -f "$deb" ] || fail "no package built"

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
+#include <QListWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -332,6 +333,122 @@ TEST_F(DialogItemsTest, StaticTextIsDrawnInTheColourTheDialogChose)
             EXPECT_GT(nFaceInRed, red.width() * red.height() / 2) << "the background is the dialog's face";
         }
     }
+}
+
+// Lists and push buttons as the classic dialog shows them: a list (of a list box
+// or of a simple combo box) shows whole rows only unless its style says otherwise,
+// and the default push button wears a one-pixel dark frame that the others lack.
+constexpr int IDC_LIST = 2101;
+constexpr int IDC_LIST_FREE = 2102;
+constexpr int IDC_COMBO = 2103;
+constexpr int IDC_COMBO_FREE = 2104;
+constexpr int IDC_OTHER = 2105;
+
+const DialogItem s_listItems[] = {
+    {.kind = DlgItemKind::ListBox, .nID = IDC_LIST, .x = 5, .y = 5, .cx = 60, .cy = 47, .dwStyle = WS_TABSTOP},
+    {.kind = DlgItemKind::ListBox, .nID = IDC_LIST_FREE, .x = 70, .y = 5, .cx = 60, .cy = 47,
+     .dwStyle = LBS_NOINTEGRALHEIGHT | WS_TABSTOP},
+    {.kind = DlgItemKind::ComboBox, .nID = IDC_COMBO, .x = 5, .y = 55, .cx = 60, .cy = 53,
+     .dwStyle = CBS_SIMPLE | WS_VSCROLL | WS_TABSTOP},
+    {.kind = DlgItemKind::ComboBox, .nID = IDC_COMBO_FREE, .x = 70, .y = 55, .cx = 60, .cy = 53,
+     .dwStyle = CBS_SIMPLE | CBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP},
+    {.kind = DlgItemKind::DefPushButton, .nID = IDOK, .pszText = "OK", .x = 5, .y = 112, .cx = 50, .cy = 14,
+     .dwStyle = WS_TABSTOP},
+    {.kind = DlgItemKind::PushButton, .nID = IDC_OTHER, .pszText = "他", .x = 60, .y = 112, .cx = 50, .cy = 14,
+     .dwStyle = WS_TABSTOP},
+};
+
+const DialogTemplate s_listTemplate = {
+    .nID = 0,
+    .pszCaption = "lists",
+    .dwStyle = WS_POPUP | WS_CAPTION | DS_SETFONT,
+    .cx = 140,
+    .cy = 130,
+    .nPointSize = 9,
+    .pszFaceName = "ＭＳ ゴシック",
+    .pItems = s_listItems,
+    .nItems = std::size(s_listItems),
+};
+
+class DialogListsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { AfxInstallFontSubstitutions(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dlg.Create());
+        m_dlg.ShowWindow(SW_SHOW);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dlg.GetWidget()));
+    }
+    void TearDown() override { m_dlg.DestroyWindow(); }
+    QWidget* Item(int nID) const { return m_dlg.GetDlgItem(nID)->GetWidget(); }
+    // The item's height as its template gives it.
+    int TemplateHeight(int nID) const
+    {
+        for (const DialogItem& item : s_listItems) {
+            if (item.nID == nID) {
+                RECT rc{item.x, item.y, item.x + item.cx, item.y + item.cy};
+                m_dlg.MapDialogRect(&rc);
+                return rc.bottom - rc.top;
+            }
+        }
+        return -1;
+    }
+
+    CDialog m_dlg{s_listTemplate, nullptr};
+};
+
+TEST_F(DialogListsTest, AListShowsWholeRowsUnlessItsStyleSaysOtherwise)
+{
+    struct Row {
+        int nID;
+        bool bIntegral;
+    } rows[] = {{IDC_LIST, true}, {IDC_LIST_FREE, false}, {IDC_COMBO, true}, {IDC_COMBO_FREE, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.nID);
+        QWidget* pControl = Item(row.nID);
+        auto* pList = qobject_cast<QListWidget*>(pControl);
+        if (!pList)
+            pList = pControl->findChild<QListWidget*>();
+        ASSERT_NE(pList, nullptr);
+        for (int i = 0; i < 3; ++i)
+            pList->addItem(QStringLiteral("行 %1").arg(i));
+        const QFontMetrics metrics(pList->font());
+        const int nRow = metrics.ascent() + metrics.descent();
+        EXPECT_EQ(pList->sizeHintForRow(0), nRow) << "a row is as high as the font";
+        const int nInside = pList->height() - 2 * pList->frameWidth();
+        const int nTemplate = TemplateHeight(row.nID);
+        if (row.bIntegral) {
+            EXPECT_EQ(nInside % nRow, 0) << nInside << " is not whole rows of " << nRow;
+            // The template's height is no whole number of rows: the list shrank.
+            EXPECT_LT(pControl->height(), nTemplate);
+            EXPECT_GT(pControl->height(), nTemplate - nRow);
+        } else {
+            EXPECT_EQ(pControl->height(), nTemplate);
+        }
+    }
+}
+
+// The frame is the dark shadow colour all round the button; an ordinary button's
+// outer edge is its raised bevel, light at the top.
+TEST_F(DialogListsTest, TheDefaultPushButtonWearsTheDarkFrame)
+{
+    const QRgb dark = QColor(GetRValue(GetSysColor(COLOR_3DDKSHADOW)), GetGValue(GetSysColor(COLOR_3DDKSHADOW)),
+                             GetBValue(GetSysColor(COLOR_3DDKSHADOW)))
+                          .rgb();
+    auto ringIsDark = [&](int nID) {
+        const QImage img = Item(nID)->grab().toImage();
+        for (int x = 0; x < img.width(); ++x) {
+            if (img.pixel(x, 0) != dark || img.pixel(x, img.height() - 1) != dark)
+                return false;
+        }
+        for (int y = 0; y < img.height(); ++y) {
+            if (img.pixel(0, y) != dark || img.pixel(img.width() - 1, y) != dark)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(ringIsDark(IDOK));
+    EXPECT_FALSE(ringIsDark(IDC_OTHER));
 }
 
 }  // namespace

@@ -71,6 +71,42 @@ TEST(GdiFont, TemplateFacesAreDrawnInTheInstalledGothics)
     }
 }
 
+// A font names its family once per language, and the font list gives only the
+// current locale's name: a face stored under one locale is found under any other,
+// by each of its names, and a template's face draws the same family in every one.
+TEST(GdiFont, AFamilyIsFoundByAnyOfItsNames)
+{
+    ASSERT_TRUE(AfxInstallFontSubstitutions());
+    const QString gothic = AfxInstalledFamilyName(QStringLiteral("IPAGothic"));
+    const QString pgothic = AfxInstalledFamilyName(QStringLiteral("IPAPGothic"));
+    ASSERT_FALSE(gothic.isEmpty());
+    ASSERT_FALSE(pgothic.isEmpty());
+    ASSERT_TRUE(QFontDatabase::families().contains(gothic)) << "the name is the one the font list gives";
+    const std::pair<const char*, QString> cases[] = {
+        {"IPAGothic", gothic},
+        {"IPAゴシック", gothic},
+        {"ipaゴシック", gothic},
+        {"ＭＳ ゴシック", gothic},
+        {"IPAPGothic", pgothic},
+        {"IPA Pゴシック", pgothic},
+        {"ＭＳ Ｐゴシック", pgothic},
+        {"DejaVu Serif", QStringLiteral("DejaVu Serif")},
+    };
+    for (const auto& [pszFace, family] : cases) {
+        SCOPED_TRACE(pszFace);
+        CFont font;
+        ASSERT_TRUE(font.CreatePointFont(90, pszFace));
+        EXPECT_EQ(QFontInfo(font.GetQFont()).family(), family);
+        LOGFONT lf;
+        ASSERT_TRUE(font.GetLogFont(&lf));
+        EXPECT_STREQ(lf.lfFaceName, pszFace) << "the font keeps the name it was asked for";
+    }
+    EXPECT_EQ(AfxInstalledFamilyName(QString::fromUtf8("IPA Pゴシック")), pgothic);
+    for (const char* pszNone : {"", "Sans Serif", "ＭＳ ゴシック", "Kivanta No Such Face"})
+        EXPECT_TRUE(AfxInstalledFamilyName(QString::fromUtf8(pszNone)).isEmpty())
+            << pszNone << ": a generic name or a substituted face is no family";
+}
+
 // Cell widths rest on these: IPAGothic is the fixed-pitch gothic (flag clear) whose
 // average width is the half-width cell, IPAPGothic the proportional one.
 TEST(GdiFont, TextMetricsOfTheJapaneseGothics)

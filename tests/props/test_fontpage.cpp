@@ -189,7 +189,10 @@ TEST_F(FontPageTest, StoredSizeSelectsOnlyTheEntryItMatchesExactly)
     }
 }
 
-TEST_F(FontPageTest, UnknownFaceOpensWithTheFirstSortedFaceAndOnlyFilteredFacesAreOffered)
+// A stored face of no installed family (a font removed for a while, a hive from
+// another machine) is the user's still: it stays in the field, nothing is selected,
+// and OK hands it back.
+TEST_F(FontPageTest, UnknownFaceStaysAsStoredAndOnlyFilteredFacesAreOffered)
 {
     const std::vector<std::string> expected = ExpectedFaces();
     ASSERT_FALSE(expected.empty());
@@ -197,14 +200,58 @@ TEST_F(FontPageTest, UnknownFaceOpensWithTheFirstSortedFaceAndOnlyFilteredFacesA
     m_page.m_strPointSize = "12";
     std::vector<std::string> faces;
     int nCurSel = -2;
+    std::string field;
     EXPECT_EQ(RunSheet([&](CPropertySheet&) {
                   faces = m_page.Entries(IDC_FACE_NAME);
                   nCurSel = m_page.CurSel(IDC_FACE_NAME);
+                  field = m_page.Text(IDC_FACE_NAME);
               }),
               IDOK);
     EXPECT_EQ(faces, expected);
-    EXPECT_EQ(nCurSel, 0);
-    EXPECT_EQ(m_page.m_strTypeFace, expected.front());
+    EXPECT_EQ(nCurSel, -1);
+    EXPECT_EQ(field, "No Such Face");
+    EXPECT_EQ(m_page.m_strTypeFace, "No Such Face");
+}
+
+// The font list names each family once, in the current locale's language; a face
+// stored by another of the family's names, or by the template face that stands for
+// it, selects that family's entry and is handed back as stored. A pick stores the
+// name picked.
+TEST_F(FontPageTest, StoredFaceSelectsItsFamilyByAnyNameAndIsKeptUnlessAnotherIsPicked)
+{
+    const std::string gothic = AfxInstalledFamilyName(QStringLiteral("IPAGothic")).toStdString();
+    const std::string pgothic = AfxInstalledFamilyName(QStringLiteral("IPAPGothic")).toStdString();
+    ASSERT_FALSE(gothic.empty());
+    const std::pair<const char*, std::string> rows[] = {
+        {"IPAGothic", gothic},     {"IPAゴシック", gothic},  {"ipagothic", gothic},
+        {"ＭＳ ゴシック", gothic}, {"ＭＳ Ｐゴシック", pgothic}, {"DejaVu Serif", "DejaVu Serif"},
+    };
+    for (const auto& [pszStored, entry] : rows) {
+        SCOPED_TRACE(pszStored);
+        m_page.m_strTypeFace = pszStored;
+        m_page.m_strPointSize = "12";
+        std::string selected, field;
+        std::vector<std::string> faces;
+        LONG nSampleHeight = 0;
+        EXPECT_EQ(RunSheet([&](CPropertySheet&) {
+                      const int nSel = m_page.CurSel(IDC_FACE_NAME);
+                      faces = m_page.Entries(IDC_FACE_NAME);
+                      if (nSel >= 0)
+                          selected = faces[static_cast<size_t>(nSel)];
+                      field = m_page.Text(IDC_FACE_NAME);
+                      nSampleHeight = m_page.SampleHeight();
+                  }),
+                  IDOK);
+        EXPECT_EQ(selected, entry);
+        EXPECT_EQ(std::count(faces.begin(), faces.end(), entry), 1) << "each family once";
+        EXPECT_EQ(field, pszStored);
+        EXPECT_EQ(nSampleHeight, HeightOf(12)) << "the sample is drawn in the family";
+        EXPECT_EQ(m_page.m_strTypeFace, pszStored);
+    }
+
+    m_page.m_strTypeFace = "IPAゴシック";
+    EXPECT_EQ(RunSheet([&](CPropertySheet&) { m_page.PickText(IDC_FACE_NAME, pgothic); }), IDOK);
+    EXPECT_EQ(m_page.m_strTypeFace, pgothic);
 }
 
 TEST_F(FontPageTest, FaceCollectionSkipsVerticalFacesAndOtherCharacterSets)
@@ -426,4 +473,21 @@ TEST_F(FontPageTest, ContextHelpShowsTheControlsTopic)
     AfxSetHelpPopupObserverForTesting({});
     AfxSetHelpFolderForTesting(nullptr);
     EXPECT_EQ(shown, (std::vector<DWORD>{66557, 66558, 66548}));
+}
+
+// Both lists show whole rows only, as the lists of simple combo boxes do.
+TEST_F(FontPageTest, BothListsShowWholeRows)
+{
+    m_page.m_strTypeFace = "IPAGothic";
+    m_page.m_strPointSize = "12";
+    EXPECT_EQ(RunSheet([&](CPropertySheet&) {
+                  for (int nID : {IDC_FACE_NAME, IDC_POINT_SIZE}) {
+                      SCOPED_TRACE(nID);
+                      auto* pList = m_page.Combo(nID)->GetWidget()->findChild<QListWidget*>();
+                      ASSERT_NE(pList, nullptr);
+                      ASSERT_GT(pList->count(), 0);
+                      EXPECT_EQ((pList->height() - 2 * pList->frameWidth()) % pList->sizeHintForRow(0), 0);
+                  }
+              }),
+              IDOK);
 }

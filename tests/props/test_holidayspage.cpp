@@ -122,6 +122,9 @@ TEST_F(HolidaysPageTest, TheYearWithTheMostHolidaysFitsTheList)
         for (const QString& line : lines)
             EXPECT_LE(metrics.horizontalAdvance(line), pList->viewport()->width()) << line.toStdString();
         EXPECT_EQ(pList->selectionMode(), QAbstractItemView::NoSelection);
+        // Whole rows only, as a list box shows them: no half line at the bottom.
+        EXPECT_EQ(pList->viewport()->height() % pList->sizeHintForRow(0), 0);
+        EXPECT_EQ(pList->viewport()->height(), pList->height() - 2 * pList->frameWidth());
     });
     const DialogTemplate* pHolidays = AfxFindDialogTemplate(IDD_HOLIDAY_PAGE);
     const DialogTemplate* pFont = AfxFindDialogTemplate(IDD_FONT_PAGE);

@@ -235,3 +235,42 @@ TEST(HelpFileTest, HasAContentsPageAndATopicForEveryRowOfTheTable)
     }
     AfxSetHelpFolderForTesting(nullptr);
 }
+
+// A label's mnemonic moves the focus to the control after it on every page, and
+// only that: the letter is not typed into the field that had the focus, and a
+// button after the label is not pressed.
+TEST_F(PropertiesTest, ALabelsMnemonicMovesTheFocusToTheControlAfterIt)
+{
+    struct Row {
+        int nPage;
+        Qt::Key key;
+        int nTarget;
+        int nFrom;  // the field that has the focus before
+    };
+    const Row rows[] = {
+        {0, Qt::Key_I, IDC_MEMO_TIME, IDC_MEMO_TIME},      {1, Qt::Key_S, IDC_POINT_SIZE, IDC_FACE_NAME},
+        {1, Qt::Key_F, IDC_FACE_NAME, IDC_POINT_SIZE},     {2, Qt::Key_O, IDC_ORDINARY_SET, IDC_BACK_SET},
+        {2, Qt::Key_B, IDC_BACK_SET, IDC_ORDINARY_SET},
+    };
+    RunCommand([&](CCalendarSheet& sheet) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(QKeySequence(row.key).toString().toStdString());
+            ASSERT_TRUE(sheet.SetActivePage(row.nPage));
+            CPropertyPage* pPage = sheet.GetActivePage();
+            QWidget* pTarget = ItemOf(*pPage, row.nTarget);
+            ASSERT_NE(pTarget, nullptr);
+            pPage->GetDlgItem(row.nFrom)->SetFocus();
+            CString before, after;
+            pPage->GetDlgItem(row.nFrom)->GetWindowText(before);
+            QTest::keyClick(QApplication::focusWidget(), row.key, Qt::AltModifier);
+            QWidget* pFocus = QApplication::focusWidget();
+            EXPECT_TRUE(pFocus == pTarget || pTarget->isAncestorOf(pFocus))
+                << (pFocus ? pFocus->metaObject()->className() : "no focus");
+            if (auto* pButton = qobject_cast<QAbstractButton*>(pTarget))
+                EXPECT_FALSE(pButton->isDown()) << "the button is not pressed";
+            pPage->GetDlgItem(row.nFrom)->GetWindowText(after);
+            EXPECT_EQ(after, before) << "the letter reached the field that had the focus";
+        }
+        ClickItem(sheet, IDCANCEL);
+    });
+}

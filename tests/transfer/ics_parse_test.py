@@ -12,7 +12,10 @@ import subprocess
 import sys
 import tempfile
 
-import icalendar
+try:
+    import icalendar
+except ImportError:
+    sys.exit("FAIL: Python's icalendar is not installed (scripts/setup installs python3-icalendar)")
 
 MEMOS = {
     (1, 1): "初詣",

@@ -102,21 +102,27 @@ TEST_F(CalendarWindowCreationTest, FirstStartUsesTheUserInterfaceFontAtTheTopLef
 
 TEST_F(CalendarWindowCreationTest, CalendarFontFromTheSettingsOrTheFallback)
 {
+    // made: the font was made from the texts (else the user-interface font stands
+    // in); textsKept: the texts stay as given (else they describe the stand-in).
     struct Case {
         const char* why;
         const char* face;
         const char* size;
-        bool kept;
+        bool made;
+        bool textsKept;
     };
     const Case cases[] = {
-        {"an installed face and size", "IPAGothic", "12", true},
-        {"the size's leading number counts", "IPAPGothic", "14pt", true},
-        {"a face that is not installed", "No Such Font Family", "12", false},
-        {"a size that is not a number", "IPAGothic", "large", false},
-        {"a negative size", "IPAGothic", "-5", false},
-        {"an empty face", "", "12", false},
-        {"an empty size", "IPAGothic", "", false},
+        {"an installed face and size", "IPAGothic", "12", true, true},
+        {"the family by its Japanese name", "IPAゴシック", "12", true, true},
+        {"a template's face", "ＭＳ Ｐゴシック", "12", true, true},
+        {"the size's leading number counts", "IPAPGothic", "14pt", true, true},
+        {"a face that is not installed", "No Such Font Family", "12", false, true},
+        {"a size that is not a number", "IPAGothic", "large", false, true},
+        {"a negative size", "IPAGothic", "-5", false, true},
+        {"an empty face", "", "12", false, false},
+        {"an empty size", "IPAGothic", "", false, true},
     };
+    AfxInstallFontSubstitutions();  // as the program's start does
     CCalendarWnd* pWnd = Open();
     LOGFONT lfUI{};
     pWnd->m_fontUI.GetLogFont(&lfUI);
@@ -126,13 +132,17 @@ TEST_F(CalendarWindowCreationTest, CalendarFontFromTheSettingsOrTheFallback)
         pWnd->SetCalendarFont(face, size);
         LOGFONT lf{};
         ASSERT_TRUE(pWnd->m_pFontCalendar->GetLogFont(&lf));
-        if (c.kept) {
-            EXPECT_STREQ(face, c.face);
-            EXPECT_STREQ(size, c.size);
+        EXPECT_EQ(pWnd->IsFallbackFont(), !c.made);
+        if (c.made) {
             EXPECT_STREQ(lf.lfFaceName, c.face);
         } else {
             EXPECT_STREQ(lf.lfFaceName, lfUI.lfFaceName);
             EXPECT_EQ(lf.lfHeight, lfUI.lfHeight);
+        }
+        if (c.textsKept) {
+            EXPECT_STREQ(face, c.face);
+            EXPECT_STREQ(size, c.size);
+        } else {
             CString expectedSize;
             pWnd->GetPointSize(expectedSize);
             EXPECT_STREQ(face, lfUI.lfFaceName);
