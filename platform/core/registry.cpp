@@ -93,6 +93,24 @@ bool RegIsKeyPathWithinLimits(std::string_view path)
 
 namespace {
 
+// Whether the key at path exists: ERROR_SUCCESS, ERROR_FILE_NOT_FOUND (also when
+// there is no hive at all), or what kept the hive from answering. The root exists
+// whenever the hive does. A read: it never creates the hive.
+LONG FindKeyLocked(const std::string& path)
+{
+    if (path.empty())
+        return HiveEnsureOpen(false);
+    sqlite3_stmt* stmt = nullptr;
+    if (const LONG err = HivePrepared(kSelectKey, &stmt); err != ERROR_SUCCESS)
+        return err;
+    CStatementUse use(stmt);
+    BindText(stmt, 1, path);
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE)
+        return ERROR_FILE_NOT_FOUND;
+    return rc == SQLITE_ROW ? ERROR_SUCCESS : HiveErrorFromSqlite(rc);
+}
+
 LONG CreateKeyLocked(const std::string& path, const char* keyClass, bool* created)
 {
     if (!RegIsKeyPathWithinLimits(path))
@@ -156,16 +174,8 @@ LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesire
         }
         auto key = std::make_unique<RegistryKey>();
         CHiveCallLock lock;
-        sqlite3_stmt* stmt = nullptr;
-        if (const LONG err = HivePrepared(kSelectKey, &stmt); err != ERROR_SUCCESS)
+        if (const LONG err = FindKeyLocked(path); err != ERROR_SUCCESS)
             return err;
-        CStatementUse use(stmt);
-        BindText(stmt, 1, path);
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_DONE)
-            return ERROR_FILE_NOT_FOUND;
-        if (rc != SQLITE_ROW)
-            return HiveErrorFromSqlite(rc);
         key->path = std::move(path);
         *phkResult = key.release();
         return ERROR_SUCCESS;
@@ -446,18 +456,8 @@ LONG RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey)
         const std::string below = path + '\\';
         const std::string above = path + ']';
         CHiveCallLock lock;
-        sqlite3_stmt* exists = nullptr;
-        if (const LONG err = HivePrepareOnce("SELECT 1 FROM keys WHERE path = ?1", &exists, false); err != ERROR_SUCCESS)
+        if (const LONG err = FindKeyLocked(path); err != ERROR_SUCCESS)
             return err;
-        {
-            FinalizeOnExit done(exists);
-            BindText(exists, 1, path);
-            const int rc = path.empty() ? SQLITE_ROW : sqlite3_step(exists);
-            if (rc == SQLITE_DONE)
-                return ERROR_FILE_NOT_FOUND;
-            if (rc != SQLITE_ROW)
-                return HiveErrorFromSqlite(rc);
-        }
         HiveReopenIfWritableAgain();
         if (const LONG err = HiveEnsureOpen(true); err != ERROR_SUCCESS)
             return err;
@@ -572,18 +572,8 @@ LONG RegReadBranch(HKEY hKey, LPCSTR lpSubKey, std::vector<RegBranchKey>& out)
         const std::string above = path + ']';
         CHiveCallLock lock;
         std::vector<RegBranchKey> keys;
-        if (!path.empty()) {
-            sqlite3_stmt* exists = nullptr;
-            if (const LONG err = HivePrepared(kSelectKey, &exists); err != ERROR_SUCCESS)
-                return err;
-            CStatementUse use(exists);
-            BindText(exists, 1, path);
-            const int rc = sqlite3_step(exists);
-            if (rc == SQLITE_DONE)
-                return ERROR_FILE_NOT_FOUND;
-            if (rc != SQLITE_ROW)
-                return HiveErrorFromSqlite(rc);
-        }
+        if (const LONG err = FindKeyLocked(path); err != ERROR_SUCCESS)
+            return err;
         keys.push_back(RegBranchKey{path, {}});
 
         // Every key below, in one statement, then put in the branch's order.

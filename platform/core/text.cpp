@@ -16,3 +16,17 @@ int AfxAnsiLength(const char* pszUtf8)
 {
     return AfxAnsiLength(QString::fromUtf8(pszUtf8 ? pszUtf8 : ""));
 }
+
+QString AfxStripMnemonic(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        else if (text[i] == u'&')
+            continue;
+        out += text[i];
+    }
+    return out;
+}

@@ -1,4 +1,4 @@
-// Counting text as the program's limits count it.
+// Text as the program counts and shows it.
 #pragma once
 
 #include <QString>
@@ -9,3 +9,7 @@
 // count this way, so they behave as they would on a Japanese system.
 int AfxAnsiLength(const QString& text);
 int AfxAnsiLength(const char* pszUtf8);
+
+// A text with its mnemonic marks taken out, as a label shows it and as a screen
+// reader names it: "&&" is one '&', a single '&' nothing.
+QString AfxStripMnemonic(const QString& text);

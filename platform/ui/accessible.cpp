@@ -3,6 +3,7 @@
 // buttons, toggle buttons, and the events that follow the program's changes.
 #include "platform/ui/accessible.h"
 
+#include "platform/core/text.h"
 #include "platform/ui/accessibledata.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
@@ -36,21 +37,6 @@ CWnd* OwnerOf(const QWidget* pWidget)
     return pBase ? pBase->m_pWnd : nullptr;
 }
 
-// The mnemonic marks out of a text: "&&" is one '&', a single '&' nothing.
-QString StripMnemonic(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size())
-            ++i;
-        else if (text[i] == u'&')
-            continue;
-        out += text[i];
-    }
-    return out;
-}
-
 // A control whose text, if it has any, is its value rather than its name.
 bool HasNoTextOfItsOwn(const QWidget* pWidget)
 {
@@ -76,7 +62,7 @@ QString LabelBefore(const QWidget* pWidget)
         if (const auto* pLabel = qobject_cast<const QLabel*>(p)) {
             const QString text = pLabel->text().trimmed();
             if (!text.isEmpty())
-                return pLabel->buddy() ? StripMnemonic(text) : text;
+                return pLabel->buddy() ? AfxStripMnemonic(text) : text;
             continue;
         }
         if (p->focusPolicy() & Qt::TabFocus)
@@ -117,12 +103,12 @@ public:
         if (t == QAccessible::Name) {
             if (!widget()->accessibleName().isEmpty())
                 return widget()->accessibleName();
-            return StripMnemonic(Button()->text());
+            return AfxStripMnemonic(Button()->text());
         }
         if (t == QAccessible::Description) {
             // The group's title, which the radio group shares.
             if (QGroupBox* pBox = GroupBoxOf(widget()))
-                return StripMnemonic(pBox->title());
+                return AfxStripMnemonic(pBox->title());
         }
         return QAccessibleWidget::text(t);
     }
@@ -439,7 +425,7 @@ QString CWndAccessible::text(QAccessible::Text t) const
             if (CWnd* pWnd = OwnerOf(widget())) {
                 CString text;
                 pWnd->GetWindowText(text);
-                return StripMnemonic(QString::fromUtf8(static_cast<const char*>(text)));
+                return AfxStripMnemonic(QString::fromUtf8(static_cast<const char*>(text)));
             }
         }
     }

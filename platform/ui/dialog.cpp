@@ -3,6 +3,7 @@
 // the items (DDX_*) is in dataexchange.cpp.
 #include "platform/ui/dialog.h"
 
+#include "platform/core/text.h"
 #include "platform/ui/accessible.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
@@ -40,22 +41,6 @@ int MulDiv(int a, int b, int c)
     const std::int64_t absC = c < 0 ? -static_cast<std::int64_t>(c) : c;
     const std::int64_t q = (absProduct + absC / 2) / absC;
     return static_cast<int>(bNegative ? -q : q);
-}
-
-// Removes the mnemonic marks of a text the way a prefixed static draws it when no
-// control takes its mnemonic: "&&" shows one '&', a single '&' nothing.
-QString WithoutPrefixes(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size())
-            ++i;
-        else if (text[i] == u'&')
-            continue;
-        out += text[i];
-    }
-    return out;
 }
 
 // The widget that takes the focus for a control's widget: itself, or the widget it
@@ -201,7 +186,7 @@ private:
             return;
         // With a buddy the label itself hides the marks and underlines the letter.
         if (IsPrefixed() && !Label()->buddy())
-            Label()->setText(WithoutPrefixes(m_strText));
+            Label()->setText(AfxStripMnemonic(m_strText));
         else
             Label()->setText(m_strText);
     }
