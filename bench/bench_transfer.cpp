@@ -121,10 +121,9 @@ void FillWideKey(int n)
     ImportRegFile(parse, KIVANTA_ROOT_KEY);
 }
 
-void BM_ExportWideKey(benchmark::State& state)
+// Exports the hive's Kivanta branch to text as --export does, once per iteration.
+void TimeExports(benchmark::State& state)
 {
-    BenchHive hive;
-    FillWideKey(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         std::vector<CRegFileKey> keys;
         std::string out;
@@ -136,6 +135,13 @@ void BM_ExportWideKey(benchmark::State& state)
         }
     }
     state.SetComplexityN(state.range(0));
+}
+
+void BM_ExportWideKey(benchmark::State& state)
+{
+    BenchHive hive;
+    FillWideKey(static_cast<int>(state.range(0)));
+    TimeExports(state);
 }
 BENCHMARK(BM_ExportWideKey)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 
@@ -172,16 +178,6 @@ void BM_ExportDeepKey(benchmark::State& state)
     RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, g_class, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
     Set(key, "v", REG_DWORD, std::string("\x01\x00\x00\x00", 4));
     RegCloseKey(key);
-    for (auto _ : state) {
-        std::vector<CRegFileKey> keys;
-        std::string out;
-        std::string error;
-        if (ReadHiveBranch(KIVANTA_ROOT_KEY, keys) != ERROR_SUCCESS ||
-            !WriteRegFile(keys, RegFileFormat::Version5, out, error)) {
-            state.SkipWithError("export failed");
-            return;
-        }
-    }
-    state.SetComplexityN(state.range(0));
+    TimeExports(state);
 }
 BENCHMARK(BM_ExportDeepKey)->RangeMultiplier(2)->Range(64, 512)->Unit(benchmark::kMillisecond)->Complexity();
