@@ -4,6 +4,7 @@
 #include "platform/ui/paintdc.h"
 #include "platform/core/winapp.h"
 #include "platform/ui/wndwidget.h"
+#include "platform/ui/monitor.h"
 #include "platform/ui/x11place.h"
 
 #include <QApplication>
@@ -17,8 +18,10 @@
 #include <QPaintEvent>
 #include <QScreen>
 #include <QTimerEvent>
+#include <QTimer>
 #include <QWhatsThis>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -38,7 +41,6 @@ std::map<std::string, WndClass>& Classes()
     return classes;
 }
 
-std::optional<RECT> g_desktopOverride;
 std::optional<POINT> g_cursorOverride;
 bool g_bTimerFailure = false;
 // The frame a window manager last put around one of our top-level windows; used to
@@ -354,12 +356,7 @@ void CWnd::GetWindowRect(RECT* lpRect) const
     if (!lpRect)
         return;
     if (this == &DesktopWnd()) {
-        if (g_desktopOverride) {
-            *lpRect = *g_desktopOverride;
-        } else {
-            QScreen* pScreen = QGuiApplication::primaryScreen();
-            *lpRect = pScreen ? ToRect(pScreen->geometry()) : RECT{0, 0, 640, 480};
-        }
+        *lpRect = AfxMonitorRect(0);
         return;
     }
     if (!m_pWidget) {
@@ -374,9 +371,13 @@ void CWnd::GetWindowRect(RECT* lpRect) const
             const QMargins m = FrameMarginsOf(m_pWidget);  // what this frame teaches about frames
             QRect frame = m_pWidget->frameGeometry();
             // The window's outer place is where the server has the client, less the
-            // frame: a window manager may tell Qt a position that is off by its border.
+            // frame: a window manager may tell Qt a position that is off by its border,
+            // or tell nothing of its frame. Where the window was put at a place it was
+            // asked for, the offset seen then is the frame, so that the place read back
+            // is the place that puts the window here again.
+            MeasurePlacement();  // when still awaited
             if (QPoint origin; !m_pWidget->isMinimized() && AfxQueryX11ClientOrigin(m_pWidget, &origin))
-                frame.moveTopLeft(origin - QPoint(m.left(), m.top()));
+                frame.moveTopLeft(FrameCornerOf(origin, QPoint(m.left(), m.top())));
             *lpRect = ToRect(frame);
         } else {
             const QMargins m = FrameMarginsOf(m_pWidget);
@@ -387,6 +388,64 @@ void CWnd::GetWindowRect(RECT* lpRect) const
     }
     const QPoint topLeft = m_pWidget->mapToGlobal(QPoint(0, 0));
     *lpRect = RECT{topLeft.x(), topLeft.y(), topLeft.x() + m_pWidget->width(), topLeft.y() + m_pWidget->height()};
+}
+
+namespace {
+
+// A frame lies above and left of its client and is never this wide. An offset
+// beyond that between where a window was asked to be and where its client is
+// means the window manager put it elsewhere, or has not placed it yet.
+constexpr int MAX_FRAME = 128;
+
+bool IsFrameOffset(const QPoint& offset)
+{
+    return offset.x() >= 0 && offset.y() >= 0 && offset.x() <= MAX_FRAME && offset.y() <= MAX_FRAME;
+}
+
+}  // namespace
+
+QPoint CWnd::FrameCornerOf(const QPoint& origin, const QPoint& margins) const
+{
+    // Still where the window manager placed it: at the place it was asked for.
+    if (m_bPlacementKnown && origin == m_ptPlacedOrigin)
+        return m_ptAskedPlace;
+    // Moved since, by the user: by as much as the client moved. Where the window
+    // manager placed it elsewhere than asked, what it tells of its frame is all
+    // there is to go by.
+    const QPoint offset = m_bPlacementKnown ? m_ptPlacedOrigin - m_ptAskedPlace : margins;
+    return origin - (IsFrameOffset(offset) ? offset : margins);
+}
+
+void CWnd::WatchPlacement()
+{
+    // A window manager places a window after it maps, at once or a moment later
+    // (weston's XWayland manager frames it at the screen's corner, then moves the
+    // frame), and then no more: the first place a frame's width from the place
+    // asked is the placement, and moves after it are the user's. One that never
+    // comes that near has placed the window by its own rules; it is left to them.
+    constexpr int PLACEMENT_WAIT_MS = 2000;
+    m_bPlacementSettling = true;
+    auto alive = m_alive;
+    QMetaObject::invokeMethod(
+        m_pWidget, [this, alive] { if (*alive) MeasurePlacement(); }, Qt::QueuedConnection);
+    QTimer::singleShot(PLACEMENT_WAIT_MS, m_pWidget, [this, alive] {
+        if (*alive && m_bPlacementSettling) {
+            MeasurePlacement();
+            m_bPlacementSettling = false;
+        }
+    });
+}
+
+void CWnd::MeasurePlacement() const
+{
+    QPoint origin;
+    if (!m_bPlacementSettling || !m_pWidget || !m_pWidget->isVisible() || m_pWidget->isMinimized() ||
+        !AfxQueryX11ClientOrigin(m_pWidget, &origin))
+        return;
+    m_ptPlacedOrigin = origin;
+    m_bPlacementKnown = true;
+    if (IsFrameOffset(origin - m_ptAskedPlace))
+        m_bPlacementSettling = false;
 }
 
 void CWnd::CalcWindowRect(RECT* lpClientRect, UINT) const
@@ -452,8 +511,17 @@ BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT nFlags)
         else
             m_pWidget->resize(w, h);
     }
-    if (!(nFlags & SWP_NOMOVE))
+    if (!(nFlags & SWP_NOMOVE)) {
         m_pWidget->move(x, y);
+        if (m_pWidget->isWindow()) {
+            m_ptAskedPlace = QPoint(x, y);
+            m_bAskedPlace = true;
+            // Shown already: the window manager places it anew.
+            m_bPlacementKnown = false;
+            if (m_pWidget->isVisible() && m_bPaintedOnce)
+                WatchPlacement();
+        }
+    }
     if (!(nFlags & SWP_NOREDRAW))
         InvalidateRect(nullptr, TRUE);
     return TRUE;
@@ -640,6 +708,8 @@ bool CWnd::HandlePaintEvent(const QRegion& region)
         if (!m_bPaintedOnce) {
             // Queued now, handled after Qt has put this paint on the screen.
             m_bPaintedOnce = true;
+            if (m_pWidget->isWindow() && m_bAskedPlace)
+                WatchPlacement();
             for (const MSG& msg : std::exchange(m_afterFirstPaint, {}))
                 PostMessage(msg.message, msg.wParam, msg.lParam);
         }
@@ -702,6 +772,10 @@ bool CWnd::DispatchEvent(QEvent* pEvent)
     switch (pEvent->type()) {
     case QEvent::Paint:
         return HandlePaintEvent(static_cast<QPaintEvent*>(pEvent)->region());
+    case QEvent::Move:
+        if (m_bPlacementSettling)
+            MeasurePlacement();
+        return false;
     case QEvent::MouseMove: {
         auto* e = static_cast<QMouseEvent*>(pEvent);
         return RunHandler(pEvent, [&] { OnMouseMove(MouseFlags(e), MousePoint(e)); });
@@ -1123,26 +1197,24 @@ CWnd* GetDesktopWindow()
 
 int GetSystemMetrics(int nIndex)
 {
-    QRect screens(0, 0, 640, 480);
-    if (g_desktopOverride)
-        screens = ToQRect(*g_desktopOverride);
-    else if (QScreen* pScreen = QGuiApplication::primaryScreen())
-        screens = pScreen->virtualGeometry();
+    RECT screens = AfxMonitorRect(0);
+    for (int i = 1; i < AfxMonitorCount(); ++i) {
+        const RECT m = AfxMonitorRect(i);
+        screens = RECT{std::min(screens.left, m.left), std::min(screens.top, m.top), std::max(screens.right, m.right),
+                       std::max(screens.bottom, m.bottom)};
+    }
     switch (nIndex) {
-    case SM_XVIRTUALSCREEN: return screens.x();
-    case SM_YVIRTUALSCREEN: return screens.y();
-    case SM_CXVIRTUALSCREEN: return screens.width();
-    case SM_CYVIRTUALSCREEN: return screens.height();
+    case SM_XVIRTUALSCREEN: return screens.left;
+    case SM_YVIRTUALSCREEN: return screens.top;
+    case SM_CXVIRTUALSCREEN: return screens.right - screens.left;
+    case SM_CYVIRTUALSCREEN: return screens.bottom - screens.top;
     default: return 0;
     }
 }
 
 void AfxSetDesktopRectForTesting(const RECT* prc)
 {
-    if (prc)
-        g_desktopOverride = *prc;
-    else
-        g_desktopOverride.reset();
+    AfxSetMonitorsForTesting(prc, prc ? 1 : 0);
 }
 
 void AfxSetTimerFailureForTesting(bool bFail)
