@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdint>
 #include <ctime>
 #include <sys/timerfd.h>
@@ -58,19 +59,24 @@ CClockWatch::~CClockWatch()
 
 void CClockWatch::ArmCancelOnSet()
 {
-    // An absolute expiry far ahead that never comes: the kernel ends it early, with
-    // ECANCELED, whenever the wall clock is set.
+    // An absolute expiry that never comes (some thirty thousand years ahead, far
+    // past any clock a user may set): the kernel ends the wait early, with
+    // ECANCELED, whenever the wall clock is set or jumps on resume.
     itimerspec spec{};
-    spec.it_value.tv_sec = static_cast<std::time_t>(INT32_MAX);
+    spec.it_value.tv_sec = static_cast<std::time_t>(1LL << 40);
     timerfd_settime(m_fdTimer, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr);
 }
 
 void CClockWatch::OnClockSet()
 {
     std::uint64_t nExpirations = 0;
-    // The read that reports the cancellation also clears it.
-    [[maybe_unused]] const ssize_t n = read(m_fdTimer, &nExpirations, sizeof(nExpirations));
+    // The read that reports the cancellation also clears it; anything else is no
+    // change of the clock.
+    const ssize_t n = read(m_fdTimer, &nExpirations, sizeof(nExpirations));
+    const bool bClockSet = n < 0 && errno == ECANCELED;
     ArmCancelOnSet();
+    if (!bClockSet)
+        return;
     ReadZone(&m_nZoneOffset, &m_bZoneDaylight);
     AfxTellTimeChange();
 }

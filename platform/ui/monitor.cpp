@@ -39,17 +39,18 @@ long long AxisGap(long long v, long long low, long long high)
     return v < low ? low - v : (v >= high ? v - high + 1 : 0);
 }
 
-long long SquaredDistance(const RECT& a, const RECT& b)
+// The squared distance between a monitor and a rectangle given in 64 bits, 0 where
+// they overlap; in floating point, as coordinates at the ends of their range would
+// overflow the square.
+double SquaredDistance(const RECT& m, long long left, long long top, long long right, long long bottom)
 {
-    // The gap between two rectangles on each axis, 0 where they overlap.
-    const long long dx = std::max<long long>({0, static_cast<long long>(b.left) - a.right,
-                                              static_cast<long long>(a.left) - b.right});
-    const long long dy = std::max<long long>({0, static_cast<long long>(b.top) - a.bottom,
-                                              static_cast<long long>(a.top) - b.bottom});
+    const double dx = static_cast<double>(std::max<long long>({0, left - m.right, m.left - right}));
+    const double dy = static_cast<double>(std::max<long long>({0, top - m.bottom, m.top - bottom}));
     return dx * dx + dy * dy;
 }
 
-HMONITOR Fallback(const std::vector<RECT>& monitors, const RECT& r, DWORD dwFlags)
+HMONITOR Fallback(const std::vector<RECT>& monitors, long long left, long long top, long long right,
+                  long long bottom, DWORD dwFlags)
 {
     if (dwFlags == MONITOR_DEFAULTTOPRIMARY)
         return 1;
@@ -57,7 +58,8 @@ HMONITOR Fallback(const std::vector<RECT>& monitors, const RECT& r, DWORD dwFlag
         return 0;
     std::size_t best = 0;
     for (std::size_t i = 1; i < monitors.size(); ++i)
-        if (SquaredDistance(monitors[i], r) < SquaredDistance(monitors[best], r))
+        if (SquaredDistance(monitors[i], left, top, right, bottom) <
+            SquaredDistance(monitors[best], left, top, right, bottom))
             best = i;
     return best + 1;
 }
@@ -72,7 +74,7 @@ HMONITOR MonitorFromPoint(POINT pt, DWORD dwFlags)
         if (AxisGap(pt.x, m.left, m.right) == 0 && AxisGap(pt.y, m.top, m.bottom) == 0)
             return i + 1;
     }
-    return Fallback(monitors, RECT{pt.x, pt.y, pt.x + 1, pt.y + 1}, dwFlags);
+    return Fallback(monitors, pt.x, pt.y, pt.x + 1LL, pt.y + 1LL, dwFlags);
 }
 
 HMONITOR MonitorFromRect(const RECT* lprc, DWORD dwFlags)
@@ -91,7 +93,7 @@ HMONITOR MonitorFromRect(const RECT* lprc, DWORD dwFlags)
             hBest = i + 1;
         }
     }
-    return hBest != 0 ? hBest : Fallback(monitors, *lprc, dwFlags);
+    return hBest != 0 ? hBest : Fallback(monitors, lprc->left, lprc->top, lprc->right, lprc->bottom, dwFlags);
 }
 
 BOOL GetMonitorInfoA(HMONITOR hMonitor, MONITORINFO* lpmi)
