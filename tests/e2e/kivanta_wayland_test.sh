@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program where a new user may start it: with a display that is not
 # there, on Qt's Wayland platform and under weston's XWayland window manager (a
-# headless weston), and across midnight (faketime in a virtual X server).
+# headless weston), on two monitors (weston with two outputs in a virtual X
+# server), and across midnight (faketime in a virtual X server).
 set -euo pipefail
 program="$1"
 
@@ -101,12 +102,32 @@ for round in 1 2 3 4 5; do
   [ "$(stored)" = "300 200 504 348" ] || fail "start $round under weston: the place became $(stored)"
 done
 
-# --- Midnight: the caption follows with the pointer away ------------------------
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# --- Two monitors: weston in a virtual X server, with two outputs side by side ---
+Xvfb -displayfd 3 -screen 0 2200x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 eventually test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n 1 "$work/display")"
 unset WAYLAND_DISPLAY
+DISPLAY="$DISPLAY" weston --backend=x11-backend.so --output-count=2 --width=1024 --height=768 --xwayland \
+  --socket="$socket-2" --log="$work/weston2.log" >/dev/null 2>&1 &
+pids+=($!)
+two_ready() { grep -q "xserver listening on display" "$work/weston2.log" 2>/dev/null; }
+eventually two_ready || fail "weston with two outputs did not start: $(cat "$work/weston2.log" 2>/dev/null)"
+xdisplay2=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston2.log" | head -n 1)
+# Left on the second monitor, right of the 1024-pixel primary: it stays there.
+store_place 1300 200 1504 348
+for round in 1 2 3; do
+  DISPLAY="$xdisplay2" "$program" &
+  pid=$!
+  pids+=("$pid")
+  DISPLAY="$xdisplay2" timeout 20 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null \
+    || fail "start $round on two monitors: no window appeared"
+  kill -TERM "$pid"
+  wait "$pid" || fail "start $round on two monitors: the program did not end cleanly"
+  [ "$(stored)" = "1300 200 1504 348" ] || fail "start $round on two monitors: the place became $(stored)"
+done
+
+# --- Midnight: the caption follows with the pointer away ------------------------
 printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kivanta\\Config]\n"DispToday"=dword:00000001\n' >"$work/today.reg"
 "$program" --import "$work/today.reg" >/dev/null || fail "the import failed"
 store_place 100 100 304 248
