@@ -78,7 +78,10 @@ stored() {
 
 # Qt's Wayland platform: the window shows, and no place is used or stored.
 store_place 300 200 504 348
-WAYLAND_DEBUG=client WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland "$program" 2>"$work/wayland.log" &
+# The window draws in shared memory; the EGL buffer integration it never uses is
+# left out, as its driver, unloaded at exit, leaks where the sanitizers cannot name it.
+WAYLAND_DEBUG=client WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none \
+  "$program" 2>"$work/wayland.log" &
 pid=$!
 pids+=("$pid")
 # A surface committed with a buffer attached: the window drew itself.
@@ -132,7 +135,8 @@ printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kivanta\\Config]\n"DispToday"=
 "$program" --import "$work/today.reg" >/dev/null || fail "the import failed"
 store_place 100 100 304 248
 xdotool mousemove 1000 700
-faketime -f "@2026-12-31 23:59:56" "$program" &
+# faketime's library is preloaded ahead of a sanitized program's runtime; allowed.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" faketime -f "@2026-12-31 23:59:56" "$program" &
 pid=$!
 pids+=("$pid")
 # faketime runs the program as its child: the window is found by its caption.
