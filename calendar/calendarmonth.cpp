@@ -109,9 +109,8 @@ BOOL CCalendarMonth::CheckToday()
 {
     SYSTEMTIME stNow{};
     GetLocalTime(&stNow);
-    // Only the day of the month is compared: the check runs often and a change of
-    // date always changes the day.
-    if (stNow.wDay == m_stToday.wDay)
+    // The whole date: a clock set by hand may land on the same day of another month.
+    if (stNow.wDay == m_stToday.wDay && stNow.wMonth == m_stToday.wMonth && stNow.wYear == m_stToday.wYear)
         return 0;
     m_stToday = stNow;
     return 1;

@@ -1,5 +1,5 @@
-// The calendar window's hover timer: it opens and closes the memo pop-up, and it is
-// also the program's only clock, noticing a change of date.
+// The calendar window's hover timer: it opens and closes the memo pop-up, and it
+// also notices a change of date (which the midnight timer brings without it).
 #include "window/calendarwnd.h"
 
 #include "app/calendarapp.h"
@@ -51,6 +51,10 @@ void CCalendarWnd::OnTimer(UINT_PTR nIDEvent)
         OnDayCursorTimer();
         return;
     }
+    if (nIDEvent == IDT_MIDNIGHT) {
+        FollowToday();
+        return;
+    }
     POINT pt;
     if (!GetCursorPos(&pt))
         return;
@@ -67,8 +71,7 @@ void CCalendarWnd::OnTimer(UINT_PTR nIDEvent)
     if (pt.x != m_ptLastCursor.x || pt.y != m_ptLastCursor.y) {
         m_ptLastCursor = pt;
         HideIfShown(m_pMemoWnd);
-        // The program has no other clock: a moving pointer is what brings a new
-        // day to the caption and to today's mark.
+        // A moving pointer checks the date too, as it always has.
         if (m_month.CheckToday()) {
             UpdateTitle();
             InvalidateRect(&m_layout.rectGrid, FALSE);

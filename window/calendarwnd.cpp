@@ -4,14 +4,18 @@
 #include "app/calendarapp.h"
 #include "memo/memownd.h"
 #include "platform/core/hive.h"
+#include "platform/ui/display.h"
+#include "platform/ui/monitor.h"
 #include "platform/ui/paintdc.h"
 #include "platform/core/registry.h"
 #include "res/resource.h"
 #include "window/calendarlayout.h"
 #include "window/fontlimit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 namespace {
@@ -34,6 +38,44 @@ LONG ReadPositionValue(HKEY hKey, const char* pszName)
 void WritePositionValue(HKEY hKey, const char* pszName, LONG nValue)
 {
     RegWriteDword(hKey, pszName, static_cast<DWORD>(nValue));
+}
+
+LONG ClampedLong(long long value)
+{
+    return static_cast<LONG>(
+        std::clamp<long long>(value, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+}
+
+// Where a window of the given size, left with its top-left corner at ptStored, comes
+// back. It stays where it was left while its centre lies on a monitor; one whose
+// centre lies on none comes back onto the nearest monitor, at that monitor's edge
+// on each axis on which the centre lay beyond it. Its caption must be reachable:
+// a top edge above every monitor comes down to the top of the centre's monitor.
+POINT PlaceOnMonitors(POINT ptStored, SIZE sizeWindow)
+{
+    long long x = ptStored.x;
+    long long y = ptStored.y;
+    const long long cx = std::max<LONG>(sizeWindow.cx, 1);
+    const long long cy = std::max<LONG>(sizeWindow.cy, 1);
+    const auto centre = [&] { return POINT{ClampedLong(x + cx / 2), ClampedLong(y + cy / 2)}; };
+    HMONITOR hMonitor = MonitorFromPoint(centre(), MONITOR_DEFAULTTONULL);
+    MONITORINFO mi;
+    if (!hMonitor) {
+        const RECT rectWindow{ClampedLong(x), ClampedLong(y), ClampedLong(x + cx), ClampedLong(y + cy)};
+        hMonitor = MonitorFromRect(&rectWindow, MONITOR_DEFAULTTONEAREST);
+        if (!GetMonitorInfoA(hMonitor, &mi))
+            return POINT{0, 0};
+        const POINT ptCentre = centre();
+        if (ptCentre.x < mi.rcMonitor.left || ptCentre.x >= mi.rcMonitor.right)
+            x = mi.rcMonitor.left;
+        if (ptCentre.y < mi.rcMonitor.top || ptCentre.y >= mi.rcMonitor.bottom)
+            y = mi.rcMonitor.top;
+    } else if (!GetMonitorInfoA(hMonitor, &mi)) {
+        return POINT{0, 0};
+    }
+    if (!MonitorFromPoint(POINT{centre().x, ClampedLong(y)}, MONITOR_DEFAULTTONULL))
+        y = mi.rcMonitor.top;
+    return POINT{ClampedLong(x), ClampedLong(y)};
 }
 
 BOOL OpenPositionKey(CRegKeyHandle& key)
@@ -78,6 +120,7 @@ int CCalendarWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
     LayoutWindow(1);
     LayoutTopRow(1);
     UpdateTitle();
+    ArmMidnightTimer();
     m_pMemoWnd = new (std::nothrow) CMemoWnd(this);
     if (!m_pMemoWnd)
         return -1;
@@ -173,7 +216,7 @@ void CCalendarWnd::LayoutWindow(int bFirst)
     CalcWindowRect(&rectWindow);
     if (bFirst) {
         CRect rectPos(0, 0, 0, 0);
-        LoadPosition(&rectPos);
+        LoadPosition(&rectPos, SIZE{rectWindow.Width(), rectWindow.Height()});
         SetWindowPos(nullptr, rectPos.left, rectPos.top, rectWindow.Width(), rectWindow.Height(),
                      SWP_NOZORDER | SWP_NOREDRAW);
     } else {
@@ -212,8 +255,14 @@ void CCalendarWnd::LayoutTopRow(int bFirst)
     }
 }
 
-void CCalendarWnd::LoadPosition(RECT* prc)
+void CCalendarWnd::LoadPosition(RECT* prc, SIZE sizeWindow)
 {
+    // Where the platform cannot tell a window's place, nothing stored is used: the
+    // compositor places the window, and no place is written for the next start.
+    if (!AfxCanPlaceWindows()) {
+        *prc = RECT{0, 0, 0, 0};
+        return;
+    }
     // Reading needs no write lock, and a missing key reads as nothing stored: the
     // key is made, if at all, when the cascade place is written.
     RECT r{0, 0, 0, 0};
@@ -226,43 +275,21 @@ void CCalendarWnd::LoadPosition(RECT* prc)
             r.bottom = ReadPositionValue(key, "Bottom");
         }
     }
+    // A rectangle turned inside out is no place: as if nothing were stored.
+    if (r.right < r.left || r.bottom < r.top)
+        r = RECT{0, 0, 0, 0};
 
-    // A window whose centre lies beyond the desktop's right or bottom edge comes back
-    // at that axis's origin, keeping its size.
-    RECT rectDesktop;
-    GetDesktopWindow()->GetWindowRect(&rectDesktop);
-    const LONG w = r.right - r.left;
-    if (r.left + w / 2 > rectDesktop.right) {
-        r.left = 0;
-        r.right = w;
-    }
-    const LONG h = r.bottom - r.top;
-    if (r.top + h / 2 > rectDesktop.bottom) {
-        r.top = 0;
-        r.bottom = h;
-    }
-    // One that would still lie wholly left of or above the desktop, off every
-    // screen where the user could not reach it, comes back to the desktop's nearest
-    // edge; a window partly on a screen stays where it was left.
-    const int xScreens = GetSystemMetrics(SM_XVIRTUALSCREEN);
-    const int yScreens = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const RECT rectScreens{xScreens, yScreens, xScreens + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                           yScreens + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-    RECT rectSeen;
-    if (!IntersectRect(&rectSeen, &r, &rectScreens)) {
-        if (r.right <= rectDesktop.left) {
-            r.left = rectDesktop.left;
-            r.right = rectDesktop.left + w;
-        }
-        if (r.bottom <= rectDesktop.top) {
-            r.top = rectDesktop.top;
-            r.bottom = rectDesktop.top + h;
-        }
-    }
+    const POINT pt = PlaceOnMonitors(POINT{r.left, r.top}, sizeWindow);
+    // The stored rectangle moves with its corner, keeping its size; in 64 bits, as
+    // a stored corner may lie at the very end of the coordinates.
+    const auto shifted = [](LONG value, long long delta) { return ClampedLong(value + delta); };
+    const long long dx = static_cast<long long>(pt.x) - r.left;
+    const long long dy = static_cast<long long>(pt.y) - r.top;
+    r = RECT{pt.x, pt.y, shifted(r.right, dx), shifted(r.bottom, dy)};
 
     // The next copy started before this one closes opens beside it, not on it. That
     // write waits until the window shows, so that it does not delay it.
-    m_rectCascade = RECT{r.left + 16, r.top + 16, r.right + 16, r.bottom + 16};
+    m_rectCascade = RECT{shifted(r.left, 16), shifted(r.top, 16), shifted(r.right, 16), shifted(r.bottom, 16)};
     m_bCascadePending = TRUE;
     PostMessageAfterFirstPaint(WM_STORECASCADE);
     *prc = r;
@@ -288,6 +315,8 @@ void CCalendarWnd::StoreCascadePosition()
 
 void CCalendarWnd::SavePosition()
 {
+    if (!AfxCanPlaceWindows())
+        return;
     // The place the window was left at replaces a cascade place not yet written.
     m_bCascadePending = FALSE;
     // A minimised window reports its restored rectangle, so that is what is kept.
@@ -310,6 +339,10 @@ LRESULT CCalendarWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_STORECASCADE) {
         StoreCascadePosition();
+        return 0;
+    }
+    if (message == WM_TIMECHANGE) {
+        FollowToday();
         return 0;
     }
     return CWnd::WindowProc(message, wParam, lParam);

@@ -18,10 +18,16 @@
 
 class CMemoWnd;
 
-// The hover timer.
+// The hover timer, which runs while the pointer is over the window.
 constexpr UINT_PTR IDT_MEMO = 1;
 // The day cursor's pop-up delay (window/calendarwnd_cursor.cpp).
 constexpr UINT_PTR IDT_DAY_CURSOR = 2;
+// The timer that brings the new day at local midnight.
+constexpr UINT_PTR IDT_MIDNIGHT = 3;
+
+// How long after the local time *pst the next day begins, in milliseconds, with a
+// small margin so that a timer of that period fires when the new day has come.
+UINT MillisecondsToMidnight(const SYSTEMTIME* pst);
 
 class CCalendarWnd : public CWnd {
 public:
@@ -47,7 +53,10 @@ public:
     // (keeps the top-left corner, moves the controls).
     void LayoutWindow(int bFirst);
     void LayoutTopRow(int bFirst);
-    void LoadPosition(RECT* prc);
+    // The remembered place of a window of sizeWindow, brought onto a monitor; the
+    // cascade place is written after the first paint. Nothing where the platform
+    // cannot place windows.
+    void LoadPosition(RECT* prc, SIZE sizeWindow);
     void SavePosition();
     // Brings the holiday marks up to date after the weekly days off changed.
     void ReloadHolidays();
@@ -116,7 +125,8 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
-    // The window's own message: the cascade place written once the window shows.
+    // The window's own messages: the cascade place written once the window shows,
+    // and a change of the wall clock (WM_TIMECHANGE), which brings today up to date.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnRButtonUp(UINT nFlags, CPoint point) override;
     void OnContextMenu(CWnd* pWnd, CPoint point) override;
@@ -134,6 +144,12 @@ protected:
     void OnRButtonDown(UINT nFlags, CPoint point) override;
 
 private:
+    // Today's date in the caption and in the grid, without the pointer
+    // (window/calendarwnd_today.cpp): when the date has changed, both follow; the
+    // midnight timer is set again for the next day.
+    void FollowToday();
+    void ArmMidnightTimer();
+
     void RefreshMonth();
     void CreateUIFont();
     void DrawFrame(CDC* pDC, const RECT& rect);

@@ -1,5 +1,7 @@
 #include "platform/ui/msgloop.h"
 
+#include "platform/ui/clockwatch.h"
+#include "platform/ui/display.h"
 #include "platform/ui/fontwarmup.h"
 #include "platform/ui/gdi.h"
 #include "platform/core/hive.h"
@@ -18,6 +20,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -193,14 +196,12 @@ UINT AfxCharCodeOf(const QKeyEvent* pEvent)
 
 int AfxWinMain(int argc, char** argv)
 {
-    // The window must be placed where it was left, which a Wayland compositor does
-    // not allow a client to do; XWayland does.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    AfxChooseDisplayPlatform();
 
     CFontconfigWarmUp fontconfigWarmUp;  // joined before the first font use below
+    std::optional<CDisplayStartGuard> displayGuard(std::in_place);
     QApplication app(argc, argv);
+    displayGuard.reset();
     fontconfigWarmUp.Join();
     app.setQuitOnLastWindowClosed(false);
     AfxInstallFontSubstitutions();
@@ -208,6 +209,7 @@ int AfxWinMain(int argc, char** argv)
     AfxInstallClassicLook();
     AfxInstallMessageFilter();
     WatchTerminationSignals(&app);
+    CClockWatch clockWatch(&app);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [](QSessionManager& manager) {
         CWnd* pMain = AfxGetMainWnd();
         if (pMain && !pMain->SendMessage(WM_QUERYENDSESSION, 0, 0))

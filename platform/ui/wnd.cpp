@@ -7,6 +7,7 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/paintdc.h"
 #include "platform/core/winapp.h"
+#include "platform/ui/monitor.h"
 #include "platform/ui/wndwidget.h"
 #include "platform/ui/x11place.h"
 
@@ -14,6 +15,7 @@
 #include <QCursor>
 #include <QScreen>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -67,7 +69,6 @@ void DecorateTopLevel(QWidget* pWidget, DWORD dwStyle, LPCSTR lpszWindowName, co
         pWidget->setWindowIcon(AfxLoadIcon(wndClass.hIcon));
 }
 
-std::optional<RECT> g_desktopOverride;
 std::optional<POINT> g_cursorOverride;
 bool g_bTimerFailure = false;
 // The frame a window manager last put around one of our top-level windows; used to
@@ -355,12 +356,7 @@ void CWnd::GetWindowRect(RECT* lpRect) const
     if (!lpRect)
         return;
     if (this == &DesktopWnd()) {
-        if (g_desktopOverride) {
-            *lpRect = *g_desktopOverride;
-        } else {
-            QScreen* pScreen = QGuiApplication::primaryScreen();
-            *lpRect = pScreen ? ToRect(pScreen->geometry()) : RECT{0, 0, 640, 480};
-        }
+        *lpRect = AfxMonitorRect(0);
         return;
     }
     if (!m_pWidget) {
@@ -375,9 +371,13 @@ void CWnd::GetWindowRect(RECT* lpRect) const
             const QMargins m = FrameMarginsOf(m_pWidget);  // what this frame teaches about frames
             QRect frame = m_pWidget->frameGeometry();
             // The window's outer place is where the server has the client, less the
-            // frame: a window manager may tell Qt a position that is off by its border.
+            // frame: a window manager may tell Qt a position that is off by its border,
+            // or tell nothing of its frame. Where the window was put at a place it was
+            // asked for, the offset seen then is the frame, so that the place read back
+            // is the place that puts the window here again.
+            MeasurePlacement();  // when still awaited
             if (QPoint origin; !m_pWidget->isMinimized() && AfxQueryX11ClientOrigin(m_pWidget, &origin))
-                frame.moveTopLeft(origin - QPoint(m.left(), m.top()));
+                frame.moveTopLeft(FrameCornerOf(origin, QPoint(m.left(), m.top())));
             *lpRect = ToRect(frame);
         } else {
             const QMargins m = FrameMarginsOf(m_pWidget);
@@ -453,8 +453,17 @@ BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT nFlags)
         else
             m_pWidget->resize(w, h);
     }
-    if (!(nFlags & SWP_NOMOVE))
+    if (!(nFlags & SWP_NOMOVE)) {
         m_pWidget->move(x, y);
+        if (m_pWidget->isWindow()) {
+            m_ptAskedPlace = QPoint(x, y);
+            m_bAskedPlace = true;
+            // Shown already: the window manager places it anew.
+            m_bPlacementKnown = false;
+            if (m_pWidget->isVisible() && m_bPaintedOnce)
+                WatchPlacement();
+        }
+    }
     if (!(nFlags & SWP_NOREDRAW))
         InvalidateRect(nullptr, TRUE);
     return TRUE;
@@ -634,6 +643,8 @@ bool CWnd::HandlePaintEvent(const QRegion& region)
         if (!m_bPaintedOnce) {
             // Queued now, handled after Qt has put this paint on the screen.
             m_bPaintedOnce = true;
+            if (m_pWidget->isWindow() && m_bAskedPlace)
+                WatchPlacement();
             for (const MSG& msg : std::exchange(m_afterFirstPaint, {}))
                 PostMessage(msg.message, msg.wParam, msg.lParam);
         }
@@ -687,26 +698,24 @@ CWnd* GetDesktopWindow()
 
 int GetSystemMetrics(int nIndex)
 {
-    QRect screens(0, 0, 640, 480);
-    if (g_desktopOverride)
-        screens = ToQRect(*g_desktopOverride);
-    else if (QScreen* pScreen = QGuiApplication::primaryScreen())
-        screens = pScreen->virtualGeometry();
+    RECT screens = AfxMonitorRect(0);
+    for (int i = 1; i < AfxMonitorCount(); ++i) {
+        const RECT m = AfxMonitorRect(i);
+        screens = RECT{std::min(screens.left, m.left), std::min(screens.top, m.top), std::max(screens.right, m.right),
+                       std::max(screens.bottom, m.bottom)};
+    }
     switch (nIndex) {
-    case SM_XVIRTUALSCREEN: return screens.x();
-    case SM_YVIRTUALSCREEN: return screens.y();
-    case SM_CXVIRTUALSCREEN: return screens.width();
-    case SM_CYVIRTUALSCREEN: return screens.height();
+    case SM_XVIRTUALSCREEN: return screens.left;
+    case SM_YVIRTUALSCREEN: return screens.top;
+    case SM_CXVIRTUALSCREEN: return screens.right - screens.left;
+    case SM_CYVIRTUALSCREEN: return screens.bottom - screens.top;
     default: return 0;
     }
 }
 
 void AfxSetDesktopRectForTesting(const RECT* prc)
 {
-    if (prc)
-        g_desktopOverride = *prc;
-    else
-        g_desktopOverride.reset();
+    AfxSetMonitorsForTesting(prc, prc ? 1 : 0);
 }
 
 void AfxSetTimerFailureForTesting(bool bFail)

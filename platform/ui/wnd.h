@@ -11,6 +11,7 @@
 #include "platform/core/windef.h"
 #include "platform/core/cstring.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QRegion>
 #include <QString>
@@ -46,6 +47,8 @@ constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUERYENDSESSION = 0x0011;
 constexpr UINT WM_ERASEBKGND = 0x0014;
+// The wall clock or the time zone changed (clockwatch.h); sent to the main window.
+constexpr UINT WM_TIMECHANGE = 0x001E;
 constexpr UINT WM_SETFONT = 0x0030;
 constexpr UINT WM_GETFONT = 0x0031;
 constexpr UINT WM_NOTIFY = 0x004E;
@@ -408,6 +411,20 @@ private:
     // The region being painted while OnPaint runs.
     QRegion m_rgnPaint;
     bool m_bPainting = false;
+    // Where this top-level window was last asked to be put (its frame's corner),
+    // and where the window manager then left its client area, read once it has
+    // shown and the window manager is done placing it: the window's place is read
+    // back from these, whether or not the window manager tells the size of its
+    // frame, so that the place read back is the place that puts the window here.
+    void WatchPlacement();
+    void MeasurePlacement() const;
+    QPoint FrameCornerOf(const QPoint& origin, const QPoint& margins) const;
+    QPoint m_ptAskedPlace;
+    bool m_bAskedPlace = false;
+    // Read whenever the place is asked for while the placement is awaited.
+    mutable bool m_bPlacementSettling = false;
+    mutable bool m_bPlacementKnown = false;
+    mutable QPoint m_ptPlacedOrigin;
     // Whether the window has painted once, and what waits for that.
     bool m_bPaintedOnce = false;
     std::vector<MSG> m_afterFirstPaint;
@@ -428,7 +445,7 @@ void AfxEndMessageLoop();
 UINT AfxVirtualKeyOf(const QKeyEvent* pEvent);
 UINT AfxCharCodeOf(const QKeyEvent* pEvent);
 
-// The desktop window: its window rectangle is the primary screen's.
+// The desktop window: its window rectangle is the primary monitor's.
 CWnd* GetDesktopWindow();
 
 // System metrics: only the virtual screen, the rectangle around every screen.
@@ -437,11 +454,11 @@ constexpr int SM_YVIRTUALSCREEN = 77;
 constexpr int SM_CXVIRTUALSCREEN = 78;
 constexpr int SM_CYVIRTUALSCREEN = 79;
 // The metric nIndex names; 0 for one this layer does not know. While a test sets the
-// desktop rectangle, the virtual screen is that rectangle.
+// desktop rectangle or the monitors (monitor.h), the virtual screen is around them.
 int GetSystemMetrics(int nIndex);
 
-// Makes the desktop rectangle report *prc until called again; nullptr restores the
-// real screen. A seam for tests only.
+// Makes the desktop rectangle report *prc, as the one monitor, until called again;
+// nullptr restores the real screens. A seam for tests only.
 void AfxSetDesktopRectForTesting(const RECT* prc);
 // The period SetTimer runs a timer at for a requested nElapse: as the classic
 // system takes it, at least 10 ms (USER_TIMER_MINIMUM) and at most 0x7FFFFFFF ms

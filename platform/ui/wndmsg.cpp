@@ -101,6 +101,10 @@ bool CWnd::DispatchEvent(QEvent* pEvent)
     switch (pEvent->type()) {
     case QEvent::Paint:
         return HandlePaintEvent(static_cast<QPaintEvent*>(pEvent)->region());
+    case QEvent::Move:
+        if (m_bPlacementSettling)
+            MeasurePlacement();
+        return false;
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

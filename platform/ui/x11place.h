@@ -1,4 +1,6 @@
-// Where a top-level window really is on an X11 screen. Inside the platform layer only.
+// Where a top-level window really is on an X11 screen, and how CWnd reads its
+// place back from that (the members are declared in wnd.h). Inside the platform
+// layer only.
 #pragma once
 
 #include <QPoint>

@@ -158,7 +158,7 @@ TEST_F(MonthModelTest, InitializeShowsTodaysMonthAndIsTodayMatchesOnlyToday)
     EXPECT_EQ(m.IsToday(20), 0);
 }
 
-TEST_F(MonthModelTest, CheckTodayComparesTheDayOfTheMonthOnly)
+TEST_F(MonthModelTest, CheckTodayNoticesEveryChangeOfDate)
 {
     SetClock(2026, 3, 5);
     CCalendarMonth m;
@@ -166,9 +166,13 @@ TEST_F(MonthModelTest, CheckTodayComparesTheDayOfTheMonthOnly)
     m.Refresh();
 
     EXPECT_EQ(m.CheckToday(), 0);
-    SetClock(2026, 4, 5);  // another month, the same day: not noticed
-    EXPECT_EQ(m.CheckToday(), 0);
-    EXPECT_EQ(m.m_stToday.wMonth, 3);
+    // A clock set by hand to the same day of another month, or of another year.
+    SetClock(2026, 4, 5);
+    EXPECT_EQ(m.CheckToday(), 1);
+    EXPECT_EQ(m.m_stToday.wMonth, 4);
+    SetClock(2027, 4, 5);
+    EXPECT_EQ(m.CheckToday(), 1);
+    EXPECT_EQ(m.m_stToday.wYear, 2027);
 
     SetClock(2026, 4, 6);
     EXPECT_EQ(m.CheckToday(), 1);

@@ -4,10 +4,14 @@
 
 #include "platform/ui/paintdc.h"
 #include "platform/core/registry.h"
+#include "platform/ui/display.h"
+#include "platform/ui/monitor.h"
 
 #include <QTest>
 
+#include <limits>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -243,8 +247,11 @@ TEST_F(CalendarWindowCreationTest, RememberedPlaceComesBackOntoTheDesktop)
         {"centre right of the desktop", {950, 100, 1150, 300}, {0, 100}},
         {"centre below the desktop", {100, 700, 300, 900}, {100, 0}},
         {"centre beyond both edges", {1000, 760, 1200, 960}, {0, 0}},
-        {"partly left of and above the desktop: not moved", {-150, -120, 50, 80}, {-150, -120}},
-        {"one pixel column still on the desktop: not moved", {-199, 100, 1, 300}, {-199, 100}},
+        {"centre left of and above the desktop", {-150, -120, 50, 80}, {0, 0}},
+        {"one pixel column still on the desktop", {-199, 100, 1, 300}, {0, 100}},
+        {"left part off the desktop, centre on it: not moved", {-60, 100, 144, 248}, {-60, 100}},
+        {"top edge above the desktop, centre on it: the caption comes down", {100, -30, 304, 118}, {100, 0}},
+        {"a whole frame above: Left -3, Top -30 as Wayland's frame-relative place", {-3, -30, 201, 118}, {-3, 0}},
         {"wholly left of and above the desktop", {-500, -400, -300, -200}, {0, 0}},
         {"wholly left of the desktop", {-500, 100, -300, 300}, {0, 100}},
         {"wholly above the desktop", {100, -400, 300, -200}, {100, 0}},
@@ -268,6 +275,94 @@ TEST_F(CalendarWindowCreationTest, RememberedPlaceComesBackOntoTheDesktop)
         EXPECT_EQ(StoredPosition("Bottom"), (c.expected.y == 0 && c.stored.top != 0 ? h : c.stored.bottom) + 16);
         Close();
     }
+}
+
+TEST_F(CalendarWindowCreationTest, ARectangleTurnedInsideOutOrAtTheEndsOfTheCoordinatesIsNoTrouble)
+{
+    constexpr LONG MIN = std::numeric_limits<LONG>::min();
+    constexpr LONG MAX = std::numeric_limits<LONG>::max();
+    struct Case {
+        const char* why;
+        RECT stored;
+        POINT expected;
+        RECT cascade;
+    };
+    const Case cases[] = {
+        {"right < left and bottom < top: no position", {1000, 1000, 10, 10}, {0, 0}, {16, 16, 16, 16}},
+        {"right < left only", {500, 100, 400, 300}, {0, 0}, {16, 16, 16, 16}},
+        {"bottom < top only", {100, 500, 300, 400}, {0, 0}, {16, 16, 16, 16}},
+        {"the whole coordinate range", {MIN, MIN, MAX, MAX}, {0, 0}, {16, 16, MAX, MAX}},
+        {"the far end of the coordinates", {MAX - 10, MAX - 10, MAX, MAX}, {0, 0}, {16, 16, 26, 26}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        StorePosition(c.stored.left, c.stored.top, c.stored.right, c.stored.bottom);
+        CCalendarWnd* pWnd = Open();
+        RECT r;
+        pWnd->GetWindowRect(&r);
+        EXPECT_EQ(r.left, c.expected.x);
+        EXPECT_EQ(r.top, c.expected.y);
+        WaitForStoredLeft(c.cascade.left);
+        EXPECT_EQ(StoredPosition("Left"), c.cascade.left);
+        EXPECT_EQ(StoredPosition("Top"), c.cascade.top);
+        EXPECT_EQ(StoredPosition("Right"), c.cascade.right);
+        EXPECT_EQ(StoredPosition("Bottom"), c.cascade.bottom);
+        Close();
+    }
+}
+
+TEST_F(CalendarWindowCreationTest, AWindowStaysOnTheMonitorItWasLeftOn)
+{
+    struct Case {
+        const char* why;
+        std::vector<RECT> monitors;  // the primary first
+        POINT stored;
+        POINT expected;
+    };
+    const RECT primary{0, 0, 1024, 768};
+    const Case cases[] = {
+        {"on the second monitor, right of the primary", {primary, {1024, 0, 2048, 768}}, {1300, 100}, {1300, 100}},
+        {"beyond the second monitor's right edge", {primary, {1024, 0, 2048, 768}}, {2100, 100}, {1024, 100}},
+        {"on a monitor above and left of the primary", {primary, {-1280, -1024, 0, 0}}, {-900, -600}, {-900, -600}},
+        {"caption on the monitor above, centre on the primary", {primary, {0, -768, 1024, 0}}, {100, -30}, {100, -30}},
+        {"below a shorter second monitor: onto the nearest", {primary, {1024, 0, 2048, 600}}, {1300, 650}, {1300, 0}},
+        {"off every monitor to the left: onto the primary", {primary, {1024, 0, 2048, 768}}, {-500, 100}, {0, 100}},
+        {"one monitor: the second's place comes back", {primary}, {1300, 100}, {0, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        AfxSetMonitorsForTesting(c.monitors.data(), static_cast<int>(c.monitors.size()));
+        StorePosition(c.stored.x, c.stored.y, c.stored.x + 204, c.stored.y + 148);
+        CCalendarWnd* pWnd = Open();
+        RECT r;
+        pWnd->GetWindowRect(&r);
+        EXPECT_EQ(r.left, c.expected.x);
+        EXPECT_EQ(r.top, c.expected.y);
+        WaitForStoredLeft(c.expected.x + 16);
+        EXPECT_EQ(StoredPosition("Top"), c.expected.y + 16);
+        Close();
+    }
+}
+
+TEST_F(CalendarWindowCreationTest, WhereThePlatformCannotTellThePlaceNoneIsUsedOrStored)
+{
+    StorePosition(300, 200, 504, 348);
+    const BOOL bCannot = FALSE;
+    AfxSetWindowPlacingForTesting(&bCannot);
+    CCalendarWnd* pWnd = Open();
+    pWnd->SetWindowPos(nullptr, 240, 180, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    // Painted, and what waits for the first paint has run: no cascade place either.
+    Grab();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(StoredPosition("Left"), 300);
+    EXPECT_TRUE(pWnd->SendMessage(WM_QUERYENDSESSION, 0, 0));
+    pWnd->SendMessage(WM_CLOSE, 0, 0);
+    m_pWnd = nullptr;
+    AfxSetWindowPlacingForTesting(nullptr);
+    EXPECT_EQ(StoredPosition("Left"), 300);
+    EXPECT_EQ(StoredPosition("Top"), 200);
+    EXPECT_EQ(StoredPosition("Right"), 504);
+    EXPECT_EQ(StoredPosition("Bottom"), 348);
 }
 
 TEST_F(CalendarWindowCreationTest, ClosingAndTheEndOfTheSessionSaveThePlace)
