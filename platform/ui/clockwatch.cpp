@@ -2,6 +2,7 @@
 
 #include "platform/ui/wnd.h"
 
+#include <QFileSystemWatcher>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -13,8 +14,9 @@
 
 namespace {
 
-// Once a minute: a time zone changed under a running program shows within it.
+// Once a minute: a time zone changed in a way no file shows still shows within it.
 constexpr int ZONE_CHECK_MS = 60 * 1000;
+
 
 // The local offset from UTC now and whether summer time is in force, read afresh.
 void ReadZone(long* pnOffset, bool* pbDaylight)
@@ -35,7 +37,7 @@ void AfxTellTimeChange()
         pMain->SendMessage(WM_TIMECHANGE, 0, 0);
 }
 
-CClockWatch::CClockWatch(QObject* pParent) : QObject(pParent)
+CClockWatch::CClockWatch(QObject* pParent, const QString& zoneFolder) : QObject(pParent)
 {
     ReadZone(&m_nZoneOffset, &m_bZoneDaylight);
     m_fdTimer = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
@@ -48,6 +50,13 @@ CClockWatch::CClockWatch(QObject* pParent) : QObject(pParent)
     m_pZoneTimer->setTimerType(Qt::VeryCoarseTimer);
     connect(m_pZoneTimer, &QTimer::timeout, this, [this] { CheckTimeZone(); });
     m_pZoneTimer->start(ZONE_CHECK_MS);
+    // Setting the system's time zone replaces /etc/localtime (and /etc/timezone), a
+    // change of the folder's entries. Watched once the loop runs, so that the start
+    // waits for nothing of it.
+    QTimer::singleShot(0, this, [this, zoneFolder] {
+        m_pZoneWatcher = new QFileSystemWatcher(QStringList{zoneFolder}, this);
+        connect(m_pZoneWatcher, &QFileSystemWatcher::directoryChanged, this, [this] { CheckTimeZone(); });
+    });
 }
 
 CClockWatch::~CClockWatch()

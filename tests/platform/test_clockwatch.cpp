@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -74,6 +80,34 @@ TEST_F(ClockWatchTest, ANewTimeZoneIsToldOnceAndTheSameZoneNever)
     SetZone("UTC0");
     watch.CheckTimeZone();
     EXPECT_EQ(m_wnd.m_nTimeChanges, 2);
+}
+
+// The system's zone is set by replacing its zone file (/etc/localtime): told as
+// soon as the folder changes, without waiting for the minute's check. The test
+// watches a folder of its own and names the new zone by TZ, because glibc reads a
+// replaced zone file again only for the system's own.
+TEST_F(ClockWatchTest, AReplacedZoneFileIsToldAtOnce)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString zoneFile = folder.filePath(QStringLiteral("localtime"));
+    {
+        QFile file(zoneFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    CClockWatch watch(nullptr, folder.path());
+    QCoreApplication::processEvents();  // the watch starts with the loop
+    SetZone("JST-9");
+    EXPECT_EQ(m_wnd.m_nTimeChanges, 0) << "nothing told before the file changes";
+
+    // Replaced as the system does it: a new file renamed over the old one.
+    const QString next = folder.filePath(QStringLiteral("localtime.new"));
+    {
+        QFile file(next);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(std::rename(next.toLocal8Bit().constData(), zoneFile.toLocal8Bit().constData()), 0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_wnd.m_nTimeChanges == 1; }, 5000));
 }
 
 }  // namespace
