@@ -1,7 +1,9 @@
 // The hive file's life: where it lives, opening and checking it, its modes, setting
 // a damaged file aside, the one connection and its cached statements, the call
 // lock, checkpoint and close, and transactions. The registry calls
-// (registry.cpp) run on what this file opens.
+// (registry.cpp) run on what this file opens. It stays one file because every part
+// reads and changes the one connection's state (g_hive) under the call lock, which
+// nothing outside this file may touch.
 #include "platform/core/hive.h"
 
 #include "platform/core/hivecall.h"

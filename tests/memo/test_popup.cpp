@@ -1,5 +1,7 @@
 // The memo pop-up and the hover timer that drives it. The timer's ticks are sent by
 // hand (WM_TIMER) with a fake cursor, so nothing here waits for a period to pass.
+// One file because every test shares the window-and-cursor fixture below and the
+// pop-up's contract is read most easily in one place.
 #include "tests/window/window_testing.h"
 
 #include "tests/props/props_testing.h"
