@@ -7,27 +7,12 @@ set -euo pipefail
 program="$1"
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in dbus-daemon /usr/libexec/at-spi-bus-launcher; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+. "$here/desktop_common.sh"
+require_tools dbus-daemon /usr/libexec/at-spi-bus-launcher Xvfb xdotool
 /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
-  { echo "SKIP: the AT-SPI client library is not installed"; exit 77; }
+  fail "the AT-SPI client library (gir1.2-atspi-2.0, python3-gi) is not installed (scripts/setup installs it)"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_xvfb
 
 # A session bus of our own; the accessibility bus and its registry daemon start on
 # it, as a desktop session starts them.

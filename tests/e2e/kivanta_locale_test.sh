@@ -8,32 +8,16 @@
 set -euo pipefail
 program="$1"
 
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/desktop_common.sh"
 
-# Each tool this test drives, named when it is missing (scripts/setup installs them).
-for tool in Xvfb xdpyinfo xdotool sqlite3 import convert iconv md5sum locale timeout; do
-  command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (scripts/setup installs it)"
-done
+# Each tool this test drives, named when it is missing.
+require_tools Xvfb xdpyinfo xdotool sqlite3 import convert iconv md5sum locale timeout
 locales=(C en_US.UTF-8 ja_JP.UTF-8)
 for loc in en_US.UTF-8 ja_JP.UTF-8; do
   locale -a | grep -qix "${loc%.UTF-8}.utf8" || fail "the locale $loc is not generated (scripts/setup generates it)"
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-display_number=$(head -n 1 "$work/display" 2>/dev/null || true)
-[ -n "$display_number" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":${display_number}"
+start_xvfb
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM LC_ALL LC_CTYPE LC_MESSAGES LANGUAGE

@@ -6,19 +6,9 @@
 set -euo pipefail
 program="$1"
 
-fail() { echo "FAIL: $*"; exit 1; }
-for tool in weston Xwayland Xvfb xdotool sqlite3 faketime; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup installs it)"
-done
+. "$(dirname "$0")/desktop_common.sh"
+require_tools weston Xwayland Xvfb xdotool sqlite3 faketime
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 export XDG_CONFIG_HOME="$work/config"
@@ -106,10 +96,7 @@ for round in 1 2 3 4 5; do
 done
 
 # --- Two monitors: weston in a virtual X server, with two outputs side by side ---
-Xvfb -displayfd 3 -screen 0 2200x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-eventually test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_xvfb 2200x900
 unset WAYLAND_DISPLAY
 DISPLAY="$DISPLAY" weston --backend=x11-backend.so --output-count=2 --width=1024 --height=768 --xwayland \
   --socket="$socket-2" --log="$work/weston2.log" >/dev/null 2>&1 &

@@ -7,12 +7,10 @@
 set -euo pipefail
 program="$1"
 
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/desktop_common.sh"
 
 # Each tool this test drives, named when it is missing (scripts/setup installs them).
-for tool in Xvfb xdpyinfo xdotool xprop xwininfo sqlite3 evilwm timeout; do
-  command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (scripts/setup installs it)"
-done
+require_tools Xvfb xdpyinfo xdotool xprop xwininfo sqlite3 evilwm timeout
 
 # --- No display -------------------------------------------------------------------
 set +e
@@ -23,21 +21,7 @@ set -e
 [ "$(printf '%s\n' "$message" | wc -l)" -eq 1 ] || fail "without a display it said more than one line: $message"
 echo "$message" | grep -q "DISPLAY" || fail "without a display it said: $message"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-display_number=$(head -n 1 "$work/display" 2>/dev/null || true)
-[ -n "$display_number" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":${display_number}"
+start_xvfb
 evilwm -fn fixed >"$work/wm.log" 2>&1 &
 wm_pid=$!
 pids+=("$wm_pid")

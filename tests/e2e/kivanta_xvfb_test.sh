@@ -6,35 +6,16 @@
 set -euo pipefail
 program="$1"
 
-# Each tool this test drives, named when it is missing (scripts/setup installs them).
-for tool in Xvfb xdpyinfo xdotool xprop sqlite3 import convert cmp timeout; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed (scripts/setup installs it)"; exit 1; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display itself and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-display_number=$(head -n 1 "$work/display" 2>/dev/null || true)
-[ -n "$display_number" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
-export DISPLAY=":${display_number}"
+. "$(dirname "$0")/desktop_common.sh"
+# Each tool this test drives, named when it is missing.
+require_tools Xvfb xdpyinfo xdotool xprop sqlite3 import convert cmp timeout
+start_xvfb
 
 export XDG_CONFIG_HOME="$work/config"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 hive="$XDG_CONFIG_HOME/Kivanta/registry.db"
-
-fail() { echo "FAIL: $*"; exit 1; }
 
 # Runs the command until it succeeds, for at most ten seconds.
 eventually() {
