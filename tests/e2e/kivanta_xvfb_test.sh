@@ -144,8 +144,8 @@ eventually has_focus "$window" || fail "a click on the heading did not give the 
 cell_pixels() {  # day, "red" or "dark"
   local index=$(( $1 - 1 ))
   local x=$(( 4 + (index % 7) * 24 )) y=$(( 17 + (1 + index / 7) * 15 ))
-  # POSIX awk: the colour's hex digits read one by one (no interval expressions, no
-  # strtonum).
+  # POSIX awk, as mawk runs it: the colour's hex digits read one by one, and no
+  # interval expressions.
   import -window "$window" -crop "24x15+${x}+${y}" -depth 8 txt:- |
     awk -v want="$2" '
       function hex(s,   i, v) {
