@@ -63,10 +63,10 @@ void BM_ExportFullHive(benchmark::State& state)
 }
 BENCHMARK(BM_ExportFullHive)->Unit(benchmark::kMillisecond);
 
-void BM_ImportFullHive(benchmark::State& state)
+// Exports what the hive holds once, then imports that file again and again, as
+// --import does.
+void TimeImports(benchmark::State& state)
 {
-    BenchHive hive;
-    FillFullHive();
     std::vector<CRegFileKey> keys;
     std::string file;
     std::string error;
@@ -80,6 +80,13 @@ void BM_ImportFullHive(benchmark::State& state)
             return;
         }
     }
+}
+
+void BM_ImportFullHive(benchmark::State& state)
+{
+    BenchHive hive;
+    FillFullHive();
+    TimeImports(state);
 }
 BENCHMARK(BM_ImportFullHive)->Unit(benchmark::kMillisecond);
 
@@ -149,19 +156,7 @@ void BM_ImportWideKey(benchmark::State& state)
 {
     BenchHive hive;
     FillWideKey(static_cast<int>(state.range(0)));
-    std::vector<CRegFileKey> keys;
-    std::string file;
-    std::string error;
-    ReadHiveBranch(KIVANTA_ROOT_KEY, keys);
-    WriteRegFile(keys, RegFileFormat::Version5, file, error);
-    for (auto _ : state) {
-        const CRegFileParse parse = ParseRegFile(file);
-        const CImportResult result = ImportRegFile(parse, KIVANTA_ROOT_KEY);
-        if (!parse.bOk || result.lError != ERROR_SUCCESS) {
-            state.SkipWithError("import failed");
-            return;
-        }
-    }
+    TimeImports(state);
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ImportWideKey)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();

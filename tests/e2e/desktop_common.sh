@@ -32,3 +32,16 @@ start_xvfb() {
   [ -n "$display_number" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":${display_number}"
 }
+
+# The window's stored place in the hive file $hive as "Left Top Right Bottom",
+# signed.
+stored() {
+  local name hex v out=""
+  for name in Left Top Right Bottom; do
+    hex=$(sqlite3 "$hive" "SELECT hex(data) FROM vals WHERE path = 'Software\\Kivanta\\Config\\Position' AND name = '$name';")
+    v=$((16#${hex:6:2}${hex:4:2}${hex:2:2}${hex:0:2}))
+    [ "$v" -ge 2147483648 ] && v=$((v - 4294967296))
+    out="$out $v"
+  done
+  echo "${out# }"
+}

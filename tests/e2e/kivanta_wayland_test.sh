@@ -54,17 +54,6 @@ store_place() {
     "$1" "$2" "$3" "$4" >"$work/place.reg"
   env -u DISPLAY -u WAYLAND_DISPLAY "$program" --import "$work/place.reg" >/dev/null || fail "the import failed"
 }
-# The stored place as "Left Top Right Bottom", signed.
-stored() {
-  local name hex v out=""
-  for name in Left Top Right Bottom; do
-    hex=$(sqlite3 "$hive" "SELECT hex(data) FROM vals WHERE path = 'Software\\Kivanta\\Config\\Position' AND name = '$name';")
-    v=$((16#${hex:6:2}${hex:4:2}${hex:2:2}${hex:0:2}))
-    [ "$v" -ge 2147483648 ] && v=$((v - 4294967296))
-    out="$out $v"
-  done
-  echo "${out# }"
-}
 
 # Qt's Wayland platform: the window shows, and no place is used or stored.
 store_place 300 200 504 348

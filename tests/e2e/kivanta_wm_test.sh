@@ -73,17 +73,6 @@ stop() {
   wait "$1" || fail "kivanta did not end cleanly"
 }
 
-# The stored place as "Left Top Right Bottom", signed.
-stored() {
-  local name hex v out=""
-  for name in Left Top Right Bottom; do
-    hex=$(sqlite3 "$hive" "SELECT hex(data) FROM vals WHERE path = 'Software\\Kivanta\\Config\\Position' AND name = '$name';")
-    v=$((16#${hex:6:2}${hex:4:2}${hex:2:2}${hex:0:2}))
-    [ "$v" -ge 2147483648 ] && v=$((v - 4294967296))
-    out="$out $v"
-  done
-  echo "${out# }"
-}
 
 store() {
   mkdir -p "$(dirname "$hive")"
