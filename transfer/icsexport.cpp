@@ -53,6 +53,14 @@ icalproperty* ExactTextProperty(const std::string& text)
     return property;
 }
 
+// A text that SUMMARY does not carry back as it is: iCalendar has one kind of line
+// break, and readers (libical among them) trim the spaces at a value's ends.
+bool NeedsExactText(const std::string& text)
+{
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    return text.find('\r') != std::string::npos || (!text.empty() && (blank(text.front()) || blank(text.back())));
+}
+
 } // namespace
 
 std::vector<CIcsMemo> ReadIcsMemos(std::vector<std::string>* pSkipped)
@@ -150,7 +158,7 @@ std::string WriteIcs(const std::vector<CIcsMemo>& memos, const std::vector<CIcsH
         const icalrecurrencetype rule =
             icalrecurrencetype_from_string(leapDay ? "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29" : "FREQ=YEARLY");
         icalcomponent_add_property(event, icalproperty_new_rrule(rule));
-        if (memo.strText.find('\r') != std::string::npos)
+        if (NeedsExactText(memo.strText))
             icalcomponent_add_property(event, ExactTextProperty(memo.strText));
         icalcomponent_add_component(calendar, event);
     }
@@ -169,7 +177,7 @@ std::string WriteIcs(const std::vector<CIcsMemo>& memos, const std::vector<CIcsH
     for (const CIcsDatedMemo& memo : dated) {
         std::snprintf(uid, sizeof uid, "memo-%04d%02d%02d@kivanta", memo.nYear, memo.nMonth, memo.nDay);
         icalcomponent* event = DayEvent(uid, stamp, Date(memo.nYear, memo.nMonth, memo.nDay), memo.strText);
-        if (memo.strText.find('\r') != std::string::npos)
+        if (NeedsExactText(memo.strText))
             icalcomponent_add_property(event, ExactTextProperty(memo.strText));
         icalcomponent_add_component(calendar, event);
     }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <unordered_map>
 
 namespace {
@@ -72,14 +73,14 @@ std::string ValidUtf8(const char* text)
 }
 
 // A memo of this program as it was stored: the exact text when the export carried
-// it (a text with CR), else the summary.
+// it (a text with CR, or spaces at its ends), else the summary.
 std::string OwnText(icalcomponent* pEvent)
 {
     for (icalproperty* p = icalcomponent_get_first_property(pEvent, ICAL_X_PROPERTY); p;
          p = icalcomponent_get_next_property(pEvent, ICAL_X_PROPERTY)) {
         const char* name = icalproperty_get_x_name(p);
         if (name && std::string_view(name) == "X-KIVANTA-TEXT") {
-            const char* value = icalproperty_get_x(p);
+            const char* value = icalproperty_get_value_as_string(p);
             return ValidUtf8(QByteArray::fromBase64(QByteArray(value ? value : "")).constData());
         }
     }
@@ -116,6 +117,25 @@ CPart PartOf(const QString& summary, const CIcsOccurrence& occurrence)
 int DateNumber(const CIcsLocal& local)
 {
     return local.nYear * 10000 + local.nMonth * 100 + local.nDay;
+}
+
+// libical names the property it could not read ("Can't parse as DATE value in
+// DTSTART property", "No value for DESCRIPTION property"). Only a property the
+// import reads makes the file unreadable: an empty DESCRIPTION or LOCATION, as
+// many programs write them, is no reason to refuse the events.
+bool IsHarmless(const char* error)
+{
+    static const std::set<std::string> kRead = {"DTSTART", "DTEND", "DURATION", "RRULE", "RDATE", "EXDATE",
+                                                "RECURRENCE-ID", "STATUS", "UID", "TZID", "TZOFFSETFROM",
+                                                "TZOFFSETTO"};
+    const std::string text = error ? error : "";
+    const std::size_t end = text.find(" property");
+    if (end == std::string::npos)
+        return false;
+    const std::size_t start = text.rfind(' ', end - 1);
+    const std::string name = text.substr(start == std::string::npos ? 0 : start + 1,
+                                         end - (start == std::string::npos ? 0 : start + 1));
+    return !name.empty() && kRead.count(name) == 0;
 }
 
 class CImporter {
@@ -172,6 +192,8 @@ bool CImporter::CheckParsed(icalcomponent* pComponent, std::size_t& nIndex)
         if (icalproperty_isa(p) != ICAL_XLICERROR_PROPERTY)
             continue;
         const char* error = icalproperty_get_xlicerror(p);
+        if (IsHarmless(error))
+            continue;
         m_result.nErrorLine = scanned ? scanned->nLine : 0;
         if (scanned && !scanned->propertyLines.empty())
             m_result.nErrorLine = scanned->propertyLines[std::min(nProperty, scanned->propertyLines.size() - 1)];

@@ -14,7 +14,7 @@
 inline constexpr int ICS_MAX_INSTANCES = 1000;
 // At most this many steps of the recurrence iterators over the whole file, the
 // instances before the years included.
-inline constexpr long ICS_MAX_RECURRENCE_STEPS = 5'000'000;
+inline constexpr long ICS_MAX_RECURRENCE_STEPS = 500'000;
 
 // What a file gives, before anything is stored.
 struct CIcsImport {
