@@ -325,9 +325,8 @@ TEST_F(CalendarAccessibleTest, MemoSavedByEnterOnTheCursorDayRenamesItsCell)
         QAccessibleInterface* pDialog = QAccessible::queryAccessibleInterface(dlg.GetWidget());
         EXPECT_EQ(pDialog->role(), QAccessible::Dialog);
         EXPECT_EQ(Name(pDialog), QStringLiteral("１行ﾒﾓの入力"));
-        // The field is named by the label before it in tab order (round from the
-        // first item to the date placed last).
-        EXPECT_EQ(Name(pField), QStringLiteral("12/21"));
+        // The yearly field is named by its date and its kind.
+        EXPECT_EQ(Name(pField), QStringLiteral("12/21 毎年(Y)"));
         static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_MEMO_EDIT)->GetWidget())->setText(QStringLiteral("忘年会"));
         QTest::mouseClick(dlg.GetDlgItem(IDOK)->GetWidget(), Qt::LeftButton);
     });
