@@ -54,6 +54,8 @@ OwnKind ClassifyUid(const std::string& uid, int* pnDate)
     if (!name.starts_with("memo-") || !AllDigits(name.substr(5)))
         return OwnKind::None;
     const std::string digits = name.substr(5);
+    if (digits.size() != 4 && digits.size() != 8)
+        return OwnKind::None;
     const int n = std::stoi(digits);
     if (digits.size() == 4 && n / 100 >= 1 && n / 100 <= 12 && n % 100 >= 1 && n % 100 <= 31) {
         *pnDate = n;
@@ -282,17 +284,19 @@ bool CImporter::Event(icalcomponent* pEvent)
     const bool bChanged = !icalcomponent_get_first_property(pEvent, ICAL_RECURRENCEID_PROPERTY) &&
                           m_overridden.count(uid) != 0;
     CIcsOccurrence occurrence;
-    if (!IcsOccurrenceOf(start, nLength, &occurrence) ||
-        !IsScheduleDate(occurrence.start.nYear, occurrence.start.nMonth, occurrence.start.nDay)) {
-        if (!bRecurring) {
+    const bool bPlaced = IcsOccurrenceOf(start, nLength, &occurrence);
+    if (!bRecurring) {
+        if (!bPlaced || !IsScheduleDate(occurrence.start.nYear, occurrence.start.nMonth, occurrence.start.nDay)) {
             ++m_result.nOutside;
             return true;
         }
-    } else if (!bRecurring) {
         m_dated[DateNumber(occurrence.start)].push_back(PartOf(summary, occurrence));
         ++m_result.nEvents;
         return true;
-    } else if (!bChanged && IcsIsPlainYearly(pEvent, start)) {
+    }
+    // A yearly event is the yearly memo of its month and day, whichever year it
+    // started in (a birthday of 1840 too).
+    if (bPlaced && !bChanged && IcsIsPlainYearly(pEvent, start)) {
         m_yearly[occurrence.start.nMonth * 100 + occurrence.start.nDay].push_back(PartOf(summary, occurrence));
         ++m_result.nEvents;
         return true;
