@@ -62,6 +62,10 @@ CString BuildDayName(CCalendarWnd& wnd, WORD nDay)
         append(bJapanese ? "休日" : "day off");
     if (month.IsToday(nDay))
         append(bJapanese ? "今日" : "today");
+    // Both memos, as the pop-up shows them: the dated one first.
+    CString strDated;
+    if ((wnd.m_dwScheduleMap & (1u << (nDay - 1))) && wnd.ReadDatedMemo(strDated, nDay))
+        append(strDated);
     CString strMemo;
     if ((wnd.m_dwMemoMap & (1u << (nDay - 1))) && wnd.ReadMemo(strMemo, nDay))
         append(strMemo);

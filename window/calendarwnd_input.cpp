@@ -163,6 +163,8 @@ BOOL CCalendarWnd::OnCommand(WPARAM wParam, LPARAM lParam)
             return FALSE;
         }
         m_spinYear.SendMessage(UDM_SETPOS, 0, static_cast<LPARAM>(MAKELONG(wYear, 0)));
+        // The yearly memos stay; the dated ones are of the year now shown.
+        LoadScheduleMap();
         InvalidateRect(&m_layout.rectTitle, TRUE);
         InvalidateRect(&m_layout.rectGrid, FALSE);
         return TRUE;
@@ -178,6 +180,7 @@ BOOL CCalendarWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         const WORD wYear = static_cast<WORD>(pUpDown->iPos + pUpDown->iDelta);
         if (!m_month.SetYear(wYear))
             return TRUE;
+        LoadScheduleMap();
         InvalidateRect(&m_layout.rectTitle, TRUE);
         InvalidateRect(&m_layout.rectGrid, FALSE);
         return FALSE;

@@ -526,6 +526,71 @@ TEST_F(MemoEditorTest, ClosingTheEditorStoresOrKeepsTheMemo)
     }
 }
 
+TEST_F(MemoEditorTest, OkStoresBothMemosOfTheDateAndEitherGivesTheAsterisk)
+{
+    PutValues(3, {{"5", REG_SZ, Sz("毎年")}, {"MapOfMemo", REG_DWORD, Dword(1u << 4)}});
+    OpenCalendar(TRUE);
+    Show(2026, 3);
+    QString label;
+    QString shownDated;
+    EXPECT_TRUE(DoubleClickDay(5, [&](CMemoDlg& d) {
+        label = ItemText(d, IDC_MEMO_DATED_LABEL);
+        shownDated = ItemText(d, IDC_MEMO_DATED_EDIT);
+        d.GetDlgItem(IDC_MEMO_EDIT)->SetWindowText("");
+        d.GetDlgItem(IDC_MEMO_DATED_EDIT)->SetWindowText("15:00 歯医者");
+        Click(d, IDOK);
+    }));
+    EXPECT_EQ(label, QStringLiteral("2026/3/5 この日だけ(&O)"));
+    EXPECT_EQ(shownDated, QString());
+    EXPECT_EQ(MemoValues(3), (std::vector<StoredValue>{{"MapOfMemo", REG_DWORD, Dword(0)}}));
+    EXPECT_EQ(m_pWnd->m_dwMemoMap, 0u);
+    EXPECT_EQ(m_pWnd->m_dwScheduleMap, 1u << 4);
+    EXPECT_EQ(m_pWnd->MemoMarks(), 1u << 4) << "the dated memo alone marks the day";
+    CString text;
+    EXPECT_TRUE(m_pWnd->ReadDatedMemo(text, 5));
+    EXPECT_EQ(text.str(), "15:00 歯医者");
+
+    // The same day of the next year has no dated memo; the editor shows it empty.
+    Show(2027, 3);
+    m_pWnd->LoadMemoMap();
+    EXPECT_EQ(m_pWnd->MemoMarks(), 0u);
+    EXPECT_TRUE(DoubleClickDay(5, [&](CMemoDlg& d) {
+        shownDated = ItemText(d, IDC_MEMO_DATED_EDIT);
+        EXPECT_EQ(ItemText(d, IDC_MEMO_EDIT), QString());
+        EXPECT_FALSE(d.GetDlgItem(IDC_MEMO_DELETE)->IsWindowEnabled());
+        Click(d, IDCANCEL);
+    }));
+    EXPECT_EQ(shownDated, QString());
+
+    // Back in 2026, Delete and OK remove the dated memo and the asterisk.
+    Show(2026, 3);
+    m_pWnd->LoadMemoMap();
+    EXPECT_EQ(m_pWnd->MemoMarks(), 1u << 4);
+    EXPECT_TRUE(DoubleClickDay(5, [&](CMemoDlg& d) {
+        EXPECT_EQ(ItemText(d, IDC_MEMO_DATED_EDIT), QStringLiteral("15:00 歯医者"));
+        Click(d, IDC_MEMO_DELETE);
+        Click(d, IDOK);
+    }));
+    EXPECT_EQ(m_pWnd->MemoMarks(), 0u);
+    EXPECT_FALSE(m_pWnd->ReadDatedMemo(text, 5));
+}
+
+TEST_F(MemoEditorTest, TheLabelsFollowTheLanguageOfTheNames)
+{
+    App().m_nLanguage = LANGUAGE_ENGLISH;
+    OpenCalendar(TRUE);
+    Show(2026, 12);
+    QString yearly;
+    QString dated;
+    EXPECT_TRUE(DoubleClickDay(24, [&](CMemoDlg& d) {
+        yearly = ItemText(d, IDC_MEMO_YEARLY_LABEL);
+        dated = ItemText(d, IDC_MEMO_DATED_LABEL);
+        Click(d, IDCANCEL);
+    }));
+    EXPECT_EQ(yearly, QStringLiteral("Every year (&Y)"));
+    EXPECT_EQ(dated, QStringLiteral("2026/12/24 This date only (&O)"));
+}
+
 TEST_F(MemoEditorTest, DoubleClickOpensTheEditorOnlyOnADayInHolidaySettingMode)
 {
     OpenCalendar(FALSE);
