@@ -1,7 +1,7 @@
 #include "transfer/icsexport.h"
 
-#include "app/calendarapp.h"
 #include "calendar/calendarmonth.h"
+#include "calendar/calendarsettings.h"
 #include "calendar/civildate.h"
 #include "calendar/koyomi.h"
 #include "memo/memostore.h"
@@ -76,11 +76,11 @@ std::vector<CIcsMemo> ReadIcsMemos(std::vector<std::string>* pSkipped)
     return memos;
 }
 
-std::vector<CIcsHoliday> ComputeIcsHolidays(int nFirst, int nLast)
+std::vector<CIcsHoliday> ComputeIcsHolidays(int nFirst, int nLast, const CCalendarSettings& settings)
 {
     std::vector<CIcsHoliday> holidays;
-    const DWORD dwWeekly = GetCalendarApp()->m_dwRegularHoliday;
-    CCalendarMonth month;
+    const DWORD dwWeekly = settings.m_dwRegularHoliday;
+    CCalendarMonth month(settings);
     // The years are re-based as the window would show them, but nothing is stored:
     // the export only reads the hive.
     month.m_bStoreRebase = FALSE;
