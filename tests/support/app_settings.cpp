@@ -8,3 +8,8 @@ CCalendarSettings& TestSettings()
 {
     return GetCalendarApp()->m_settings;
 }
+
+void ResetSettingsToDefaults()
+{
+    TestSettings() = CCalendarSettings{};
+}

@@ -9,3 +9,8 @@ CCalendarSettings& TestSettings()
     static CCalendarSettings s_settings;
     return s_settings;
 }
+
+void ResetSettingsToDefaults()
+{
+    TestSettings() = CCalendarSettings{};
+}

@@ -1,6 +1,5 @@
 #include "tests/support/testenv.h"
 
-#include "calendar/calendarsettings.h"
 #include "platform/core/clock.h"
 #include "platform/core/hive.h"
 
@@ -35,11 +34,6 @@ void HiveTest::TearDown()
 std::string HiveTest::HivePath() const
 {
     return m_configHome + "/Kivanta/registry.db";
-}
-
-void ResetSettingsToDefaults()
-{
-    TestSettings() = CCalendarSettings{};
 }
 
 SYSTEMTIME MakeDate(int year, int month, int day)

@@ -29,7 +29,8 @@ struct CCalendarSettings;
 // (support/engine_settings.cpp).
 CCalendarSettings& TestSettings();
 
-// Puts TestSettings() back to a default settings value.
+// Puts TestSettings() back to a default settings value (nothing in the platform
+// layer's tests, which run below the settings).
 void ResetSettingsToDefaults();
 
 // A SYSTEMTIME for the given date (weekday computed) at noon.
