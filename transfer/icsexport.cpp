@@ -6,6 +6,7 @@
 #include "calendar/koyomi.h"
 #include "memo/memostore.h"
 #include "platform/core/registry.h"
+#include "res/resource.h"
 
 #include <libical/ical.h>
 
@@ -100,7 +101,7 @@ std::vector<CIcsHoliday> ComputeIcsHolidays(int nFirst, int nLast, const CCalend
                     continue;
                 CString name;
                 if (!month.GetHolidayName(name, day))
-                    name = "休日";
+                    name.LoadString(IDS_HOLIDAY_DAY_OFF);
                 holidays.push_back({year, m, day, name.str()});
             }
         }
