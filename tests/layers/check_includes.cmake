@@ -14,45 +14,43 @@ endif()
 
 set(violations "")
 
-# Adds to violations every quoted include of the files matching the globs whose
-# path matches bad_regex, or fails to match good_regex when one is given.
-function(check_layer layer good_regex bad_regex)
-  file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${ARGN})
-  list(SORT files)
-  foreach(file IN LISTS files)
-    file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-    foreach(line IN LISTS lines)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" included "${line}")
-      set(bad FALSE)
-      if(NOT good_regex STREQUAL "" AND NOT included MATCHES "${good_regex}")
-        set(bad TRUE)
-      endif()
-      if(NOT bad_regex STREQUAL "" AND included MATCHES "${bad_regex}")
-        set(bad TRUE)
-      endif()
-      if(bad)
-        list(APPEND violations "${file} (${layer}) includes ${included}")
-      endif()
-    endforeach()
+# The quoted includes of a file of the tree, in *out.
+function(quoted_includes file out)
+  file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  set(included "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" path "${line}")
+    list(APPEND included "${path}")
   endforeach()
-  set(violations "${violations}" PARENT_SCOPE)
+  set(${out} "${included}" PARENT_SCOPE)
 endfunction()
 
-check_layer("platform" "^(platform|res)/" ""
-  ${SOURCE_DIR}/platform/*.h ${SOURCE_DIR}/platform/*.cpp ${SOURCE_DIR}/platform/*.inc)
-set(above_the_engine "^(platform/ui|window|props|app)/|^memo/(.*/)?[^/]*$")
-set(memo_store "^memo/memostore\\.h$")
-foreach(engine_glob calendar/*.h calendar/*.cpp calendar/*.inc transfer/*.h transfer/*.cpp
-                    memo/memostore.h memo/memostore.cpp)
-  file(GLOB_RECURSE engine_files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${engine_glob})
-  foreach(file IN LISTS engine_files)
-    file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-    foreach(line IN LISTS lines)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" included "${line}")
-      if(included MATCHES "${above_the_engine}" AND NOT included MATCHES "${memo_store}")
-        list(APPEND violations "${file} (engine) includes ${included}")
-      endif()
-    endforeach()
+file(GLOB_RECURSE platform_files RELATIVE ${SOURCE_DIR}
+     ${SOURCE_DIR}/platform/*.h ${SOURCE_DIR}/platform/*.cpp ${SOURCE_DIR}/platform/*.inc)
+file(GLOB_RECURSE engine_files RELATIVE ${SOURCE_DIR}
+     ${SOURCE_DIR}/calendar/*.h ${SOURCE_DIR}/calendar/*.cpp ${SOURCE_DIR}/calendar/*.inc
+     ${SOURCE_DIR}/transfer/*.h ${SOURCE_DIR}/transfer/*.cpp
+     ${SOURCE_DIR}/memo/memostore.h ${SOURCE_DIR}/memo/memostore.cpp)
+list(SORT platform_files)
+list(SORT engine_files)
+
+foreach(file IN LISTS platform_files)
+  quoted_includes(${file} included)
+  foreach(path IN LISTS included)
+    if(NOT path MATCHES "^(platform|res)/")
+      list(APPEND violations "${file} (platform) includes ${path}")
+    endif()
+  endforeach()
+endforeach()
+
+# Above the engine: the platform's window side, the window, the properties sheet,
+# the application, and every file of memo/ but the memo store.
+foreach(file IN LISTS engine_files)
+  quoted_includes(${file} included)
+  foreach(path IN LISTS included)
+    if(path MATCHES "^(platform/ui|window|props|app|memo)/" AND NOT path STREQUAL "memo/memostore.h")
+      list(APPEND violations "${file} (engine) includes ${path}")
+    endif()
   endforeach()
 endforeach()
 
