@@ -2,7 +2,7 @@
 #include "app/calendarapp.h"
 
 #include "app/aboutdlg.h"
-#include "app/hiveerror.h"
+#include "platform/core/hiveerror.h"
 #include "platform/core/hive.h"
 #include "platform/ui/msgbox.h"
 #include "res/resource.h"

@@ -1,7 +1,7 @@
 #include "transfer/cmdline.h"
 
-#include "app/calendarapp.h"
-#include "app/hiveerror.h"
+#include "calendar/calendarsettings.h"
+#include "platform/core/hiveerror.h"
 #include "calendar/calendarmonth.h"
 #include "platform/core/clock.h"
 #include "platform/core/helppath.h"
@@ -227,13 +227,14 @@ int ExportIcs(const std::string& path, std::pair<int, int> years, bool koyomi, s
 {
     // The holidays follow the user's settings (weekly days off, the rules in force),
     // and so do the almanac notes.
-    GetCalendarApp()->LoadSettings();
+    CCalendarSettings settings;
+    settings.Load();
     std::vector<std::string> skipped;
     const std::vector<CIcsMemo> memos = ReadIcsMemos(&skipped);
-    const std::vector<CIcsHoliday> holidays = ComputeIcsHolidays(years.first, years.second);
+    const std::vector<CIcsHoliday> holidays = ComputeIcsHolidays(years.first, years.second, settings);
     std::vector<CIcsNotes> notes;
     if (koyomi)
-        notes = ComputeIcsNotes(years.first, years.second, GetCalendarApp()->m_dwKoyomi);
+        notes = ComputeIcsNotes(years.first, years.second, settings.m_dwKoyomi);
     for (const std::string& day : skipped)
         err << "kivanta: the memo of " << day << " is on a day no month has; it is left out\n";
     if (!WriteWholeFile(path, WriteIcs(memos, holidays, years.first, notes), err))

@@ -1,11 +1,12 @@
 #include "transfer/icsexport.h"
 
-#include "app/calendarapp.h"
 #include "calendar/calendarmonth.h"
+#include "calendar/calendarsettings.h"
 #include "calendar/civildate.h"
 #include "calendar/koyomi.h"
 #include "memo/memostore.h"
 #include "platform/core/registry.h"
+#include "res/resource.h"
 
 #include <libical/ical.h>
 
@@ -76,11 +77,11 @@ std::vector<CIcsMemo> ReadIcsMemos(std::vector<std::string>* pSkipped)
     return memos;
 }
 
-std::vector<CIcsHoliday> ComputeIcsHolidays(int nFirst, int nLast)
+std::vector<CIcsHoliday> ComputeIcsHolidays(int nFirst, int nLast, const CCalendarSettings& settings)
 {
     std::vector<CIcsHoliday> holidays;
-    const DWORD dwWeekly = GetCalendarApp()->m_dwRegularHoliday;
-    CCalendarMonth month;
+    const DWORD dwWeekly = settings.m_dwRegularHoliday;
+    CCalendarMonth month(settings);
     // The years are re-based as the window would show them, but nothing is stored:
     // the export only reads the hive.
     month.m_bStoreRebase = FALSE;
@@ -100,7 +101,7 @@ std::vector<CIcsHoliday> ComputeIcsHolidays(int nFirst, int nLast)
                     continue;
                 CString name;
                 if (!month.GetHolidayName(name, day))
-                    name = "休日";
+                    name.LoadString(IDS_HOLIDAY_DAY_OFF);
                 holidays.push_back({year, m, day, name.str()});
             }
         }

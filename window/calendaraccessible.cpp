@@ -5,6 +5,7 @@
 #include "app/calendarapp.h"
 #include "calendar/koyomi.h"
 #include "platform/core/datefmt.h"
+#include "res/resource.h"
 #include "window/calendarlayout.h"
 #include "window/calendarwnd.h"
 
@@ -15,6 +16,13 @@ namespace {
 // A day in full: "2026年2月23日 月曜日", "Monday, February 23, 2026".
 constexpr const char* DAY_PICTURE_JAPANESE = "yyyy'年'M'月'd'日' dddd";
 constexpr const char* DAY_PICTURE_ENGLISH = "dddd',' MMMM d',' yyyy";
+
+CString LoadText(UINT nID)
+{
+    CString str;
+    str.LoadString(nID);
+    return str;
+}
 
 bool IsJapanese()
 {
@@ -59,9 +67,9 @@ CString BuildDayName(CCalendarWnd& wnd, WORD nDay)
     if (month.GetHolidayName(strHoliday, nDay))
         append(strHoliday);
     else if (month.IsHoliday(nDay))
-        append(bJapanese ? "休日" : "day off");
+        append(LoadText(bJapanese ? IDS_ACCESS_DAY_OFF : IDS_ACCESS_DAY_OFF_ENGLISH));
     if (month.IsToday(nDay))
-        append(bJapanese ? "今日" : "today");
+        append(LoadText(bJapanese ? IDS_ACCESS_TODAY : IDS_ACCESS_TODAY_ENGLISH));
     CString strMemo;
     if ((wnd.m_dwMemoMap & (1u << (nDay - 1))) && wnd.ReadMemo(strMemo, nDay))
         append(strMemo);

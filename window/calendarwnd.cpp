@@ -86,7 +86,7 @@ BOOL OpenPositionKey(CRegKeyHandle& key)
 
 }  // namespace
 
-CCalendarWnd::CCalendarWnd()
+CCalendarWnd::CCalendarWnd() : m_month(GetCalendarApp()->m_settings)
 {
     m_month.Initialize();
     CString strTitle;

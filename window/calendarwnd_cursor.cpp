@@ -7,6 +7,7 @@
 
 #include "app/calendarapp.h"
 #include "memo/memownd.h"
+#include "res/resource.h"
 
 #include <QWidget>
 
@@ -33,12 +34,17 @@ void CCalendarWnd::SetUpAccessibility()
     // The grid, that is the window itself, is a stop of Tab.
     GetWidget()->setFocusPolicy(Qt::StrongFocus);
     AfxSetAccessibleGrid(this, &m_accessibleGrid);
-    AfxSetAccessibleName(&m_btnPrevMonth, "前の月");
-    AfxSetAccessibleName(&m_btnNextMonth, "次の月");
-    AfxSetAccessibleName(&m_btnHolidayMode, "休日設定ﾓｰﾄﾞ");
+    CString strName;
+    strName.LoadString(IDS_ACCESS_PREV_MONTH);
+    AfxSetAccessibleName(&m_btnPrevMonth, strName);
+    strName.LoadString(IDS_ACCESS_NEXT_MONTH);
+    AfxSetAccessibleName(&m_btnNextMonth, strName);
+    strName.LoadString(IDS_ACCESS_HOLIDAY_MODE);
+    AfxSetAccessibleName(&m_btnHolidayMode, strName);
     AfxSetAccessibleToggle(&m_btnHolidayMode, [this] { return m_btnHolidayMode.m_nState == 0; });
-    AfxSetAccessibleName(&m_editYear, "年");
-    AfxSetAccessibleName(&m_spinYear, "年");
+    strName.LoadString(IDS_ACCESS_YEAR);
+    AfxSetAccessibleName(&m_editYear, strName);
+    AfxSetAccessibleName(&m_spinYear, strName);
 }
 
 WORD CCalendarWnd::GetCursorDay() const

@@ -140,7 +140,7 @@ TEST_F(MonthModelTest, SetYearAcceptsOnlyTheShownRange)
 TEST_F(MonthModelTest, InitializeShowsTodaysMonthAndIsTodayMatchesOnlyToday)
 {
     SetClock(2026, 12, 20);
-    CCalendarMonth m;
+    CCalendarMonth m(TestSettings());
     m.Initialize();
     EXPECT_EQ(m.m_stShown.wYear, 2026);
     EXPECT_EQ(m.m_stShown.wMonth, 12);
@@ -161,7 +161,7 @@ TEST_F(MonthModelTest, InitializeShowsTodaysMonthAndIsTodayMatchesOnlyToday)
 TEST_F(MonthModelTest, CheckTodayNoticesEveryChangeOfDate)
 {
     SetClock(2026, 3, 5);
-    CCalendarMonth m;
+    CCalendarMonth m(TestSettings());
     m.Initialize();
     m.Refresh();
 
@@ -185,7 +185,7 @@ TEST_F(MonthModelTest, CheckTodayNoticesEveryChangeOfDate)
 TEST_F(MonthModelTest, FormatDateFormatsTodayOrTheShownMonth)
 {
     SetClock(1996, 5, 3);
-    CCalendarMonth m;
+    CCalendarMonth m(TestSettings());
     m.Initialize();
     m.Refresh();
 
