@@ -66,8 +66,8 @@ TEST_F(TodayTest, AtMidnightTheCaptionAndTodaysMarkFollowWithoutThePointer)
         << static_cast<const char*>(Caption());
     EXPECT_EQ(m_pWnd->m_month.m_stToday.wYear, 2027);
     // The shown month stays; the 31st is no longer today.
-    EXPECT_EQ(m_pWnd->m_month.m_stShown.wYear, 2026);
-    EXPECT_EQ(m_pWnd->m_month.m_stShown.wMonth, 12);
+    EXPECT_EQ(m_pWnd->m_month.GetShown().wYear, 2026);
+    EXPECT_EQ(m_pWnd->m_month.GetShown().wMonth, 12);
     EXPECT_EQ(TodayPixels(31), 0);
 }
 
@@ -94,7 +94,7 @@ TEST_F(TodayTest, AClockChangeIsFollowedAtOnceAndTheNextMidnightStillComes)
     SetTime(At(2026, 12, 6, 9, 30, 0, 0));
     m_pWnd->SendMessage(WM_TIMECHANGE, 0, 0);
     EXPECT_STREQ(Caption(), "26年 12月 6日 (日)");
-    EXPECT_EQ(m_pWnd->m_month.m_stShown.wMonth, 12);
+    EXPECT_EQ(m_pWnd->m_month.GetShown().wMonth, 12);
 }
 
 TEST_F(TodayTest, TheMidnightTimerWaitsForTheRestOfTheDay)
