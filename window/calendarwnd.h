@@ -98,6 +98,8 @@ public:
     // heading and the grid repainted, and assistive technologies told, once.
     // Returns what move returned.
     BOOL Navigate(const std::function<BOOL(CCalendarMonth&)>& move);
+    // The same for an operation that always takes (a month or year on or back).
+    void Navigate(void (CCalendarMonth::*pStep)());
 
     // Commands (calendarwnd_input.cpp).
     void OnNextMonth();

@@ -107,10 +107,7 @@ void CCalendarWnd::MoveDayCursor(int nDays)
 void CCalendarWnd::MoveDayCursorToToday()
 {
     InvalidateDayCursor();
-    Navigate([](CCalendarMonth& month) {
-        month.ShowToday();
-        return TRUE;
-    });
+    Navigate(&CCalendarMonth::ShowToday);
     SetDayCursor(m_month.m_stToday.wDay);
     m_bKeyboardCue = TRUE;
     if (GetFocus() != this)

@@ -64,36 +64,32 @@ BOOL CCalendarWnd::Navigate(const std::function<BOOL(CCalendarMonth&)>& move)
     return TRUE;
 }
 
-void CCalendarWnd::OnNextMonth()
+void CCalendarWnd::Navigate(void (CCalendarMonth::*pStep)())
 {
-    Navigate([](CCalendarMonth& month) {
-        month.NextMonth();
+    Navigate([pStep](CCalendarMonth& month) {
+        (month.*pStep)();
         return TRUE;
     });
+}
+
+void CCalendarWnd::OnNextMonth()
+{
+    Navigate(&CCalendarMonth::NextMonth);
 }
 
 void CCalendarWnd::OnPrevMonth()
 {
-    Navigate([](CCalendarMonth& month) {
-        month.PrevMonth();
-        return TRUE;
-    });
+    Navigate(&CCalendarMonth::PrevMonth);
 }
 
 void CCalendarWnd::OnNextYear()
 {
-    Navigate([](CCalendarMonth& month) {
-        month.NextYear();
-        return TRUE;
-    });
+    Navigate(&CCalendarMonth::NextYear);
 }
 
 void CCalendarWnd::OnPrevYear()
 {
-    Navigate([](CCalendarMonth& month) {
-        month.PrevYear();
-        return TRUE;
-    });
+    Navigate(&CCalendarMonth::PrevYear);
 }
 
 void CCalendarWnd::OnHolidayMode()
