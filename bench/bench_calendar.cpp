@@ -53,11 +53,10 @@ void BM_YearChangedEveryMonth(benchmark::State& state)
     CCalendarMonth month(g_settings);
     month.Initialize();
     for (auto _ : state) {
-        for (int year = MIN_YEAR; year <= MAX_YEAR; ++year) {
-            for (int m = 1; m <= 12; ++m) {
-                month.m_stShown.wYear = static_cast<WORD>(year);
-                month.m_stShown.wMonth = static_cast<WORD>(m);
-                month.YearChanged();
+        // Month by month through the years, so that every step shows a new year.
+        for (int m = 1; m <= 12; ++m) {
+            for (int year = MIN_YEAR; year <= MAX_YEAR; ++year) {
+                month.ShowMonth(static_cast<WORD>(year), static_cast<WORD>(m));
                 benchmark::DoNotOptimize(month.m_dwHolidays);
             }
         }
@@ -74,12 +73,9 @@ void BM_MonthChangedEveryMonth(benchmark::State& state)
     month.Initialize();
     for (auto _ : state) {
         for (int year = MIN_YEAR; year <= MAX_YEAR; ++year) {
-            month.m_stShown.wYear = static_cast<WORD>(year);
-            month.m_stShown.wMonth = 1;
-            month.YearChanged();
+            month.ShowMonth(static_cast<WORD>(year), 1);
             for (int m = 1; m <= 12; ++m) {
-                month.m_stShown.wMonth = static_cast<WORD>(m);
-                month.MonthChanged();
+                month.ShowMonth(static_cast<WORD>(year), static_cast<WORD>(m));
                 benchmark::DoNotOptimize(month.m_dwHolidays);
             }
         }
@@ -111,9 +107,7 @@ void BM_RuleSetChangeRebasesTheShownYear(benchmark::State& state)
     OverrideHive hive;
     CCalendarMonth month(g_settings);
     month.Initialize();
-    month.m_stShown.wYear = 2026;
-    month.m_stShown.wMonth = 12;
-    month.YearChanged();
+    month.ShowMonth(2026, 12);
     int rules = HOLIDAY_RULES_TABLE;
     for (auto _ : state) {
         rules = HOLIDAY_RULES_LAW - rules;

@@ -42,7 +42,8 @@ public:
     DWORD m_dwNationalHolidays[12] = {};
     DWORD m_dwHolidays = 0;
     SYSTEMTIME m_stToday{};
-    SYSTEMTIME m_stShown{};
+    // The shown month (wDay always 1), changed only by the operations below.
+    const SYSTEMTIME& GetShown() const { return m_stShown; }
     // The rule set and year m_dwNationalHolidays were computed for. The masks hold
     // the rule set's substitute days (and under the law 国民の休日) too, and
     // m_nDayNameIds the names of the year's days ([month-1][day-1], 0 for none):
@@ -69,6 +70,12 @@ public:
     void NextYear();
     void PrevYear();
     BOOL SetYear(WORD nYear);
+    // Shows month nMonth (1 to 12) of nYear: a new year is computed whole
+    // (YearChanged), another month of the year computed last by MonthChanged. Outside
+    // MIN_YEAR to MAX_YEAR or 1 to 12 it is refused with 0 and nothing changes.
+    BOOL ShowMonth(WORD nYear, WORD nMonth);
+    // Reads the clock (CheckToday) and shows today's month.
+    void ShowToday();
     BOOL IsToday(WORD nDay) const;
     BOOL CheckToday();
     int FormatDate(LCID locale, DWORD dwFlags, LPCSTR pszFormat, LPSTR pszBuffer, int cchBuffer, int which) const;
@@ -103,6 +110,8 @@ public:
 
 private:
     const CCalendarSettings* m_pSettings;
+    SYSTEMTIME m_stShown{};
+    WORD m_nComputedYear = 0;  // the year YearChanged computed last, 0 before the first
     WORD m_nRebasedYear = 0;  // the year m_dwRebasedMasks hold, 0 for none
     DWORD m_dwRebasedMasks[12] = {};
 };

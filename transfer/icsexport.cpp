@@ -87,12 +87,10 @@ std::vector<CIcsHoliday> ComputeIcsHolidays(int nFirst, int nLast, const CCalend
     month.m_bStoreRebase = FALSE;
     month.Initialize();
     for (int year = nFirst; year <= nLast; ++year) {
-        month.m_stShown.wMonth = 1;
-        if (!month.SetYear(static_cast<WORD>(year)))
-            continue;
         for (WORD m = 1; m <= 12; ++m) {
-            month.m_stShown.wMonth = m;
-            month.MonthChanged();
+            // January computes the year, the other months only themselves.
+            if (!month.ShowMonth(static_cast<WORD>(year), m))
+                break;
             const DWORD dwDaysOff = CCalendarMonth::RotateWeekPattern(dwWeekly, month.m_nFirstWeekday);
             const DWORD dwNational = month.m_dwNationalHolidays[m - 1];
             for (WORD day = 1; day <= month.m_nDaysInMonth; ++day) {

@@ -3,6 +3,7 @@
 #include "window/calendaraccessible.h"
 
 #include "app/calendarapp.h"
+#include "calendar/civildate.h"
 #include "calendar/koyomi.h"
 #include "platform/core/datefmt.h"
 #include "res/resource.h"
@@ -48,9 +49,9 @@ CString FormatDay(const SYSTEMTIME& st)
 CString BuildDayName(CCalendarWnd& wnd, WORD nDay)
 {
     const CCalendarMonth& month = wnd.m_month;
-    SYSTEMTIME st = month.m_stShown;
+    SYSTEMTIME st = month.GetShown();
     st.wDay = nDay;
-    st.wDayOfWeek = static_cast<WORD>((month.m_nFirstWeekday + nDay - 1) % 7);
+    st.wDayOfWeek = WeekdayOfDate(st.wYear, st.wMonth, nDay);
     const bool bJapanese = IsJapanese();
     const char* pszSeparator = bJapanese ? " " : ", ";
 
@@ -97,7 +98,7 @@ RECT CCalendarGrid::GetTableRect() const
 
 int CCalendarGrid::GetRowCount() const
 {
-    return (m_pWnd->m_month.m_nFirstWeekday + m_pWnd->m_month.m_nDaysInMonth + 6) / 7;
+    return CalendarLayout::WeekCount(m_pWnd->m_month.m_nFirstWeekday, m_pWnd->m_month.m_nDaysInMonth);
 }
 
 CString CCalendarGrid::GetColumnName(int nColumn) const
@@ -117,9 +118,9 @@ int CCalendarGrid::GetCellCount() const
 
 void CCalendarGrid::GetCellPlace(int nCell, int* pnRow, int* pnColumn) const
 {
-    const int index = m_pWnd->m_month.m_nFirstWeekday + nCell;
-    *pnRow = index / 7;
-    *pnColumn = index % 7;
+    const CalendarLayout::DayPlace place = CalendarLayout::PlaceOfDay(m_pWnd->m_month.m_nFirstWeekday, nCell + 1);
+    *pnRow = place.nWeek;
+    *pnColumn = place.nColumn;
 }
 
 RECT CCalendarGrid::GetCellRect(int nCell) const

@@ -49,7 +49,7 @@ void CCalendarWnd::SetUpAccessibility()
 
 WORD CCalendarWnd::GetCursorDay() const
 {
-    const SYSTEMTIME& shown = m_month.m_stShown;
+    const SYSTEMTIME& shown = m_month.GetShown();
     if (m_nCursorDay != 0 && m_nCursorYear == shown.wYear && m_nCursorMonth == shown.wMonth)
         return std::min<WORD>(m_nCursorDay, m_month.m_nDaysInMonth);
     const SYSTEMTIME& today = m_month.m_stToday;
@@ -61,8 +61,8 @@ WORD CCalendarWnd::GetCursorDay() const
 void CCalendarWnd::SetDayCursor(WORD nDay)
 {
     m_nCursorDay = nDay;
-    m_nCursorYear = m_month.m_stShown.wYear;
-    m_nCursorMonth = m_month.m_stShown.wMonth;
+    m_nCursorYear = m_month.GetShown().wYear;
+    m_nCursorMonth = m_month.GetShown().wMonth;
 }
 
 BOOL CCalendarWnd::GetDayCell(WORD nDay, RECT* pCell) const
@@ -88,17 +88,19 @@ void CCalendarWnd::InvalidateDayCursor()
 void CCalendarWnd::MoveDayCursor(int nDays)
 {
     InvalidateDayCursor();
-    const SYSTEMTIME before = m_month.m_stShown;
+    const SYSTEMTIME before = m_month.GetShown();
+    const auto moved = [&] {
+        const SYSTEMTIME& shown = m_month.GetShown();
+        return shown.wMonth != before.wMonth || shown.wYear != before.wYear;
+    };
     int nTarget = GetCursorDay() + nDays;
     if (nTarget < 1) {
         OnPrevMonth();
-        const bool bMoved = m_month.m_stShown.wMonth != before.wMonth || m_month.m_stShown.wYear != before.wYear;
-        nTarget = bMoved ? nTarget + m_month.m_nDaysInMonth : 1;
+        nTarget = moved() ? nTarget + m_month.m_nDaysInMonth : 1;
     } else if (nTarget > m_month.m_nDaysInMonth) {
         const int nDaysBefore = m_month.m_nDaysInMonth;
         OnNextMonth();
-        const bool bMoved = m_month.m_stShown.wMonth != before.wMonth || m_month.m_stShown.wYear != before.wYear;
-        nTarget = bMoved ? nTarget - nDaysBefore : nDaysBefore;
+        nTarget = moved() ? nTarget - nDaysBefore : nDaysBefore;
     }
     SetDayCursor(static_cast<WORD>(nTarget));
     m_bKeyboardCue = TRUE;
@@ -111,16 +113,8 @@ void CCalendarWnd::MoveDayCursor(int nDays)
 void CCalendarWnd::MoveDayCursorToToday()
 {
     InvalidateDayCursor();
-    m_month.CheckToday();
-    const SYSTEMTIME today = m_month.m_stToday;
-    if (m_month.m_stShown.wYear != today.wYear || m_month.m_stShown.wMonth != today.wMonth) {
-        m_month.m_stShown.wYear = today.wYear;
-        m_month.m_stShown.wMonth = today.wMonth;
-        m_month.YearChanged();
-        LoadMemoMap();
-        RefreshMonth();
-    }
-    SetDayCursor(today.wDay);
+    Navigate(&CCalendarMonth::ShowToday);
+    SetDayCursor(m_month.m_stToday.wDay);
     m_bKeyboardCue = TRUE;
     if (GetFocus() != this)
         SetFocus();

@@ -33,9 +33,7 @@ inline CCalendarMonth MonthShowing(int year, int month)
 {
     CCalendarMonth m(TestSettings());
     m.Initialize();
-    m.m_stShown.wYear = static_cast<WORD>(year);
-    m.m_stShown.wMonth = static_cast<WORD>(month);
-    m.Refresh();
+    m.ShowMonth(static_cast<WORD>(year), static_cast<WORD>(month));
     return m;
 }
 

@@ -298,11 +298,9 @@ TEST_F(RuleSetRebaseTest, MasksRecordedUnderTheTableAreRebasedWhenTheLawIsShown)
     // What the user switched shows as before.
     EXPECT_EQ(m.IsHoliday(23), 0);
     m.SetYear(2026);
-    m.m_stShown.wMonth = 8;
-    m.MonthChanged();
+    m.ShowMonth(2026, 8);
     EXPECT_EQ(m.IsHoliday(11), 1);
-    m.m_stShown.wMonth = 9;
-    m.MonthChanged();
+    m.ShowMonth(2026, 9);
     EXPECT_EQ(m.IsHoliday(22), 1);
     EXPECT_EQ(m.IsHoliday(24), 1);
     EXPECT_EQ(m.IsHoliday(21), 1);  // 敬老の日, by law without any override
@@ -343,8 +341,7 @@ TEST_F(RuleSetRebaseTest, WeeklyDaysOffAndRuleSetChangedTogether)
     m.PrevMonth();
     m.ToggleHoliday(15);
     m.SetYear(2026);
-    m.m_stShown.wMonth = 12;
-    m.MonthChanged();
+    m.ShowMonth(2026, 12);
     m.ToggleHoliday(23);
 
     SetDaysOff({0, 3, 6});  // Wednesday off as well
@@ -362,8 +359,7 @@ TEST_F(RuleSetRebaseTest, WeeklyDaysOffAndRuleSetChangedTogether)
     EXPECT_EQ(StoredDword(YearKey(2026), "12"), std::nullopt);
     EXPECT_EQ(m.IsHoliday(23), 1);
     m.SetYear(2026);
-    m.m_stShown.wMonth = 10;
-    m.MonthChanged();
+    m.ShowMonth(2026, 10);
     EXPECT_EQ(m.IsHoliday(10), 0);
     m.PrevMonth();
     EXPECT_EQ(m.IsHoliday(15), 0);

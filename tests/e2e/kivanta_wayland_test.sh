@@ -15,10 +15,8 @@ export XDG_CONFIG_HOME="$work/config"
 hive="$XDG_CONFIG_HOME/Kivanta/registry.db"
 unset QT_QPA_PLATFORM
 
-eventually() {
-  for _ in $(seq 150); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
+# weston and its XWayland take longer to come up than a bare Xvfb.
+eventually_tries=150
 
 # --- Displays that cannot be reached: one line naming the display, status 1 ------
 unused=200

@@ -16,6 +16,8 @@ void HiveTest::SetUp()
     setenv("XDG_CONFIG_HOME", m_configHome.c_str(), 1);
     HiveSetReadOnlyForTesting(false);
     HiveClose();
+    // The files an earlier test set aside are that test's to tell of, not this one's.
+    HiveTakeSetAsideFiles();
     AfxSetLocalTimeForTesting(nullptr);
     ResetSettingsToDefaults();
 }

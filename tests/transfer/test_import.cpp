@@ -201,11 +201,9 @@ TEST_F(TransferTest, AnExportFromTheClassicDesktopBringsMemosSettingsAndSwitched
     // 2 May 1997 (a Friday) and 25 December 1998 (a Friday) were switched to holidays.
     CCalendarMonth month(TestSettings());
     month.Initialize();
-    month.m_stShown.wMonth = 5;
-    ASSERT_TRUE(month.SetYear(1997));
+    ASSERT_TRUE(month.ShowMonth(1997, 5));
     EXPECT_TRUE(month.IsHoliday(2));
-    month.m_stShown.wMonth = 12;
-    ASSERT_TRUE(month.SetYear(1998));
+    ASSERT_TRUE(month.ShowMonth(1998, 12));
     EXPECT_TRUE(month.IsHoliday(25));
     EXPECT_FALSE(month.IsHoliday(24));
 }

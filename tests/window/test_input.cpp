@@ -39,7 +39,7 @@ protected:
 
     std::pair<int, int> Shown() const
     {
-        return {m_pWnd->m_month.m_stShown.wYear, m_pWnd->m_month.m_stShown.wMonth};
+        return {m_pWnd->m_month.GetShown().wYear, m_pWnd->m_month.GetShown().wMonth};
     }
 
     CString YearField() const
