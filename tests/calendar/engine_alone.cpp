@@ -37,8 +37,7 @@ int main()
     // 5 May 1996 is a Sunday: under the table the 6th is a holiday too.
     CCalendarMonth month(settings);
     month.Initialize();
-    month.m_stShown.wMonth = 5;
-    check(month.SetYear(1996) == 1, "1996 cannot be shown");
+    check(month.ShowMonth(1996, 5) == 1, "May 1996 cannot be shown");
     check(month.IsHoliday(6) == 1, "6 May 1996 is no holiday");
     CString name;
     check(month.GetHolidayName(name, 5) == 1 && name == "こどもの日", "5 May 1996 is not named");

@@ -164,7 +164,7 @@ TEST_F(MonthModelTest, ShowMonthRightAfterInitializeComputesTodaysYearToo)
 {
     // The clock's own year asked for first: nothing was computed for it yet.
     SetClock(1996, 7, 4);
-    CCalendarMonth m;
+    CCalendarMonth m(TestSettings());
     m.Initialize();
     ASSERT_EQ(m.ShowMonth(1996, 9), 1);
     ExpectMatchesCivilCalendar(m);
