@@ -10,7 +10,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "package test: $*" >&2; exit 1; }
 # Each tool this test uses, named when it is missing (scripts/setup installs them).
-for tool in cmake cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli file man iconv lintian; do
+for tool in cmake cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli file man iconv lintian lintian-explain-tags; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (scripts/setup installs it)"
 done
 
@@ -60,9 +60,11 @@ long=$(dpkg-deb --field "$deb" Description | awk 'length($0) > 80')
 # names nothing but the tags the README's packaging notes justify.
 # (appstream-metadata-validation-failed: lintian of Debian 13 repeats AppStream's
 # url-homepage-missing, which the metainfo check below allows alone.)
-justified="binary-has-unneeded-section,appstream-metadata-validation-failed"
+# Only the tags this lintian knows are named to it (it refuses others).
+justified=$(lintian-explain-tags --list-tags |
+  grep -x -e binary-has-unneeded-section -e appstream-metadata-validation-failed | paste -sd , || true)
 status=0
-lintian -I -E --pedantic --suppress-tags "$justified" "$deb" >"$work/lintian.txt" 2>&1 || status=$?
+lintian -I -E --pedantic ${justified:+--suppress-tags "$justified"} "$deb" >"$work/lintian.txt" 2>&1 || status=$?
 grep -E '^[EWIPXO]: ' "$work/lintian.txt" >"$work/lintian-tags" || true
 [ ! -s "$work/lintian-tags" ] || fail "lintian: $(cat "$work/lintian-tags")"
 [ "$status" -eq 0 ] || fail "lintian did not run: $(cat "$work/lintian.txt")"
