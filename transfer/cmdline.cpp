@@ -6,6 +6,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/helppath.h"
 #include "platform/core/hive.h"
+#include "platform/core/hiverepair.h"
 #include "transfer/hivebranch.h"
 #include "transfer/icsexport.h"
 #include "transfer/regfile.h"
@@ -321,6 +322,9 @@ int RunKivantaCommand(const std::vector<std::string>& args, std::ostream& out, s
     // What was found damaged, or not a file, at the hive's place is kept: say where.
     for (const std::string& kept : HiveTakeSetAsideFiles())
         err << "kivanta: what was at the hive's place was damaged or no file; it is kept as " << kept << "\n";
+    for (const std::string& copy : HiveTakeKeptCopies())
+        err << "kivanta: some values of the hive are damaged; what can be read is used, and the file as found is kept as "
+            << copy << "\n";
     // Leaves the hive file whole on its own, as the window does at exit.
     HiveClose();
     return status;

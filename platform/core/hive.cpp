@@ -8,6 +8,7 @@
 
 #include "platform/core/hivecall.h"
 #include "platform/core/hivefile.h"
+#include "platform/core/hiverepair.h"
 
 #include <sqlite3.h>
 
@@ -141,23 +142,6 @@ int HiveExecute(sqlite3* db, const char* sql, std::string* text)
 
 namespace {
 
-// SQLITE_OK when the database passes its quick check; SQLITE_CORRUPT when it
-// reports damage; otherwise the failure that kept the check from running.
-int QuickCheck(sqlite3* db)
-{
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-            rc = text && std::strcmp(text, "ok") == 0 ? SQLITE_OK : SQLITE_CORRUPT;
-        }
-    }
-    sqlite3_finalize(stmt);
-    return rc;
-}
-
 enum class Schema { Ours, Missing, Foreign };
 
 // The columns every hive's tables have, in order.
@@ -285,7 +269,7 @@ int OpenChecked(const std::string& path, bool readOnly, sqlite3** out)
         // Until the file has passed its check, closing must not checkpoint into it
         // or drop its -wal: a damaged hive is kept exactly as found.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        rc = QuickCheck(db);
+        rc = HiveCheckOnOpen(db, path, readOnly);  // damaged rows: kept, and the hive used
         if (rc == SQLITE_OK)
             rc = ReadSchema(db, &schema);
         if (rc == SQLITE_OK && schema == Schema::Foreign)

@@ -62,7 +62,7 @@ WAYLAND_DEBUG=client WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland QT_WAYLAN
 pid=$!
 pids+=("$pid")
 # A surface committed with a buffer attached: the window drew itself.
-drawn() { grep -q "wl_surface@[0-9]*\.attach" "$work/wayland.log" && grep -q "wl_surface@[0-9]*\.commit" "$work/wayland.log"; }
+drawn() { grep -q "wl_surface[@#][0-9]*\.attach" "$work/wayland.log" && grep -q "wl_surface[@#][0-9]*\.commit" "$work/wayland.log"; }
 eventually drawn || fail "on Wayland no window was drawn: $(grep -v '^\[' "$work/wayland.log" | head -n 5)"
 kill -0 "$pid" 2>/dev/null || fail "on Wayland the program ended"
 kill -TERM "$pid"
