@@ -6,9 +6,9 @@
 
 void CCalendarWnd::LoadMemoMap()
 {
-    LoadScheduleMap();
+    m_dwScheduleMap = ReadScheduleMap(m_month.GetShown().wYear, m_month.GetShown().wMonth);
     CRegKeyHandle key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, MemoMonthKey(m_month.m_stShown.wMonth), 0, KEY_ALL_ACCESS, &key) !=
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, MemoMonthKey(m_month.GetShown().wMonth), 0, KEY_ALL_ACCESS, &key) !=
         ERROR_SUCCESS) {
         m_dwMemoMap = 0;
         return;
@@ -16,15 +16,10 @@ void CCalendarWnd::LoadMemoMap()
     m_dwMemoMap = ReadMemoMap(key);
 }
 
-void CCalendarWnd::LoadScheduleMap()
-{
-    m_dwScheduleMap = ReadScheduleMap(m_month.m_stShown.wYear, m_month.m_stShown.wMonth);
-}
-
 BOOL CCalendarWnd::ReadMemo(CString& strText, UINT nDay)
 {
     CRegKeyHandle key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, MemoMonthKey(m_month.m_stShown.wMonth), 0, KEY_ALL_ACCESS, &key) !=
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, MemoMonthKey(m_month.GetShown().wMonth), 0, KEY_ALL_ACCESS, &key) !=
         ERROR_SUCCESS)
         return FALSE;
     CString strRead;
@@ -37,7 +32,7 @@ BOOL CCalendarWnd::ReadMemo(CString& strText, UINT nDay)
 BOOL CCalendarWnd::ReadDatedMemo(CString& strText, UINT nDay)
 {
     CString strRead;
-    if (ReadScheduleText(m_month.m_stShown.wYear, m_month.m_stShown.wMonth, nDay, strRead) != MemoReadResult::Read)
+    if (ReadScheduleText(m_month.GetShown().wYear, m_month.GetShown().wMonth, nDay, strRead) != MemoReadResult::Read)
         return FALSE;
     strText = strRead;
     return TRUE;

@@ -24,8 +24,8 @@ void CCalendarWnd::OnLButtonDblClk(UINT, CPoint point)
     // While what is stored could not be read, it is read and shown first if it can
     // be now; the editor then starts from the stored memo.
     GetCalendarApp()->ShowStoredDataIfReadable();
-    const int nYear = m_month.m_stShown.wYear;
-    const int nMonth = m_month.m_stShown.wMonth;
+    const int nYear = m_month.GetShown().wYear;
+    const int nMonth = m_month.GetShown().wMonth;
     CDayMemoEdit edit;
     CString strMemo;
     CString strDated;

@@ -16,6 +16,8 @@
 #include "window/calendarlayout.h"
 #include "window/yearedit.h"
 
+#include <functional>
+
 class CMemoWnd;
 
 // The hover timer, which runs while the pointer is over the window.
@@ -65,11 +67,10 @@ public:
 
     // Memo store (memo/memostore.cpp). LoadMemoMap reads the shown month's map into
     // m_dwMemoMap (0 when it cannot be read), and the dated memos' map of the shown
-    // month and year into m_dwScheduleMap (LoadScheduleMap alone, after a change of
-    // the year only); ReadMemo reads a day's yearly memo, ReadDatedMemo its dated
-    // memo, FALSE when the day has none, leaving strText as it was.
+    // month and year into m_dwScheduleMap; ReadMemo reads a day's yearly memo,
+    // ReadDatedMemo its dated memo, FALSE when the day has none, leaving strText as
+    // it was.
     void LoadMemoMap();
-    void LoadScheduleMap();
     BOOL ReadMemo(CString& strText, UINT nDay);
     BOOL ReadDatedMemo(CString& strText, UINT nDay);
     // What the pop-up shows of a day's memos: the dated memo, then the yearly memo,
@@ -97,6 +98,16 @@ public:
     // Whether the cursor is drawn: the grid has the focus and the keyboard was used
     // since the last mouse click.
     BOOL IsDayCursorShown() const;
+
+    // The one way the window changes what its grid shows (the arrows, keys and menu,
+    // the year field, the day cursor, a new day at midnight): move runs an operation
+    // of the month model and says whether it took. When it did, the shown month's
+    // memos are read again, the year field (when the shown month changed), the
+    // heading and the grid repainted, and assistive technologies told, once.
+    // Returns what move returned.
+    BOOL Navigate(const std::function<BOOL(CCalendarMonth&)>& move);
+    // The same for an operation that always takes (a month or year on or back).
+    void Navigate(void (CCalendarMonth::*pStep)());
 
     // Commands (calendarwnd_input.cpp).
     void OnNextMonth();
@@ -160,7 +171,6 @@ private:
     void FollowToday();
     void ArmMidnightTimer();
 
-    void RefreshMonth();
     void CreateUIFont();
     void DrawFrame(CDC* pDC, const RECT& rect);
     void DrawHeading(CDC* pDC);

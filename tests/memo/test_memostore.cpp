@@ -155,7 +155,7 @@ TEST_F(MemoStoreTest, MonthWithoutKeyHasNoMemosAndNoMarks)
     EXPECT_FALSE(MonthKeyExists(5)) << "reading creates no key";
 }
 
-TEST_F(MemoStoreTest, DatedMarksFollowTheYearShownTheYearlyOnesStay)
+TEST_F(MemoStoreTest, DatedMarksFollowTheYearShownTheYearlyOnesTheMonth)
 {
     PutValues(3, {{"3", REG_SZ, Sz("ひな祭り")}, {"MapOfMemo", REG_DWORD, Dword(1u << 2)}});
     {
@@ -172,14 +172,14 @@ TEST_F(MemoStoreTest, DatedMarksFollowTheYearShownTheYearlyOnesStay)
     Open();
     EXPECT_EQ(m_pWnd->m_dwScheduleMap, 0u);
     EXPECT_EQ(m_pWnd->MemoMarks(), 1u << 2);
-    // The year field's arrows change the year alone: the yearly map stays as it
-    // was, the dated one is the new year's.
+    // The year field's arrows: the yearly map is the same month's again, the dated
+    // one is the new year's.
     m_pWnd->m_spinYear.SetPos(2026);
-    m_pWnd->m_dwMemoMap = 0x5A5A;
     m_pWnd->m_spinYear.Step(+1);
-    EXPECT_EQ(m_pWnd->m_month.m_stShown.wYear, 2027);
-    EXPECT_EQ(m_pWnd->m_dwMemoMap, 0x5A5Au);
+    EXPECT_EQ(m_pWnd->m_month.GetShown().wYear, 2027);
+    EXPECT_EQ(m_pWnd->m_dwMemoMap, 1u << 2);
     EXPECT_EQ(m_pWnd->m_dwScheduleMap, 1u << 9);
+    EXPECT_EQ(m_pWnd->MemoMarks(), (1u << 2) | (1u << 9));
     CString strText;
     EXPECT_TRUE(m_pWnd->ReadDayMemos(strText, 10));
     EXPECT_EQ(Text(strText), "歯医者");
@@ -195,12 +195,12 @@ TEST_F(MemoStoreTest, MemoBelongsToItsMonthInEveryYear)
 {
     SetClock(1997, 3, 1);
     Open();
-    ASSERT_EQ(m_pWnd->m_month.m_stShown.wYear, 1997);
-    ASSERT_EQ(m_pWnd->m_month.m_stShown.wMonth, 3);
+    ASSERT_EQ(m_pWnd->m_month.GetShown().wYear, 1997);
+    ASSERT_EQ(m_pWnd->m_month.GetShown().wMonth, 3);
     {
         CMemoEdit edit;
         CString strText;
-        ASSERT_TRUE(edit.Begin(m_pWnd->m_month.m_stShown.wMonth, 3, strText));
+        ASSERT_TRUE(edit.Begin(m_pWnd->m_month.GetShown().wMonth, 3, strText));
         ASSERT_EQ(edit.Commit("ひな祭り", &m_pWnd->m_dwMemoMap), ERROR_SUCCESS);
     }
     EXPECT_EQ(m_pWnd->m_dwMemoMap, 1u << 2);
@@ -216,13 +216,14 @@ TEST_F(MemoStoreTest, MemoBelongsToItsMonthInEveryYear)
         EXPECT_EQ(Text(strText), "ひな祭り");
     }
 
-    // The year field changes the year alone: the map it leaves is not reloaded.
+    // The year field goes the way every navigation goes: the map is read again, from
+    // the same key, so that it is the stored one whatever was in memory.
     Show(2026, 3);
     m_pWnd->m_spinYear.SetPos(2026);
     m_pWnd->m_dwMemoMap = 0x5A5A;
     m_pWnd->m_spinYear.Step(+1);
-    EXPECT_EQ(m_pWnd->m_month.m_stShown.wYear, 2027);
-    EXPECT_EQ(m_pWnd->m_dwMemoMap, 0x5A5Au);
+    EXPECT_EQ(m_pWnd->m_month.GetShown().wYear, 2027);
+    EXPECT_EQ(m_pWnd->m_dwMemoMap, 1u << 2);
 
     // The year commands reload it, from the same key.
     for (UINT nID : {ID_NEXT_YEAR, ID_PREV_YEAR}) {
