@@ -257,7 +257,7 @@ TEST_F(HolidaysPageTest, ContextHelpForTheNotes)
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_NE(texts[1].find("先勝"), std::string::npos) << texts[1];
     EXPECT_NE(texts[2].find("閏11月"), std::string::npos) << "the 2033 rule: " << texts[2];
-    EXPECT_NE(texts[2].find("1872年以前"), std::string::npos) << texts[2];
+    EXPECT_NE(texts[2].find("1872年までは京都の地方真太陽時"), std::string::npos) << "the years to 1872: " << texts[2];
 }
 
 // The whole sheet on the calendar window, showing December 2026.
