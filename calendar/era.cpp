@@ -5,38 +5,39 @@
 #include "calendar/civildate.h"
 #include "calendar/koyomi.h"
 
-#include <iterator>
+#include <cstdio>
 
 namespace {
 
 // The first year counted in the Gregorian calendar.
 constexpr int GREGORIAN_FROM = 1873;
 
-// Each era and the Gregorian date of its first day. Before 1873 the day of the
-// proclamation (改元); 明治 from the first day of 慶応4年, to which it was applied.
+// Each era, the Gregorian date of its first day (before 1873 the day of the
+// proclamation, 改元; 明治 from the first day of 慶応4年, to which it was applied)
+// and the year its first year counts as: the lunar year before 1873 (安政 was
+// proclaimed on 嘉永7年11月27日, 15 January 1855, so 安政元年 is the lunar year 1854),
+// the Gregorian year from then on.
 struct Era {
     const char* pszName;
     int nYear, nMonth, nDay;
+    int nFirstYear;
 };
 
 constexpr Era s_eras[] = {
-    {"嘉永", 1848, 4, 1},  {"安政", 1855, 1, 15}, {"万延", 1860, 4, 8},   {"文久", 1861, 3, 29},
-    {"元治", 1864, 3, 27}, {"慶応", 1865, 5, 1},  {"明治", 1868, 1, 25},  {"大正", 1912, 7, 30},
-    {"昭和", 1926, 12, 25}, {"平成", 1989, 1, 8}, {"令和", 2019, 5, 1},
+    {"嘉永", 1848, 4, 1, 1848},   {"安政", 1855, 1, 15, 1854}, {"万延", 1860, 4, 8, 1860},
+    {"文久", 1861, 3, 29, 1861},  {"元治", 1864, 3, 27, 1864}, {"慶応", 1865, 5, 1, 1865},
+    {"明治", 1868, 1, 25, 1868},  {"大正", 1912, 7, 30, 1912}, {"昭和", 1926, 12, 25, 1926},
+    {"平成", 1989, 1, 8, 1989},   {"令和", 2019, 5, 1, 2019},
 };
 
 // A day's year as it was counted: before 1873 the lunar year, the Gregorian year in
 // which its first month begins (lunar 1月1日 lies between 21 January and 20 February,
 // so the 11th and 12th months reach into January and February of the next year);
-// from 1873 the Gregorian year. Also the lunar date before 1873.
-int CountedYear(int nYear, int nMonth, int nDay, KoyomiDay* pLunar)
+// from 1873 the Gregorian year.
+int CountedYear(int nYear, int nMonth, const KoyomiDay& lunar)
 {
     if (nYear >= GREGORIAN_FROM)
         return nYear;
-    KoyomiDay lunar{};
-    GetKoyomiDay(nYear, nMonth, nDay, lunar);
-    if (pLunar)
-        *pLunar = lunar;
     return lunar.nMonth >= 11 && nMonth <= 2 ? nYear - 1 : nYear;
 }
 
@@ -46,11 +47,13 @@ bool IsShownDate(int nYear, int nMonth, int nDay)
            nDay <= DaysInMonth(nYear, nMonth);
 }
 
-// The era of a shown date, the year it counts the day in and the year of its first
-// day, counted alike.
-BOOL Lookup(int nYear, int nMonth, int nDay, EraYear& era, KoyomiDay* pLunar)
+// The era of a shown date and the year it counts the day in, with the day's lunar
+// date before 1873.
+BOOL Lookup(int nYear, int nMonth, int nDay, EraYear& era, KoyomiDay& lunar)
 {
     if (!IsShownDate(nYear, nMonth, nDay))
+        return FALSE;
+    if (nYear < GREGORIAN_FROM && !GetKoyomiDay(nYear, nMonth, nDay, lunar))
         return FALSE;
     const long nDays = DaysFromCivil(nYear, nMonth, nDay);
     const Era* pEra = s_eras;
@@ -58,12 +61,18 @@ BOOL Lookup(int nYear, int nMonth, int nDay, EraYear& era, KoyomiDay* pLunar)
         if (DaysFromCivil(e.nYear, e.nMonth, e.nDay) <= nDays)
             pEra = &e;
     }
-    // 嘉永 began in 1848, before the almanac's table; its first year is 1848 in any
-    // count. Every later era begins inside the table.
-    const int nFirstYear = pEra == s_eras ? pEra->nYear : CountedYear(pEra->nYear, pEra->nMonth, pEra->nDay, nullptr);
     era.pszEra = pEra->pszName;
-    era.nYear = CountedYear(nYear, nMonth, nDay, pLunar) - nFirstYear + 1;
+    era.nYear = CountedYear(nYear, nMonth, lunar) - pEra->nFirstYear + 1;
     return TRUE;
+}
+
+// "令和8年", "令和元年" into sz.
+void EraYearText(const EraYear& era, char (&sz)[32])
+{
+    if (era.nYear == 1)
+        std::snprintf(sz, sizeof sz, "%s元年", era.pszEra);
+    else
+        std::snprintf(sz, sizeof sz, "%s%d年", era.pszEra, era.nYear);
 }
 
 }  // namespace
@@ -71,7 +80,8 @@ BOOL Lookup(int nYear, int nMonth, int nDay, EraYear& era, KoyomiDay* pLunar)
 BOOL GetEraYear(int nYear, int nMonth, int nDay, EraYear& era)
 {
     EraYear found{};
-    if (!Lookup(nYear, nMonth, nDay, found, nullptr))
+    KoyomiDay lunar{};
+    if (!Lookup(nYear, nMonth, nDay, found, lunar))
         return FALSE;
     era = found;
     return TRUE;
@@ -79,26 +89,24 @@ BOOL GetEraYear(int nYear, int nMonth, int nDay, EraYear& era)
 
 CString FormatEraYear(const EraYear& era)
 {
-    CString str;
-    if (era.nYear == 1)
-        str.Format("%s元年", era.pszEra);
-    else
-        str.Format("%s%d年", era.pszEra, era.nYear);
-    return str;
+    char sz[32];
+    EraYearText(era, sz);
+    return CString(sz);
 }
 
 CString FormatEraDate(int nYear, int nMonth, int nDay)
 {
     EraYear era{};
     KoyomiDay lunar{};
-    if (!Lookup(nYear, nMonth, nDay, era, &lunar))
+    if (!Lookup(nYear, nMonth, nDay, era, lunar))
         return CString();
-    CString strDay;
+    char szYear[32], sz[64];
+    EraYearText(era, szYear);
     if (nYear < GREGORIAN_FROM)
-        strDay.Format("%s%d月%d日", lunar.bLeap ? "閏" : "", int(lunar.nMonth), int(lunar.nDay));
+        std::snprintf(sz, sizeof sz, "%s%s%d月%d日", szYear, lunar.bLeap ? "閏" : "", int(lunar.nMonth), int(lunar.nDay));
     else
-        strDay.Format("%d月%d日", nMonth, nDay);
-    return FormatEraYear(era) + strDay;
+        std::snprintf(sz, sizeof sz, "%s%d月%d日", szYear, nMonth, nDay);
+    return CString(sz);
 }
 
 CString FormatEraHeading(int nYear, int nMonth)
@@ -106,9 +114,10 @@ CString FormatEraHeading(int nYear, int nMonth)
     EraYear era{};
     if (!GetEraYear(nYear, nMonth, 1, era))
         return CString();
-    CString strMonth;
-    strMonth.Format(" %d月", nMonth);
-    return FormatEraYear(era) + strMonth;
+    char szYear[32], sz[64];
+    EraYearText(era, szYear);
+    std::snprintf(sz, sizeof sz, "%s %d月", szYear, nMonth);
+    return CString(sz);
 }
 
 CString FormatEraTitleDate(int nYear, int nMonth, int nDay)
@@ -116,7 +125,9 @@ CString FormatEraTitleDate(int nYear, int nMonth, int nDay)
     EraYear era{};
     if (!GetEraYear(nYear, nMonth, nDay, era))
         return CString();
-    CString strDate;
-    strDate.Format(" %d月 %d日 (%s)", nMonth, nDay, WEEKDAY_NAMES_JAPANESE[WeekdayOfDate(nYear, nMonth, nDay)]);
-    return FormatEraYear(era) + strDate;
+    char szYear[32], sz[64];
+    EraYearText(era, szYear);
+    std::snprintf(sz, sizeof sz, "%s %d月 %d日 (%s)", szYear, nMonth, nDay,
+                  WEEKDAY_NAMES_JAPANESE[WeekdayOfDate(nYear, nMonth, nDay)]);
+    return CString(sz);
 }
