@@ -131,3 +131,26 @@ CString FormatEraTitleDate(int nYear, int nMonth, int nDay)
                   WEEKDAY_NAMES_JAPANESE[WeekdayOfDate(nYear, nMonth, nDay)]);
     return CString(sz);
 }
+
+CString FormatDayNotes(DWORD dwKoyomi, BOOL bEra, int nYear, int nMonth, int nDay, const KoyomiDay& day)
+{
+    const CString strNotes = FormatKoyomiNotes(dwKoyomi, day);
+    if (!bEra || (dwKoyomi & KOYOMI_ALL) == 0)
+        return strNotes;
+    const CString strEra = FormatEraDate(nYear, nMonth, nDay);
+    if (strEra.IsEmpty() || strNotes.IsEmpty())
+        return strEra.IsEmpty() ? strNotes : strEra;
+    return strEra + " " + strNotes;
+}
+
+BOOL GetDayNotes(DWORD dwKoyomi, BOOL bEra, int nYear, int nMonth, int nDay, CString& strNotes)
+{
+    KoyomiDay day{};
+    if ((dwKoyomi & KOYOMI_ALL) == 0 || !GetKoyomiDay(nYear, nMonth, nDay, day))
+        return FALSE;
+    CString strLine = FormatDayNotes(dwKoyomi, bEra, nYear, nMonth, nDay, day);
+    if (strLine.IsEmpty())
+        return FALSE;
+    strNotes = strLine;
+    return TRUE;
+}

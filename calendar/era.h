@@ -11,6 +11,7 @@
 // after the start of 令和 are 令和, however far on: a later era cannot be known.
 #pragma once
 
+#include "calendar/koyomi.h"
 #include "platform/core/cstring.h"
 #include "platform/core/windef.h"
 
@@ -37,3 +38,13 @@ CString FormatEraHeading(int nYear, int nMonth);
 // The title bar's date: the era year, the Gregorian month and day and the weekday,
 // "令和8年 12月 21日 (月)". Empty for a date GetEraYear refuses.
 CString FormatEraTitleDate(int nYear, int nMonth, int nDay);
+
+// The notes line of a day (the pop-up's last line, an .ics note) with the era on:
+// when bEra is set and dwKoyomi has any of the notes on, the day's era date comes
+// first, "令和8年12月21日 旧11月13日 大安", also on a day whose notes are empty
+// ("令和8年12月21日" with only 二十四節気 on); otherwise FormatKoyomiNotes' line.
+// day holds the notes of that date.
+CString FormatDayNotes(DWORD dwKoyomi, BOOL bEra, int nYear, int nMonth, int nDay, const KoyomiDay& day);
+
+// The same for a date; FALSE when the line is empty or the date outside the table.
+BOOL GetDayNotes(DWORD dwKoyomi, BOOL bEra, int nYear, int nMonth, int nDay, CString& strNotes);

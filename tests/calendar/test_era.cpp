@@ -101,6 +101,38 @@ TEST(EraTest, HeadingAndTitleDate)
     EXPECT_EQ(FormatEraTitleDate(1989, 1, 7).str(), "昭和64年 1月 7日 (土)");
 }
 
+// The notes line with the era on: the era date first whenever a note is on, the line
+// unchanged with the era off or no note on.
+TEST(EraTest, TheNotesLineStartsWithTheEraDate)
+{
+    struct Case {
+        DWORD dwKoyomi;
+        BOOL bEra;
+        Date date;
+        const char* line;  // "" for none
+    } cases[] = {
+        {KOYOMI_KYUREKI | KOYOMI_ROKUYOU, TRUE, {2026, 12, 21}, "令和8年12月21日 旧11月13日 大安"},
+        {KOYOMI_ALL, TRUE, {2026, 12, 22}, "令和8年12月22日 旧11月14日 赤口 冬至"},
+        {KOYOMI_SEKKI, TRUE, {2026, 12, 21}, "令和8年12月21日"},  // no term that day
+        {KOYOMI_ALL, TRUE, {1852, 3, 21}, "嘉永5年閏2月1日 旧閏2月1日 友引"},
+        {KOYOMI_ALL, TRUE, {1989, 1, 7}, "昭和64年1月7日 旧11月30日 仏滅"},
+        {KOYOMI_KYUREKI | KOYOMI_ROKUYOU, FALSE, {2026, 12, 21}, "旧11月13日 大安"},
+        {KOYOMI_SEKKI, FALSE, {2026, 12, 21}, ""},
+        {0, TRUE, {2026, 12, 21}, ""},  // the era alone adds no line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        CString strLine = "unchanged";
+        EXPECT_EQ(GetDayNotes(c.dwKoyomi, c.bEra, c.date.y, c.date.m, c.date.d, strLine), *c.line ? TRUE : FALSE);
+        EXPECT_EQ(strLine.str(), *c.line ? c.line : "unchanged");
+        KoyomiDay day{};
+        ASSERT_TRUE(GetKoyomiDay(c.date.y, c.date.m, c.date.d, day));
+        EXPECT_EQ(FormatDayNotes(c.dwKoyomi, c.bEra, c.date.y, c.date.m, c.date.d, day).str(), c.line);
+    }
+    CString strLine;
+    EXPECT_FALSE(GetDayNotes(KOYOMI_ALL, TRUE, 2151, 1, 1, strLine));
+}
+
 TEST(EraTest, NothingOutsideTheCalendarsYears)
 {
     const Date outside[] = {{1850, 12, 31}, {2151, 1, 1}, {2026, 2, 29}, {2026, 13, 1}, {2026, 4, 0}};
