@@ -171,7 +171,7 @@ double EquationOfTimeDays(double jde)
 {
     // Apparent solar time at Greenwich is the Sun's hour angle (Greenwich apparent
     // sidereal time less its apparent right ascension) plus 12 hours; mean solar time
-    // is UT. UT stands in for UT1, a second apart at most.
+    // is UT (UT1, the time ΔT counts from, which sidereal time takes).
     double q[3], fEps = 0.0;
     SunApparentOfDate(jde, q, fEps);
     const double fRightAscension = std::atan2(q[1], q[0]);
