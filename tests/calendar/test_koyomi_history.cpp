@@ -36,12 +36,15 @@ std::string DateText(long nDays)
 // 『日本暦日原典』, 雄山閣; 湯浅吉美『日本暦日便覧』, 汲古書院; 国立天文台 暦Wiki
 // 「旧暦」): the Gregorian date of 1月1日, the leap month (0 for none) and the months
 // in order, 大 for 30 days, 小 for 29, the leap month in its place after the month it
-// repeats. The rows were reconstructed from those tables' known values (the new
-// years, the leap months 嘉永5年閏2月, 安政元年閏7月, 安政4年閏5月, 万延元年閏3月,
-// 文久2年閏8月, 慶応元年閏5月, 明治元年閏4月, 明治3年閏10月) and checked month by
-// month against the events dated in both calendars below and against PyEphem with
-// the Tenpō rule in Kyoto apparent time (tests/calendar/koyomi_ephem.py), which
-// shares no code with the program.
+// repeats. The rows were not transcribed from a printed copy: they are the months
+// that tests/calendar/koyomi_ephem.py computes from PyEphem with the Tenpō rule in
+// Kyoto apparent time (no code shared with the program), checked against what those
+// tables are known to give (the new years, such as 1月1日 = 21 January 1852,
+// 25 January 1868 and 9 February 1872; the leap months 嘉永5年閏2月, 安政元年閏7月,
+// 安政4年閏5月, 万延元年閏3月, 文久2年閏8月, 慶応元年閏5月, 明治元年閏4月, 明治3年閏10月;
+// the days of the era proclamations) and against the events dated in both calendars
+// below, each of which fixes the first day of its month. A reader with one of the
+// books at hand can compare them row by row.
 struct HistoricalYear {
     int nYear;  // the Gregorian year of 1月1日: 1851 is 嘉永4年, 1872 明治5年
     int nNewYearMonth, nNewYearDay;
