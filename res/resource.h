@@ -133,6 +133,8 @@
 #define IDC_KOYOMI_ROKUYOU           1066
 #define IDC_KOYOMI_KYUREKI           1067
 #define IDC_KOYOMI_SEKKI             1068
+// Years by era (和暦), beside the almanac notes
+#define IDC_JAPANESE_ERA             1069
 // Writes to the hive that did not happen, told to the user
 #define IDS_MEMO_NOT_SAVED           61440
 #define IDS_MEMO_NOT_OPENED          61441

@@ -46,7 +46,8 @@ const char kUsage[] =
     "                              A to B (default: this year and next) as iCalendar;\n"
     "                              --koyomi adds each day's almanac notes (旧暦, 六曜,\n"
     "                              二十四節気) as the setting Koyomi has them, all three\n"
-    "                              when it has none\n"
+    "                              when it has none, after the day's era date (令和8年\n"
+    "                              12月21日) when the setting JapaneseEra is on\n"
     "  --import-ics FILE.ics [--years A-B]\n"
     "                              write the events of an iCalendar file as memos, all\n"
     "                              or nothing: each day it has events for gets their\n"
@@ -247,7 +248,7 @@ int ExportIcs(const std::string& path, std::pair<int, int> years, bool koyomi, s
     const std::vector<CIcsHoliday> holidays = ComputeIcsHolidays(years.first, years.second, settings);
     std::vector<CIcsNotes> notes;
     if (koyomi)
-        notes = ComputeIcsNotes(years.first, years.second, settings.m_dwKoyomi);
+        notes = ComputeIcsNotes(years.first, years.second, settings.m_dwKoyomi, settings.m_dwJapaneseEra);
     for (const std::string& day : skipped)
         err << "kivanta: the memo of " << day << " is on a day no month has; it is left out\n";
     for (const std::string& day : skippedDated)

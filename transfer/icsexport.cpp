@@ -3,6 +3,7 @@
 #include "calendar/calendarmonth.h"
 #include "calendar/calendarsettings.h"
 #include "calendar/civildate.h"
+#include "calendar/era.h"
 #include "calendar/koyomi.h"
 #include "memo/memostore.h"
 #include "memo/schedulestore.h"
@@ -116,7 +117,7 @@ std::vector<CIcsHoliday> ComputeIcsHolidays(int nFirst, int nLast, const CCalend
     return holidays;
 }
 
-std::vector<CIcsNotes> ComputeIcsNotes(int nFirst, int nLast, DWORD dwKoyomi)
+std::vector<CIcsNotes> ComputeIcsNotes(int nFirst, int nLast, DWORD dwKoyomi, DWORD dwJapaneseEra)
 {
     const DWORD dwNotes = (dwKoyomi & KOYOMI_ALL) != 0 ? dwKoyomi : KOYOMI_ALL;
     std::vector<CIcsNotes> notes;
@@ -125,7 +126,7 @@ std::vector<CIcsNotes> ComputeIcsNotes(int nFirst, int nLast, DWORD dwKoyomi)
         for (int m = 1; m <= 12; ++m) {
             const int nDays = GetKoyomiMonth(year, m, days);
             for (int d = 1; d <= nDays; ++d) {
-                const CString text = FormatKoyomiNotes(dwNotes, days[d - 1]);
+                const CString text = FormatDayNotes(dwNotes, dwJapaneseEra != 0, year, m, d, days[d - 1]);
                 if (!text.IsEmpty())
                     notes.push_back({year, m, d, text.str()});
             }

@@ -57,7 +57,9 @@ std::vector<CIcsHoliday> ComputeIcsHolidays(int nFirst, int nLast, const CCalend
 // dwKoyomi's bits (the setting Koyomi), all three when it has none of them. A day
 // whose line is empty (a day without a solar term when only those are asked for)
 // has no entry.
-std::vector<CIcsNotes> ComputeIcsNotes(int nFirst, int nLast, DWORD dwKoyomi);
+// With dwJapaneseEra (the setting JapaneseEra) not 0, each line begins with the
+// day's era date, "令和8年12月21日 旧11月13日 大安", so every day has one.
+std::vector<CIcsNotes> ComputeIcsNotes(int nFirst, int nLast, DWORD dwKoyomi, DWORD dwJapaneseEra = 0);
 
 // The calendar: each memo an all-day event recurring every year from nFirstYear
 // (29 February only in leap years, as the memo shows only in such years), each

@@ -846,6 +846,43 @@ TEST_F(MemoPopupTest, AlmanacNotesFollowOnALineOfTheirOwn)
     }
 }
 
+// With the era on, the notes line begins with the day's own era date, also across
+// an era's change within a month; the English interface and the era alone (no note
+// on) change nothing.
+TEST_F(MemoPopupTest, WithTheEraTheNotesBeginWithTheDaysEraDate)
+{
+    App().m_dwJapaneseEra = 1;
+    struct Case {
+        int nLanguage;
+        DWORD dwKoyomi;
+        std::optional<std::string> shown[2];  // 7 and 8 January 1989
+    };
+    const Case cases[] = {
+        {0, KOYOMI_ALL, {"昭和64年1月7日 旧11月30日 仏滅", "平成元年1月8日 旧12月1日 赤口"}},
+        {0, KOYOMI_SEKKI, {"昭和64年1月7日", "平成元年1月8日"}},
+        {0, 0, {std::nullopt, std::nullopt}},
+        {1, KOYOMI_ALL, {"旧11月30日 仏滅", "旧12月1日 赤口"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Koyomi " << c.dwKoyomi << ", Language " << c.nLanguage);
+        App().m_nLanguage = c.nLanguage;
+        App().m_dwKoyomi = c.dwKoyomi;
+        OpenMain();
+        Show(1989, 1);
+        for (int i = 0; i < 2; ++i) {
+            PutCursor(ToScreen(CentreOf(DayCell(20))));
+            Tick();
+            RestOnDay(7 + i);
+            ASSERT_EQ(PopupVisible(), c.shown[i].has_value()) << 7 + i;
+            if (c.shown[i]) {
+                EXPECT_EQ(Memo().m_strText.str(), *c.shown[i]);
+            }
+        }
+        Close();
+    }
+    App().m_dwJapaneseEra = 0;
+}
+
 // A memo stored empty is no line above the notes.
 TEST_F(MemoPopupTest, AnEmptyMemoLeavesTheNotesAlone)
 {
