@@ -182,6 +182,44 @@ public:
     }
 };
 
+// An up-down control: its arrows are its children once the program has named
+// them; unnamed, they are left out, as a button without a name says nothing.
+class CSpinAccessible : public CWndAccessible {
+public:
+    explicit CSpinAccessible(QWidget* pWidget) : CWndAccessible(pWidget, QAccessible::SpinBox) {}
+
+    int childCount() const override { return static_cast<int>(Arrows().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QWidget*> arrows = Arrows();
+        return index >= 0 && index < arrows.size() ? QAccessible::queryAccessibleInterface(arrows[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* pChild) const override
+    {
+        return pChild ? static_cast<int>(Arrows().indexOf(pChild->object())) : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (QWidget* pArrow : Arrows()) {
+            if (QAccessibleInterface* pInterface = QAccessible::queryAccessibleInterface(pArrow);
+                pInterface && pInterface->rect().contains(x, y))
+                return pInterface;
+        }
+        return nullptr;
+    }
+
+private:
+    QList<QWidget*> Arrows() const
+    {
+        QList<QWidget*> arrows;
+        for (QWidget* pArrow : widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!pArrow->accessibleName().isEmpty())
+                arrows.append(pArrow);
+        }
+        return arrows;
+    }
+};
+
 // Lets go of the interface Qt holds for pWidget, so that the next question makes it
 // anew with what is known now. Qt asks about a widget while it is being made, before
 // it belongs to its window, and keeps what it got then.
@@ -221,7 +259,7 @@ QAccessibleInterface* Factory(const QString&, QObject* pObject)
     if (dynamic_cast<CComboBox*>(pWnd))
         return new CWndAccessible(pWidget, QAccessible::ComboBox);
     if (dynamic_cast<CSpinButtonCtrl*>(pWnd))
-        return new CWndAccessible(pWidget, QAccessible::SpinBox);
+        return new CSpinAccessible(pWidget);
     return nullptr;
 }
 
@@ -500,6 +538,24 @@ void AfxSetAccessibleToggle(CWnd* pWnd, std::function<bool()> fnPressed)
     // state changes are told too.
     if (QAccessible::isActive())
         pData->Watch();
+}
+
+void AfxSetAccessibleSpinNames(CWnd* pSpin, LPCSTR lpszUp, LPCSTR lpszDown)
+{
+    if (!pSpin || !pSpin->GetWidget() || !dynamic_cast<CSpinButtonCtrl*>(pSpin))
+        return;
+    const QString up = QString::fromUtf8(lpszUp ? lpszUp : "");
+    const QString down = QString::fromUtf8(lpszDown ? lpszDown : "");
+    for (QWidget* pArrow : pSpin->GetWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QString& name = pArrow->objectName() == QLatin1String("up") ? up : down;
+        if (pArrow->accessibleName() != name)
+            pArrow->setAccessibleName(name);
+    }
+    // Their interfaces are the spin's children from now on.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(pSpin->GetWidget(), QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void AfxNameControlsByLabels(CWnd* pWnd)

@@ -60,6 +60,9 @@ void AfxSetAccessibleGrid(CWnd* pWnd, CAccessibleGrid* pGrid);
 void AfxSetAccessibleName(CWnd* pWnd, LPCSTR lpszName);
 // Makes an owner-drawn button a toggle button; fnPressed says whether it is pressed.
 void AfxSetAccessibleToggle(CWnd* pWnd, std::function<bool()> fnPressed);
+// Names the two arrows of an up-down control (lpszUp for the arrow that steps
+// up); unnamed arrows are left out of the tree.
+void AfxSetAccessibleSpinNames(CWnd* pSpin, LPCSTR lpszUp, LPCSTR lpszDown);
 // Names the controls of pWnd that have no text of their own by the static text
 // before each in tab order. Done for every dialog when its items are created.
 void AfxNameControlsByLabels(CWnd* pWnd);

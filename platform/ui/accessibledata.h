@@ -91,3 +91,9 @@ void AccessibleGridDropCells(CGridTableAccessible* pTable, int nCount);
 
 // Client rectangle of pWidget to screen coordinates, as assistive technologies want.
 QRect AccessibleScreenRect(const QWidget* pWidget, const RECT& rc);
+
+class QMenu;
+// Gives a pop-up menu, before its items are added, the layer's interface: items
+// named without mnemonic and shortcut, with their check states. Nothing while no
+// assistive technology listens.
+void AfxMakeMenuAccessible(QMenu* pMenu);
