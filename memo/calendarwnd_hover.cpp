@@ -88,17 +88,23 @@ void CCalendarWnd::OnTimer(UINT_PTR nIDEvent)
     const WORD nDay = HitTestDay(ptClient, &rectCell);
     if (nDay == 0)
         return;
+    CString strText;
+    if (BuildPopupText(nDay, strText))
+        m_pMemoWnd->ShowMemo(strText, rectCell);
+}
+
+BOOL CCalendarWnd::BuildPopupText(WORD nDay, CString& strText)
+{
     // A memo wins over the day's holiday name. The almanac notes that are on follow
     // on a line of their own, on every day; an empty memo gives no line above them.
-    CString strText;
+    strText.Empty();
     const BOOL bFirstLine = ReadMemo(strText, nDay) || m_month.GetHolidayName(strText, nDay);
     CString strNotes;
-    if (GetKoyomiNotes(GetCalendarApp()->m_dwKoyomi, m_month.m_stShown.wYear, m_month.m_stShown.wMonth, nDay,
-                       strNotes))
-        strText = bFirstLine && !strText.IsEmpty() ? strText + "\n" + strNotes : strNotes;
-    else if (!bFirstLine)
-        return;
-    m_pMemoWnd->ShowMemo(strText, rectCell);
+    if (!GetKoyomiNotes(GetCalendarApp()->m_dwKoyomi, m_month.m_stShown.wYear, m_month.m_stShown.wMonth, nDay,
+                        strNotes))
+        return bFirstLine;
+    strText = bFirstLine && !strText.IsEmpty() ? strText + "\n" + strNotes : strNotes;
+    return TRUE;
 }
 
 void CCalendarWnd::OnDestroy()

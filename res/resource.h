@@ -46,6 +46,14 @@
 #define ID_HELP_INDEX                57667
 #define ID_HELP                      57670
 #define ID_DEFAULT_HELP              57671
+#define ID_MEMO_EDIT                 32775   // the context menu's memo item
+// The calendar window's hints, each in Japanese, then in English at the next id
+#define IDS_TIP_PREV_MONTH           61470
+#define IDS_TIP_NEXT_MONTH           61472
+#define IDS_TIP_HOLIDAY_MODE         61474
+#define IDS_NEXT_YEAR_ARROW          61476
+#define IDS_PREV_YEAR_ARROW          61478
+#define IDS_MENU_MEMO                61480
 
 // The memo editor
 #define IDD_MEMO_DIALOG              139     // the same template as IDD_MEMO

@@ -261,6 +261,9 @@ void CCalendarWnd::LayoutTopRow(int bFirst)
         m_btnPrevMonth.MoveWindow(&m_layout.rectPrevMonth, TRUE);
         m_btnNextMonth.MoveWindow(&m_layout.rectNextMonth, TRUE);
     }
+    // The hints speak the calendar's language, which changes with the settings
+    // that bring the window here again.
+    UpdateControlHints();
 }
 
 void CCalendarWnd::LoadPosition(RECT* prc, SIZE sizeWindow)

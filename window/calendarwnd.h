@@ -29,6 +29,10 @@ constexpr UINT_PTR IDT_MIDNIGHT = 3;
 // small margin so that a timer of that period fires when the new day has come.
 UINT MillisecondsToMidnight(const SYSTEMTIME* pst);
 
+// A text of the calendar window in the calendar's language (the Language
+// setting): string nIDJapanese in Japanese, the one after it in English.
+CString LoadLanguageString(UINT nIDJapanese);
+
 class CCalendarWnd : public CWnd {
 public:
     // Creates the window, hidden; OnCreate sizes it and moves it to its remembered
@@ -71,6 +75,17 @@ public:
 
     // The day of the shown month under a client point (0 for none) and its cell.
     WORD HitTestDay(POINT point, RECT* pCell) const;
+    // What the pop-up shows for day nDay of the shown month, for the resting
+    // pointer and the day cursor alike: the memo, else the day's holiday name,
+    // then the almanac notes that are on, on a line of their own. FALSE when the
+    // day has nothing to show (memo/calendarwnd_hover.cpp).
+    BOOL BuildPopupText(WORD nDay, CString& strText);
+    // Opens the memo editor of day nDay of the shown month, and stores what it
+    // gives (memo/calendarwnd_memoedit.cpp).
+    void EditMemo(WORD nDay);
+    // The buttons' tool tips and the year arrows' names, in the calendar's
+    // language (calendarwnd_hints.cpp); again whenever the language may change.
+    void UpdateControlHints();
     // Stops and starts the hover timer with the current delay (memo/calendarwnd_hover.cpp).
     void RestartMemoTimer();
 
@@ -172,6 +187,8 @@ private:
     void AnnounceDayCursor();
     // Names, roles and the grid for assistive technologies; after the controls exist.
     void SetUpAccessibility();
+    // The day the context menu was opened over, for its memo item.
+    WORD m_nMenuDay = 0;
     WORD m_nCursorDay = 0;  // 0: not put in the shown month
     WORD m_nCursorYear = 0;
     WORD m_nCursorMonth = 0;

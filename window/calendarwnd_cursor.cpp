@@ -218,11 +218,10 @@ void CCalendarWnd::OnDayCursorTimer()
     RECT rc;
     if (!GetDayCell(nDay, &rc))
         return;
-    // What the pointer would show: the memo, else the day's name.
+    // What the pointer would show.
     CString strText;
-    if (!ReadMemo(strText, nDay) && !m_month.GetHolidayName(strText, nDay))
-        return;
-    m_pMemoWnd->ShowMemo(strText, rc);
+    if (BuildPopupText(nDay, strText))
+        m_pMemoWnd->ShowMemo(strText, rc);
 }
 
 void CCalendarWnd::DrawDayCursor(CDC* pDC)

@@ -28,6 +28,11 @@ BOOL CCalendarWnd::OnCmdMsg(UINT nID, int nCode)
     case ID_APP_EXIT:
         OnExit();
         return TRUE;
+    case ID_MEMO_EDIT:
+        // The context menu's memo item, for the day it was opened over.
+        if (m_nMenuDay != 0)
+            EditMemo(m_nMenuDay);
+        return TRUE;
     case ID_APP_ABOUT:
         // The context menu's About entry arrives here; the application shows it.
         GetCalendarApp()->OnAppAbout();
@@ -136,12 +141,27 @@ void CCalendarWnd::OnContextMenu(CWnd*, CPoint point)
     CMenu* pPopup = menu.GetSubMenu(0);
     if (!pPopup)
         return;
-    if (point.x == -1 || point.y == -1) {
-        // Asked for from the keyboard: the menu opens at the window's corner.
+    const bool bFromKeyboard = point.x == -1 || point.y == -1;
+    if (bFromKeyboard) {
+        // Asked for from the keyboard: the menu is for the cursor's day while the
+        // days have the focus, and opens at the window's corner.
+        m_nMenuDay = GetFocus() == this ? GetCursorDay() : 0;
         RECT rectWindow;
         GetWindowRect(&rectWindow);
         point = CPoint(rectWindow.left, rectWindow.top);
+    } else {
+        POINT ptClient = point;
+        ScreenToClient(&ptClient);
+        m_nMenuDay = HitTestDay(ptClient, nullptr);
     }
+    // Over a day the menu offers that day's memo editor first, so that a memo can
+    // be written without knowing the other mode; the other items stay as they are.
+    if (m_nMenuDay != 0) {
+        pPopup->InsertMenu(0, MF_BYPOSITION | MF_STRING, ID_MEMO_EDIT, LoadLanguageString(IDS_MENU_MEMO));
+        pPopup->InsertMenu(1, MF_BYPOSITION | MF_SEPARATOR);
+    }
+    // The mode's item says which mode is on (the menu opens in normal mode only).
+    pPopup->CheckMenuItem(ID_HOLIDAY_MODE, MF_BYCOMMAND | (m_btnHolidayMode.m_nState == 0 ? MF_CHECKED : MF_UNCHECKED));
     pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, this);
     menu.DestroyMenu();
 }

@@ -97,3 +97,6 @@ class QMenu;
 // named without mnemonic and shortcut, with their check states. Nothing while no
 // assistive technology listens.
 void AfxMakeMenuAccessible(QMenu* pMenu);
+// A help pop-up with text has just been shown (QWhatsThis): it becomes a tool tip
+// named by the text, and its showing is told.
+void AfxAccessibleHelpShown(const QString& text);

@@ -294,6 +294,15 @@ LRESULT CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+void AfxSetToolTip(CWnd* pWnd, LPCSTR lpszText)
+{
+    if (!pWnd || !pWnd->GetWidget())
+        return;
+    const QString text = QString::fromUtf8(lpszText ? lpszText : "");
+    if (pWnd->GetWidget()->toolTip() != text)
+        pWnd->GetWidget()->setToolTip(text);
+}
+
 // ---------------------------------------------------------------------------
 // CEdit
 

@@ -152,6 +152,10 @@ protected:
     QString ControlText() const override;
 };
 
+// The tool tip the window shows while the pointer rests on it, which assistive
+// technologies read as its description; empty for none.
+void AfxSetToolTip(CWnd* pWnd, LPCSTR lpszText);
+
 // A one-line edit field. EM_LIMITTEXT limits the text by its ANSI length (see
 // platform/text.h): typing stops at the limit and text from an input method keeps
 // what fits, with a beep (see platform/ui/ansivalidator.h); losing the focus sends

@@ -13,6 +13,7 @@
 #include <QButtonGroup>
 #include <QEventLoop>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -98,6 +99,11 @@ public:
     {
         return (GetStyle() & kStaticTypeMask) != SS_ICON && !(GetStyle() & SS_NOPREFIX);
     }
+
+    // Whether the text marks a letter: only then does the static lead to the
+    // control after it (and label it for assistive technologies). About's
+    // copyright line labels no button.
+    bool HasMnemonic() const { return IsPrefixed() && !QKeySequence::mnemonic(m_strText).isEmpty(); }
 
 protected:
     QWidget* CreateWidget(QWidget* pParent) override
@@ -503,7 +509,7 @@ BOOL CDialog::CreateItems(const DialogTemplate& t)
     // A static's mnemonic goes to the next item that can take the focus.
     for (size_t i = 0; i < m_items.size(); ++i) {
         auto* pStatic = dynamic_cast<CDialogStatic*>(m_items[i].get());
-        if (!pStatic || !pStatic->IsPrefixed())
+        if (!pStatic || !pStatic->HasMnemonic())
             continue;
         for (size_t j = i + 1; j < m_items.size(); ++j) {
             // A label moves the focus only to a widget that takes it itself.

@@ -1,13 +1,15 @@
-// A pop-up menu as assistive technologies read it: a menu of items named as the
-// user reads them, without the mnemonic's "(&N)" and the shortcut shown after the
-// tab ("次の月" rather than "次の月(N)\tRight"; the shortcut is the item's
-// accelerator), with the check state of an item that has one.
+// Pop-ups as assistive technologies read them. A pop-up menu: a menu of items
+// named as the user reads them, without the mnemonic's "(&N)" and the shortcut
+// shown after the tab ("次の月" rather than "次の月(N)\tRight"; the shortcut is the
+// item's accelerator), with the check state of an item that has one. A help
+// pop-up: a tool tip named by its text, told as it shows.
 #include "platform/ui/accessibledata.h"
 
 #include "platform/core/text.h"
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -163,7 +165,48 @@ private:
     mutable std::vector<std::pair<QPointer<QAction>, QAccessible::Id>> m_items;
 };
 
+// The help pop-up that Qt draws: a tool tip with the topic's text.
+class CHelpPopupAccessible : public QAccessibleWidget {
+public:
+    CHelpPopupAccessible(QWidget* pPopup, const QString& text)
+        : QAccessibleWidget(pPopup, QAccessible::ToolTip), m_text(text)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name || t == QAccessible::Description ? m_text : QAccessibleWidget::text(t);
+    }
+
+private:
+    QString m_text;
+};
+
+// Gives pObject the interface pMade, in place of any interface it has.
+void Register(QObject* pObject, QAccessibleInterface* pMade)
+{
+    if (QAccessibleInterface* pKnown = QAccessible::queryAccessibleInterface(pObject))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(pKnown));
+    QAccessible::registerAccessibleInterface(pMade);
+}
+
 }  // namespace
+
+void AfxAccessibleHelpShown(const QString& text)
+{
+    if (!QAccessible::isActive())
+        return;
+    for (QWidget* pTop : QApplication::topLevelWidgets()) {
+        if (!pTop->isVisible() || !pTop->inherits("QWhatsThat"))
+            continue;
+        // The topic's text, as plain lines, and the pop-up's showing told again
+        // with it, so that a screen reader reads the help that F1 brought.
+        QString plain = text;
+        plain.replace(u'\n', u' ');
+        Register(pTop, new CHelpPopupAccessible(pTop, plain.simplified()));
+        QAccessibleEvent event(pTop, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&event);
+    }
+}
 
 void AfxMakeMenuAccessible(QMenu* pMenu)
 {
@@ -171,10 +214,7 @@ void AfxMakeMenuAccessible(QMenu* pMenu)
         return;
     // Registered for the menu, the interface is the one every question about the
     // menu gets, in place of Qt's own.
-    if (QAccessibleInterface* pKnown = QAccessible::queryAccessibleInterface(pMenu)) {
-        if (dynamic_cast<CMenuAccessible*>(pKnown))
-            return;
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(pKnown));
-    }
-    QAccessible::registerAccessibleInterface(new CMenuAccessible(pMenu));
+    if (dynamic_cast<CMenuAccessible*>(QAccessible::queryAccessibleInterface(pMenu)))
+        return;
+    Register(pMenu, new CMenuAccessible(pMenu));
 }
