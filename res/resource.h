@@ -54,6 +54,13 @@
 #define IDS_NEXT_YEAR_ARROW          61476
 #define IDS_PREV_YEAR_ARROW          61478
 #define IDS_MENU_MEMO                61480
+// What a screen reader hears of a day: a switched-off holiday, and the notes told
+// on the cursor's day when its mode or its mark changes
+#define IDS_HOLIDAY_AS_WORKING_DAY   61482
+#define IDS_NOTE_HOLIDAY_MODE        61484
+#define IDS_NOTE_NORMAL_MODE         61486
+#define IDS_NOTE_DAY_OFF             61488
+#define IDS_NOTE_WORKING_DAY         61490
 
 // The memo editor
 #define IDD_MEMO_DIALOG              139     // the same template as IDD_MEMO

@@ -86,6 +86,12 @@ public:
     // The buttons' tool tips and the year arrows' names, in the calendar's
     // language (calendarwnd_hints.cpp); again whenever the language may change.
     void UpdateControlHints();
+    // What a screen reader is told on day nDay of the shown month beyond its name,
+    // after a change there: the mode just switched to, or the mark the day just
+    // took (string nIDNote, in the calendar's language). Empty on other days, and
+    // once the cursor has moved (calendarwnd_hints.cpp).
+    CString GetDayNote(WORD nDay) const;
+    void SetDayNote(WORD nDay, UINT nIDNote);
     // Stops and starts the hover timer with the current delay (memo/calendarwnd_hover.cpp).
     void RestartMemoTimer();
 
@@ -189,6 +195,9 @@ private:
     void SetUpAccessibility();
     // The day the context menu was opened over, for its memo item.
     WORD m_nMenuDay = 0;
+    // The note of SetDayNote and the day it is on (year, month, day; 0 for none).
+    CString m_strDayNote;
+    WORD m_nNoteYear = 0, m_nNoteMonth = 0, m_nNoteDay = 0;
     WORD m_nCursorDay = 0;  // 0: not put in the shown month
     WORD m_nCursorYear = 0;
     WORD m_nCursorMonth = 0;

@@ -54,6 +54,9 @@ WORD CCalendarWnd::GetCursorDay() const
 
 void CCalendarWnd::SetDayCursor(WORD nDay)
 {
+    // A note is for the day it was told on while the cursor stays there.
+    if (nDay != m_nCursorDay)
+        m_nNoteDay = 0;
     m_nCursorDay = nDay;
     m_nCursorYear = m_month.m_stShown.wYear;
     m_nCursorMonth = m_month.m_stShown.wMonth;

@@ -1,6 +1,7 @@
 // The calendar window's hints, for a new user and for assistive technologies: the
 // buttons' tool tips say what each does and its key (the padlock, what its mode is
-// for), and the year field's arrows are named, in the calendar's language.
+// for), the year field's arrows are named, in the calendar's language; and the
+// note told on a day whose mode or mark just changed.
 #include "window/calendarwnd.h"
 
 #include "app/calendarapp.h"
@@ -28,4 +29,22 @@ void CCalendarWnd::UpdateControlHints()
         AfxSetToolTip(tip.pWnd, LoadLanguageString(tip.nID));
     AfxSetAccessibleSpinNames(&m_spinYear, LoadLanguageString(IDS_NEXT_YEAR_ARROW),
                               LoadLanguageString(IDS_PREV_YEAR_ARROW));
+}
+
+CString CCalendarWnd::GetDayNote(WORD nDay) const
+{
+    const SYSTEMTIME& shown = m_month.m_stShown;
+    if (nDay == 0 || nDay != m_nNoteDay || shown.wYear != m_nNoteYear || shown.wMonth != m_nNoteMonth)
+        return CString();
+    return m_strDayNote;
+}
+
+void CCalendarWnd::SetDayNote(WORD nDay, UINT nIDNote)
+{
+    m_nNoteYear = m_month.m_stShown.wYear;
+    m_nNoteMonth = m_month.m_stShown.wMonth;
+    m_nNoteDay = nDay;
+    m_strDayNote = nIDNote ? LoadLanguageString(nIDNote) : CString();
+    // Told now: the grid may not be drawn again for it.
+    AfxAccessibleContentChanged(this);
 }

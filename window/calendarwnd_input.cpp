@@ -92,6 +92,9 @@ void CCalendarWnd::OnHolidayMode()
 {
     m_btnHolidayMode.m_nState = m_btnHolidayMode.m_nState == 1 ? 0 : 1;
     m_btnHolidayMode.Invalidate(TRUE);
+    // The padlock tells its new state itself; on the days, the cursor's cell says
+    // which mode Space and Enter now act in.
+    SetDayNote(GetCursorDay(), m_btnHolidayMode.m_nState == 0 ? IDS_NOTE_HOLIDAY_MODE : IDS_NOTE_NORMAL_MODE);
 }
 
 void CCalendarWnd::OnExit()
@@ -128,6 +131,9 @@ void CCalendarWnd::OnRButtonUp(UINT nFlags, CPoint point)
             InvalidateRect(&rectCell, FALSE);
         else
             ReportStoreFailure(IDS_HOLIDAY_NOT_SAVED, lError, MB_OK);
+        // The day's cell says what the day is now.
+        if (lError == ERROR_SUCCESS)
+            SetDayNote(day, m_month.IsHoliday(day) ? IDS_NOTE_DAY_OFF : IDS_NOTE_WORKING_DAY);
     }
 }
 

@@ -148,10 +148,13 @@ public:
     }
 };
 
-// An owner-drawn button: named by the program, pressed as the program says.
+// An owner-drawn button: named by the program, pressed as the program says. One
+// with a pressed state is a check box, as Qt shows its own checkable buttons, so
+// that a reader says "checked" or "not checked" and speaks the change.
 class CButtonAccessible : public CWndAccessible {
 public:
-    explicit CButtonAccessible(QAbstractButton* pButton) : CWndAccessible(pButton, QAccessible::Button)
+    explicit CButtonAccessible(QAbstractButton* pButton)
+        : CWndAccessible(pButton, IsToggle(pButton) ? QAccessible::CheckBox : QAccessible::Button)
     {
         if (CAccessibleData* pData = CAccessibleData::Of(pButton); pData && pData->m_fnPressed)
             pData->Watch();
@@ -179,6 +182,13 @@ public:
             static_cast<QAbstractButton*>(widget())->click();
         else
             QAccessibleWidget::doAction(actionName);
+    }
+
+private:
+    static bool IsToggle(QAbstractButton* pButton)
+    {
+        CAccessibleData* pData = CAccessibleData::Of(pButton);
+        return pData && pData->m_fnPressed;
     }
 };
 
@@ -351,10 +361,10 @@ bool CAccessibleData::eventFilter(QObject*, QEvent* pEvent)
     return false;
 }
 
-void CAccessibleData::Tell()
+bool CAccessibleData::Tell()
 {
     if (!QAccessible::isActive())
-        return;
+        return false;
     auto* pWidget = static_cast<QWidget*>(parent());
     // The program's answer is asked only while its window object is alive.
     if (m_fnPressed && OwnerOf(pWidget)) {
@@ -369,27 +379,31 @@ void CAccessibleData::Tell()
         m_bPressed = bPressed;
         m_bPressedTold = true;
     }
-    if (m_pGrid)
-        TellGrid();
+    return m_pGrid && TellGrid();
 }
 
-void CAccessibleData::TellGrid()
+bool CAccessibleData::TellGrid()
 {
     auto* pWidget = static_cast<QWidget*>(parent());
     CAccessibleGrid* pGrid = AccessibleGridOf(pWidget);
     if (!pGrid)
-        return;
-    const QString caption = QString::fromUtf8(static_cast<const char*>(pGrid->GetCaption()));
+        return false;
+    const auto text = [](const CString& s) { return QString::fromUtf8(static_cast<const char*>(s)); };
+    const QString caption = text(pGrid->GetCaption());
     const int nCells = pGrid->GetCellCount();
-    std::vector<QString> names;
+    std::vector<QString> names, descriptions;
     names.reserve(static_cast<size_t>(nCells));
-    for (int i = 0; i < nCells; ++i)
-        names.push_back(QString::fromUtf8(static_cast<const char*>(pGrid->GetCellName(i))));
+    descriptions.reserve(static_cast<size_t>(nCells));
+    for (int i = 0; i < nCells; ++i) {
+        names.push_back(text(pGrid->GetCellName(i)));
+        descriptions.push_back(text(pGrid->GetCellDescription(i)));
+    }
     // The first time is while the window's interface is being made: nothing to
     // tell yet, and it must not be asked for.
     auto* pWindow = m_bGridTold
                         ? dynamic_cast<CGridWindowAccessible*>(QAccessible::queryAccessibleInterface(pWidget))
                         : nullptr;
+    bool bFocusTold = false;
     if (pWindow) {
         CGridTableAccessible* pTable = pWindow->Table();
         if (caption != m_strCaption) {
@@ -400,25 +414,38 @@ void CAccessibleData::TellGrid()
             }
         }
         if (caption != m_strCaption || names.size() != m_cellNames.size()) {
-            // Another month: the table is new, whatever its cells are called.
-            AccessibleGridDropCells(pTable, nCells);
+            // Another month: the table is new, and so is every cell in it, whatever
+            // it is called; the cursor's cell of it is where the focus now is.
+            AccessibleGridDropCells(pTable);
             QAccessibleTableModelChangeEvent event(AccessibleGridTableInterface(pTable),
                                                    QAccessibleTableModelChangeEvent::ModelReset);
             QAccessible::updateAccessibility(&event);
-        }
-        for (int i = 0; i < nCells; ++i) {
-            const bool bNew = static_cast<size_t>(i) >= m_cellNames.size();
-            if (!bNew && names[static_cast<size_t>(i)] == m_cellNames[static_cast<size_t>(i)])
-                continue;
-            if (QAccessibleInterface* pCell = AccessibleGridCellIfMade(pTable, i)) {
-                QAccessibleEvent event(pCell, QAccessible::NameChanged);
-                QAccessible::updateAccessibility(&event);
+            if (pWidget->hasFocus() && pGrid->GetCurrentCell() >= 0) {
+                AccessibleGridTellFocus(pTable, pGrid->GetCurrentCell());
+                bFocusTold = true;
+            }
+        } else {
+            for (int i = 0; i < nCells; ++i) {
+                const size_t n = static_cast<size_t>(i);
+                QAccessibleInterface* pCell = AccessibleGridCellIfMade(pTable, i);
+                if (!pCell)
+                    continue;
+                if (names[n] != m_cellNames[n]) {
+                    QAccessibleEvent event(pCell, QAccessible::NameChanged);
+                    QAccessible::updateAccessibility(&event);
+                }
+                if (n < m_cellDescriptions.size() && descriptions[n] != m_cellDescriptions[n]) {
+                    QAccessibleEvent event(pCell, QAccessible::DescriptionChanged);
+                    QAccessible::updateAccessibility(&event);
+                }
             }
         }
     }
     m_strCaption = caption;
     m_cellNames = std::move(names);
+    m_cellDescriptions = std::move(descriptions);
     m_bGridTold = true;
+    return bFocusTold;
 }
 
 CAccessibleGrid* AccessibleGridOf(const QWidget* pWidget)
@@ -533,7 +560,11 @@ void AfxSetAccessibleToggle(CWnd* pWnd, std::function<bool()> fnPressed)
     if (!pWnd || !pWnd->GetWidget())
         return;
     CAccessibleData* pData = CAccessibleData::Ensure(pWnd->GetWidget());
+    const bool bWasToggle = static_cast<bool>(pData->m_fnPressed);
     pData->m_fnPressed = std::move(fnPressed);
+    // Made already as a plain button, its interface is made anew as a check box.
+    if (!bWasToggle && pData->m_fnPressed)
+        ForgetInterface(pWnd->GetWidget());
     // Its interface may be made already (its name was told): from now on its
     // state changes are told too.
     if (QAccessible::isActive())
