@@ -72,10 +72,8 @@ void CCalendarWnd::OnTimer(UINT_PTR nIDEvent)
         m_ptLastCursor = pt;
         HideIfShown(m_pMemoWnd);
         // A moving pointer checks the date too, as it always has.
-        if (m_month.CheckToday()) {
+        if (Navigate([](CCalendarMonth& month) { return month.CheckToday(); }))
             UpdateTitle();
-            InvalidateRect(&m_layout.rectGrid, FALSE);
-        }
         return;
     }
 
@@ -100,7 +98,7 @@ BOOL CCalendarWnd::BuildPopupText(WORD nDay, CString& strText)
     strText.Empty();
     const BOOL bFirstLine = ReadMemo(strText, nDay) || m_month.GetHolidayName(strText, nDay);
     CString strNotes;
-    if (!GetKoyomiNotes(GetCalendarApp()->m_dwKoyomi, m_month.m_stShown.wYear, m_month.m_stShown.wMonth, nDay,
+    if (!GetKoyomiNotes(GetCalendarApp()->m_dwKoyomi, m_month.GetShown().wYear, m_month.GetShown().wMonth, nDay,
                         strNotes))
         return bFirstLine;
     strText = bFirstLine && !strText.IsEmpty() ? strText + "\n" + strNotes : strNotes;

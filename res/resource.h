@@ -48,19 +48,19 @@
 #define ID_DEFAULT_HELP              57671
 #define ID_MEMO_EDIT                 32775   // the context menu's memo item
 // The calendar window's hints, each in Japanese, then in English at the next id
-#define IDS_TIP_PREV_MONTH           61470
-#define IDS_TIP_NEXT_MONTH           61472
-#define IDS_TIP_HOLIDAY_MODE         61474
-#define IDS_NEXT_YEAR_ARROW          61476
-#define IDS_PREV_YEAR_ARROW          61478
-#define IDS_MENU_MEMO                61480
+#define IDS_TIP_PREV_MONTH           61600
+#define IDS_TIP_NEXT_MONTH           61602
+#define IDS_TIP_HOLIDAY_MODE         61604
+#define IDS_NEXT_YEAR_ARROW          61606
+#define IDS_PREV_YEAR_ARROW          61608
+#define IDS_MENU_MEMO                61610
 // What a screen reader hears of a day: a switched-off holiday, and the notes told
 // on the cursor's day when its mode or its mark changes
-#define IDS_HOLIDAY_AS_WORKING_DAY   61482
-#define IDS_NOTE_HOLIDAY_MODE        61484
-#define IDS_NOTE_NORMAL_MODE         61486
-#define IDS_NOTE_DAY_OFF             61488
-#define IDS_NOTE_WORKING_DAY         61490
+#define IDS_HOLIDAY_AS_WORKING_DAY   61612
+#define IDS_NOTE_HOLIDAY_MODE        61614
+#define IDS_NOTE_NORMAL_MODE         61616
+#define IDS_NOTE_DAY_OFF             61618
+#define IDS_NOTE_WORKING_DAY         61620
 
 // The memo editor
 #define IDD_MEMO_DIALOG              139     // the same template as IDD_MEMO
@@ -130,6 +130,16 @@
 #define IDS_HOLIDAY_2019_ENTHRONEMENT 58112
 #define IDS_HOLIDAY_DAY_OFF          58113
 #define IDS_HOLIDAY_LIST_LABEL       58114
+// What screen readers are told: the main window's controls, and what a day is, in
+// Japanese and in English (the Language setting)
+#define IDS_ACCESS_PREV_MONTH        58120
+#define IDS_ACCESS_NEXT_MONTH        58121
+#define IDS_ACCESS_HOLIDAY_MODE      58122
+#define IDS_ACCESS_YEAR              58123
+#define IDS_ACCESS_DAY_OFF           58124
+#define IDS_ACCESS_TODAY             58125
+#define IDS_ACCESS_DAY_OFF_ENGLISH   58126
+#define IDS_ACCESS_TODAY_ENGLISH     58127
 // The almanac notes (暦注) on the Holidays page
 #define IDC_KOYOMI_GROUP             1065
 #define IDC_KOYOMI_ROKUYOU           1066
@@ -151,3 +161,4 @@
 #define IDS_HIVE_UNREADABLE          61452
 #define IDS_HIVE_READ_AGAIN          61453
 #define IDS_HIVE_SET_ASIDE           61454
+#define IDS_HIVE_ROWS_KEPT           61480

@@ -33,7 +33,7 @@ void CCalendarWnd::UpdateControlHints()
 
 CString CCalendarWnd::GetDayNote(WORD nDay) const
 {
-    const SYSTEMTIME& shown = m_month.m_stShown;
+    const SYSTEMTIME& shown = m_month.GetShown();
     if (nDay == 0 || nDay != m_nNoteDay || shown.wYear != m_nNoteYear || shown.wMonth != m_nNoteMonth)
         return CString();
     return m_strDayNote;
@@ -41,8 +41,8 @@ CString CCalendarWnd::GetDayNote(WORD nDay) const
 
 void CCalendarWnd::SetDayNote(WORD nDay, UINT nIDNote)
 {
-    m_nNoteYear = m_month.m_stShown.wYear;
-    m_nNoteMonth = m_month.m_stShown.wMonth;
+    m_nNoteYear = m_month.GetShown().wYear;
+    m_nNoteMonth = m_month.GetShown().wMonth;
     m_nNoteDay = nDay;
     m_strDayNote = nIDNote ? LoadLanguageString(nIDNote) : CString();
     // Told now: the grid may not be drawn again for it.

@@ -88,7 +88,7 @@ protected:
 
     std::tuple<int, int, int> Cursor() const
     {
-        return {m_pWnd->m_month.m_stShown.wYear, m_pWnd->m_month.m_stShown.wMonth, m_pWnd->GetCursorDay()};
+        return {m_pWnd->m_month.GetShown().wYear, m_pWnd->m_month.GetShown().wMonth, m_pWnd->GetCursorDay()};
     }
 
     std::unique_ptr<AccessibilityRecorder> m_pRecorder;
@@ -349,6 +349,31 @@ TEST_F(CalendarAccessibleTest, ModeAndSwitchAreToldOnTheCursorsCell)
     Settle();
     EXPECT_EQ(pCell->text(QAccessible::Description), QString());
     EXPECT_EQ(DayCell(22)->text(QAccessible::Description), QString());
+}
+
+// The day cursor crossing into another month is heard on the day it lands on,
+// never on the day the new month would start the cursor on.
+TEST_F(CalendarAccessibleTest, CursorCrossingAMonthTellsOnlyTheDayItLandsOn)
+{
+    OpenActive();
+    m_pWnd->SetFocus();
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 8; ++i)
+        Press(Qt::Key_Right, Qt::ControlModifier);
+    ASSERT_EQ(Cursor(), std::make_tuple(2026, 12, 28));
+    Settle();
+    ForgetEvents();
+    Press(Qt::Key_Down, Qt::ControlModifier);
+    Settle();
+    ASSERT_EQ(Cursor(), std::make_tuple(2027, 1, 4));
+    QStringList focused;
+    for (const RecordedAccessibleEvent& e : m_pRecorder->m_events) {
+        if (e.type == QAccessible::Focus && e.pInterface && e.pInterface->role() == QAccessible::Cell)
+            focused.append(Name(e.pInterface));
+    }
+    ASSERT_FALSE(focused.isEmpty());
+    for (const QString& name : focused)
+        EXPECT_TRUE(name.startsWith(QStringLiteral("2027年1月4日 "))) << name.toStdString();
 }
 
 TEST_F(CalendarAccessibleTest, PadlockIsAToggleButtonPressedInHolidaySettingMode)

@@ -270,9 +270,9 @@ TEST_F(CalendarKeyboardTest, ButtonsAndYearArrowsCarryTheirHintsInBothLanguages)
         EXPECT_EQ(pSpin->child(0)->parent(), pSpin);
         EXPECT_EQ(pSpin->indexOfChild(pSpin->child(1)), 1);
         // The up arrow is the next year.
-        const int nYear = m_pWnd->m_month.m_stShown.wYear;
+        const int nYear = m_pWnd->m_month.GetShown().wYear;
         pSpin->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        EXPECT_EQ(m_pWnd->m_month.m_stShown.wYear, nYear + 1);
+        EXPECT_EQ(m_pWnd->m_month.GetShown().wYear, nYear + 1);
     }
 }
 
