@@ -72,7 +72,8 @@ CString BuildDayName(CCalendarWnd& wnd, WORD nDay)
         append(strHoliday);
     } else if (bNamed) {
         CString strWorking;
-        strWorking.Format(LoadLanguageString(IDS_HOLIDAY_AS_WORKING_DAY), static_cast<const char*>(strHoliday));
+        strWorking.Format(LoadText(bJapanese ? IDS_HOLIDAY_AS_WORKING_DAY : IDS_HOLIDAY_AS_WORKING_DAY_ENGLISH),
+                          static_cast<const char*>(strHoliday));
         append(strWorking);
     } else if (month.IsHoliday(nDay)) {
         append(LoadText(bJapanese ? IDS_ACCESS_DAY_OFF : IDS_ACCESS_DAY_OFF_ENGLISH));

@@ -32,8 +32,8 @@ constexpr UINT_PTR IDT_MIDNIGHT = 3;
 UINT MillisecondsToMidnight(const SYSTEMTIME* pst);
 
 // A text of the calendar window in the calendar's language (the Language
-// setting): string nIDJapanese in Japanese, the one after it in English.
-CString LoadLanguageString(UINT nIDJapanese);
+// setting): string nIDJapanese, or nIDEnglish.
+CString LoadLanguageString(UINT nIDJapanese, UINT nIDEnglish);
 
 class CCalendarWnd : public CWnd {
 public:
@@ -90,10 +90,10 @@ public:
     void UpdateControlHints();
     // What a screen reader is told on day nDay of the shown month beyond its name,
     // after a change there: the mode just switched to, or the mark the day just
-    // took (string nIDNote, in the calendar's language). Empty on other days, and
-    // once the cursor has moved (calendarwnd_hints.cpp).
+    // took (string nIDJapanese or nIDEnglish, by the calendar's language). Empty
+    // on other days, and once the cursor has moved (calendarwnd_hints.cpp).
     CString GetDayNote(WORD nDay) const;
-    void SetDayNote(WORD nDay, UINT nIDNote);
+    void SetDayNote(WORD nDay, UINT nIDJapanese, UINT nIDEnglish);
     // Stops and starts the hover timer with the current delay (memo/calendarwnd_hover.cpp).
     void RestartMemoTimer();
 

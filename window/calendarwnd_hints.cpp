@@ -7,11 +7,10 @@
 #include "app/calendarapp.h"
 #include "res/resource.h"
 
-CString LoadLanguageString(UINT nIDJapanese)
+CString LoadLanguageString(UINT nIDJapanese, UINT nIDEnglish)
 {
     CString strText;
-    const bool bJapanese = GetCalendarApp()->m_nLanguage == LANGUAGE_JAPANESE;
-    strText.LoadString(bJapanese ? nIDJapanese : nIDJapanese + 1);
+    strText.LoadString(GetCalendarApp()->m_nLanguage == LANGUAGE_JAPANESE ? nIDJapanese : nIDEnglish);
     return strText;
 }
 
@@ -19,16 +18,16 @@ void CCalendarWnd::UpdateControlHints()
 {
     const struct {
         CWnd* pWnd;
-        UINT nID;
+        UINT nIDJapanese, nIDEnglish;
     } tips[] = {
-        {&m_btnPrevMonth, IDS_TIP_PREV_MONTH},
-        {&m_btnNextMonth, IDS_TIP_NEXT_MONTH},
-        {&m_btnHolidayMode, IDS_TIP_HOLIDAY_MODE},
+        {&m_btnPrevMonth, IDS_TIP_PREV_MONTH, IDS_TIP_PREV_MONTH_ENGLISH},
+        {&m_btnNextMonth, IDS_TIP_NEXT_MONTH, IDS_TIP_NEXT_MONTH_ENGLISH},
+        {&m_btnHolidayMode, IDS_TIP_HOLIDAY_MODE, IDS_TIP_HOLIDAY_MODE_ENGLISH},
     };
     for (const auto& tip : tips)
-        AfxSetToolTip(tip.pWnd, LoadLanguageString(tip.nID));
-    AfxSetAccessibleSpinNames(&m_spinYear, LoadLanguageString(IDS_NEXT_YEAR_ARROW),
-                              LoadLanguageString(IDS_PREV_YEAR_ARROW));
+        AfxSetToolTip(tip.pWnd, LoadLanguageString(tip.nIDJapanese, tip.nIDEnglish));
+    AfxSetAccessibleSpinNames(&m_spinYear, LoadLanguageString(IDS_NEXT_YEAR_ARROW, IDS_NEXT_YEAR_ARROW_ENGLISH),
+                              LoadLanguageString(IDS_PREV_YEAR_ARROW, IDS_PREV_YEAR_ARROW_ENGLISH));
 }
 
 CString CCalendarWnd::GetDayNote(WORD nDay) const
@@ -39,12 +38,12 @@ CString CCalendarWnd::GetDayNote(WORD nDay) const
     return m_strDayNote;
 }
 
-void CCalendarWnd::SetDayNote(WORD nDay, UINT nIDNote)
+void CCalendarWnd::SetDayNote(WORD nDay, UINT nIDJapanese, UINT nIDEnglish)
 {
     m_nNoteYear = m_month.GetShown().wYear;
     m_nNoteMonth = m_month.GetShown().wMonth;
     m_nNoteDay = nDay;
-    m_strDayNote = nIDNote ? LoadLanguageString(nIDNote) : CString();
+    m_strDayNote = LoadLanguageString(nIDJapanese, nIDEnglish);
     // Told now: the grid may not be drawn again for it.
     AfxAccessibleContentChanged(this);
 }

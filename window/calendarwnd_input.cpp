@@ -106,7 +106,10 @@ void CCalendarWnd::OnHolidayMode()
     m_btnHolidayMode.Invalidate(TRUE);
     // The padlock tells its new state itself; on the days, the cursor's cell says
     // which mode Space and Enter now act in.
-    SetDayNote(GetCursorDay(), m_btnHolidayMode.m_nState == 0 ? IDS_NOTE_HOLIDAY_MODE : IDS_NOTE_NORMAL_MODE);
+    if (m_btnHolidayMode.m_nState == 0)
+        SetDayNote(GetCursorDay(), IDS_NOTE_HOLIDAY_MODE, IDS_NOTE_HOLIDAY_MODE_ENGLISH);
+    else
+        SetDayNote(GetCursorDay(), IDS_NOTE_NORMAL_MODE, IDS_NOTE_NORMAL_MODE_ENGLISH);
 }
 
 void CCalendarWnd::OnExit()
@@ -145,7 +148,8 @@ void CCalendarWnd::OnRButtonUp(UINT nFlags, CPoint point)
             ReportStoreFailure(IDS_HOLIDAY_NOT_SAVED, lError, MB_OK);
         // The day's cell says what the day is now.
         if (lError == ERROR_SUCCESS)
-            SetDayNote(day, m_month.IsHoliday(day) ? IDS_NOTE_DAY_OFF : IDS_NOTE_WORKING_DAY);
+            SetDayNote(day, m_month.IsHoliday(day) ? IDS_ACCESS_DAY_OFF : IDS_NOTE_WORKING_DAY,
+                       m_month.IsHoliday(day) ? IDS_ACCESS_DAY_OFF_ENGLISH : IDS_NOTE_WORKING_DAY_ENGLISH);
     }
 }
 
@@ -175,11 +179,13 @@ void CCalendarWnd::OnContextMenu(CWnd*, CPoint point)
     // Over a day the menu offers that day's memo editor first, so that a memo can
     // be written without knowing the other mode; the other items stay as they are.
     if (m_nMenuDay != 0) {
-        pPopup->InsertMenu(0, MF_BYPOSITION | MF_STRING, ID_MEMO_EDIT, LoadLanguageString(IDS_MENU_MEMO));
+        pPopup->InsertMenu(0, MF_BYPOSITION | MF_STRING, ID_MEMO_EDIT,
+                           LoadLanguageString(IDS_MENU_MEMO, IDS_MENU_MEMO_ENGLISH));
         pPopup->InsertMenu(1, MF_BYPOSITION | MF_SEPARATOR);
     }
     // The mode's item says which mode is on (the menu opens in normal mode only).
-    pPopup->CheckMenuItem(ID_HOLIDAY_MODE, MF_BYCOMMAND | (m_btnHolidayMode.m_nState == 0 ? MF_CHECKED : MF_UNCHECKED));
+    pPopup->CheckMenuItem(ID_HOLIDAY_MODE,
+                          MF_BYCOMMAND | (m_btnHolidayMode.m_nState == 0 ? MF_CHECKED : MF_UNCHECKED));
     pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, this);
     menu.DestroyMenu();
 }
