@@ -88,6 +88,9 @@ public:
     // The buttons' tool tips and the year arrows' names, in the calendar's
     // language (calendarwnd_hints.cpp); again whenever the language may change.
     void UpdateControlHints();
+    // The month arrows say which month is shown, so that a reader on an arrow
+    // hears the change it made (calendarwnd_hints.cpp); after every navigation.
+    void DescribeMonthArrows();
     // What a screen reader is told on day nDay of the shown month beyond its name,
     // after a change there: the mode just switched to, or the mark the day just
     // took (string nIDJapanese or nIDEnglish, by the calendar's language). Empty

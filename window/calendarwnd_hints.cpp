@@ -26,8 +26,16 @@ void CCalendarWnd::UpdateControlHints()
     };
     for (const auto& tip : tips)
         AfxSetToolTip(tip.pWnd, LoadLanguageString(tip.nIDJapanese, tip.nIDEnglish));
+    DescribeMonthArrows();
     AfxSetAccessibleSpinNames(&m_spinYear, LoadLanguageString(IDS_NEXT_YEAR_ARROW, IDS_NEXT_YEAR_ARROW_ENGLISH),
                               LoadLanguageString(IDS_PREV_YEAR_ARROW, IDS_PREV_YEAR_ARROW_ENGLISH));
+}
+
+void CCalendarWnd::DescribeMonthArrows()
+{
+    const CString strHeading = HeadingText();
+    AfxSetAccessibleDescription(&m_btnPrevMonth, strHeading);
+    AfxSetAccessibleDescription(&m_btnNextMonth, strHeading);
 }
 
 CString CCalendarWnd::GetDayNote(WORD nDay) const

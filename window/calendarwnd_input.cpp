@@ -69,6 +69,7 @@ BOOL CCalendarWnd::Navigate(const std::function<BOOL(CCalendarMonth&)>& move)
     // reader hears that day, not the one the month would start on.
     if (!m_bCursorMoving)
         AfxAccessibleContentChanged(this);
+    DescribeMonthArrows();
     return TRUE;
 }
 

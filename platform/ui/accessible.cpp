@@ -596,6 +596,16 @@ void AfxSetAccessibleToggle(CWnd* pWnd, std::function<bool()> fnPressed)
         pData->Watch();
 }
 
+void AfxSetAccessibleDescription(CWnd* pWnd, LPCSTR lpszDescription)
+{
+    if (!pWnd || !pWnd->GetWidget())
+        return;
+    const QString description = QString::fromUtf8(lpszDescription ? lpszDescription : "");
+    // Qt tells the change itself, while an assistive technology listens.
+    if (pWnd->GetWidget()->accessibleDescription() != description)
+        pWnd->GetWidget()->setAccessibleDescription(description);
+}
+
 void AfxSetAccessibleSpinNames(CWnd* pSpin, LPCSTR lpszUp, LPCSTR lpszDown)
 {
     if (!pSpin || !pSpin->GetWidget() || !dynamic_cast<CSpinButtonCtrl*>(pSpin))

@@ -73,6 +73,9 @@ void AfxSetAccessibleGrid(CWnd* pWnd, CAccessibleGrid* pGrid);
 void AfxSetAccessibleName(CWnd* pWnd, LPCSTR lpszName);
 // Makes an owner-drawn button a toggle button; fnPressed says whether it is pressed.
 void AfxSetAccessibleToggle(CWnd* pWnd, std::function<bool()> fnPressed);
+// What is said of a control beyond its name (empty: its tool tip); a change is
+// told, so that a reader on the control hears it.
+void AfxSetAccessibleDescription(CWnd* pWnd, LPCSTR lpszDescription);
 // Names the two arrows of an up-down control (lpszUp for the arrow that steps
 // up); unnamed arrows are left out of the tree.
 void AfxSetAccessibleSpinNames(CWnd* pSpin, LPCSTR lpszUp, LPCSTR lpszDown);

@@ -276,6 +276,25 @@ TEST_F(CalendarKeyboardTest, ButtonsAndYearArrowsCarryTheirHintsInBothLanguages)
     }
 }
 
+// On a month arrow, Space changes the month and the arrow, which keeps the focus,
+// says the month it now shows.
+TEST_F(CalendarKeyboardTest, AMonthArrowSaysTheMonthItShows)
+{
+    AccessibilityRecorder recorder;
+    OpenActive();
+    ASSERT_TRUE(FocusComesTo(*m_pWnd));
+    QAccessibleInterface* pNext = QAccessible::queryAccessibleInterface(m_pWnd->m_btnNextMonth.GetWidget());
+    EXPECT_EQ(pNext->text(QAccessible::Description), QStringLiteral("2026年 12月"));
+    while (QApplication::focusWidget() != m_pWnd->m_btnNextMonth.GetWidget())
+        Press(Qt::Key_Tab);
+    recorder.m_events.clear();
+    Press(Qt::Key_Space);
+    ASSERT_EQ(m_pWnd->m_month.GetShown().wMonth, 1);
+    EXPECT_EQ(QApplication::focusWidget(), m_pWnd->m_btnNextMonth.GetWidget());
+    EXPECT_EQ(pNext->text(QAccessible::Description), QStringLiteral("2027年 1月"));
+    EXPECT_TRUE(recorder.Sent(pNext, QAccessible::DescriptionChanged));
+}
+
 // Records the menu it is asked to show, and chooses s_nChoice.
 struct MenuRecord {
     static inline std::vector<std::pair<std::string, UINT>> s_items;
