@@ -168,8 +168,8 @@ public:
     // Runs the dialog modally: creates it from its template (a top-level window of
     // fixed size with the template's caption, centred on its owner), creates the
     // items, calls OnInitDialog, shows it, disables the owner and handles messages
-    // until EndDialog; then re-enables and activates the owner and destroys the
-    // window. While it runs, the owner gets no mouse or keyboard input but still
+    // until EndDialog; then re-enables the owner with the focus back on the control
+    // that had it, activates the owner and destroys the window. While it runs, the owner gets no mouse or keyboard input but still
     // paints and receives its timers. Returns the value given to EndDialog (IDOK,
     // IDCANCEL, ...), or -1 when the template is missing or is a WS_CHILD template,
     // the window or one of its items cannot be created, the dialog already has a
