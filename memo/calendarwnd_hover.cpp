@@ -86,20 +86,26 @@ void CCalendarWnd::OnTimer(UINT_PTR nIDEvent)
     const WORD nDay = HitTestDay(ptClient, &rectCell);
     if (nDay == 0)
         return;
+    CString strText;
+    if (BuildPopupText(nDay, strText))
+        m_pMemoWnd->ShowMemo(strText, rectCell);
+}
+
+BOOL CCalendarWnd::BuildPopupText(WORD nDay, CString& strText)
+{
     // The memos (the dated one, then the yearly one) win over the day's holiday
     // name. The almanac notes that are on follow on a line of their own, on every
     // day, after the day's era date when the era is on in the Japanese interface; an
     // empty memo gives no line above them.
-    CString strText;
+    strText.Empty();
     const BOOL bFirstLine = ReadDayMemos(strText, nDay) || m_month.GetHolidayName(strText, nDay);
     CString strNotes;
     const CCalendarApp* pApp = GetCalendarApp();
     const BOOL bEra = pApp->m_nLanguage == LANGUAGE_JAPANESE && pApp->m_dwJapaneseEra != 0;
-    if (GetDayNotes(pApp->m_dwKoyomi, bEra, m_month.GetShown().wYear, m_month.GetShown().wMonth, nDay, strNotes))
-        strText = bFirstLine && !strText.IsEmpty() ? strText + "\n" + strNotes : strNotes;
-    else if (!bFirstLine)
-        return;
-    m_pMemoWnd->ShowMemo(strText, rectCell);
+    if (!GetDayNotes(pApp->m_dwKoyomi, bEra, m_month.GetShown().wYear, m_month.GetShown().wMonth, nDay, strNotes))
+        return bFirstLine;
+    strText = bFirstLine && !strText.IsEmpty() ? strText + "\n" + strNotes : strNotes;
+    return TRUE;
 }
 
 void CCalendarWnd::OnDestroy()

@@ -1,5 +1,6 @@
 // The memo editor of the calendar window: a double-click on a day in
-// holiday-setting mode edits that day's memos, the yearly and the dated.
+// holiday-setting mode edits that day's memos, the yearly and the dated, as does
+// the context menu's memo item in normal mode.
 #include "app/calendarapp.h"
 #include "memo/memodlg.h"
 #include "memo/memostore.h"
@@ -14,9 +15,15 @@ void CCalendarWnd::OnLButtonDblClk(UINT, CPoint point)
     // In normal mode memos are only read, through the pop-up.
     if (m_btnHolidayMode.m_nState == 1)
         return;
+    const WORD nDay = HitTestDay(point, nullptr);
+    if (nDay != 0)
+        EditMemo(nDay);
+}
+
+void CCalendarWnd::EditMemo(WORD nDay)
+{
     RECT rectCell;
-    const WORD nDay = HitTestDay(point, &rectCell);
-    if (nDay == 0)
+    if (!GetDayCell(nDay, &rectCell))
         return;
 
     // The edit keeps the month key open while the dialog runs and closes it when it

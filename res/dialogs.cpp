@@ -71,7 +71,8 @@ const DialogTemplate s_memoDialog = {
 constexpr DWORD PAGE_STYLE = WS_CHILD | WS_DISABLED | WS_CAPTION | DS_SETFONT;
 
 // General: language, today's mark, today's date in the caption, the memo delay and
-// the weekly days off.
+// the weekly days off. Each check box is a stop of Tab; the arrow keys move within
+// a group.
 const DialogItem s_generalItems[] = {
     {.kind = DlgItemKind::RadioButton, .nID = IDC_JAPANESE, .pszText = "日本語(&J)", .x = 19, .y = 31, .cx = 49, .cy = 10,
      .dwStyle = WS_GROUP | WS_TABSTOP},
@@ -89,12 +90,18 @@ const DialogItem s_generalItems[] = {
      .dwStyle = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS},
     {.kind = DlgItemKind::CheckBox, .nID = IDC_SUNDAY, .pszText = "日(&S)", .x = 150, .y = 28, .cx = 32, .cy = 10,
      .dwStyle = WS_GROUP | WS_TABSTOP},
-    {.kind = DlgItemKind::CheckBox, .nID = IDC_MONDAY, .pszText = "月(&M)", .x = 150, .y = 46, .cx = 33, .cy = 10},
-    {.kind = DlgItemKind::CheckBox, .nID = IDC_TUESDAY, .pszText = "火(&T)", .x = 150, .y = 64, .cx = 33, .cy = 10},
-    {.kind = DlgItemKind::CheckBox, .nID = IDC_WEDNESDAY, .pszText = "水(&W)", .x = 150, .y = 82, .cx = 36, .cy = 10},
-    {.kind = DlgItemKind::CheckBox, .nID = IDC_THURSDAY, .pszText = "木(&H)", .x = 150, .y = 100, .cx = 32, .cy = 10},
-    {.kind = DlgItemKind::CheckBox, .nID = IDC_FRIDAY, .pszText = "金(&F)", .x = 150, .y = 118, .cx = 33, .cy = 10},
-    {.kind = DlgItemKind::CheckBox, .nID = IDC_SATURDAY, .pszText = "土(&A)", .x = 150, .y = 136, .cx = 34, .cy = 10},
+    {.kind = DlgItemKind::CheckBox, .nID = IDC_MONDAY, .pszText = "月(&M)", .x = 150, .y = 46, .cx = 33, .cy = 10,
+     .dwStyle = WS_TABSTOP},
+    {.kind = DlgItemKind::CheckBox, .nID = IDC_TUESDAY, .pszText = "火(&T)", .x = 150, .y = 64, .cx = 33, .cy = 10,
+     .dwStyle = WS_TABSTOP},
+    {.kind = DlgItemKind::CheckBox, .nID = IDC_WEDNESDAY, .pszText = "水(&W)", .x = 150, .y = 82, .cx = 36, .cy = 10,
+     .dwStyle = WS_TABSTOP},
+    {.kind = DlgItemKind::CheckBox, .nID = IDC_THURSDAY, .pszText = "木(&H)", .x = 150, .y = 100, .cx = 32, .cy = 10,
+     .dwStyle = WS_TABSTOP},
+    {.kind = DlgItemKind::CheckBox, .nID = IDC_FRIDAY, .pszText = "金(&F)", .x = 150, .y = 118, .cx = 33, .cy = 10,
+     .dwStyle = WS_TABSTOP},
+    {.kind = DlgItemKind::CheckBox, .nID = IDC_SATURDAY, .pszText = "土(&A)", .x = 150, .y = 136, .cx = 34, .cy = 10,
+     .dwStyle = WS_TABSTOP},
     {.kind = DlgItemKind::GroupBox, .nID = IDC_DATE_GROUP, .pszText = "日付の表示", .x = 13, .y = 13, .cx = 99, .cy = 40,
      .dwStyle = WS_GROUP},
     {.kind = DlgItemKind::GroupBox, .nID = IDC_TODAY_GROUP, .pszText = "今日の表示", .x = 13, .y = 62, .cx = 99, .cy = 40,
@@ -193,9 +200,9 @@ const DialogItem s_holidayItems[] = {
     {.kind = DlgItemKind::CheckBox, .nID = IDC_KOYOMI_ROKUYOU, .pszText = "六曜(&R)", .x = 17, .y = 152, .cx = 44,
      .cy = 10, .dwStyle = WS_GROUP | WS_TABSTOP},
     {.kind = DlgItemKind::CheckBox, .nID = IDC_KOYOMI_KYUREKI, .pszText = "旧暦(&K)", .x = 69, .y = 152, .cx = 44,
-     .cy = 10},
+     .cy = 10, .dwStyle = WS_TABSTOP},
     {.kind = DlgItemKind::CheckBox, .nID = IDC_KOYOMI_SEKKI, .pszText = "二十四節気(&S)", .x = 121, .y = 152, .cx = 72,
-     .cy = 10},
+     .cy = 10, .dwStyle = WS_TABSTOP},
     {.kind = DlgItemKind::CheckBox, .nID = IDC_JAPANESE_ERA, .pszText = "和暦(&W)", .x = 9, .y = 172, .cx = 44,
      .cy = 10, .dwStyle = WS_GROUP | WS_TABSTOP},
     {.kind = DlgItemKind::GroupBox, .nID = IDC_RULES_GROUP, .pszText = "祝日の決め方", .x = 7, .y = 5, .cx = 194,

@@ -46,6 +46,30 @@
 #define ID_HELP_INDEX                57667
 #define ID_HELP                      57670
 #define ID_DEFAULT_HELP              57671
+#define ID_MEMO_EDIT                 32775   // the context menu's memo item
+// The calendar window's hints, each in Japanese and in English
+#define IDS_TIP_PREV_MONTH           61600
+#define IDS_TIP_PREV_MONTH_ENGLISH   61601
+#define IDS_TIP_NEXT_MONTH           61602
+#define IDS_TIP_NEXT_MONTH_ENGLISH   61603
+#define IDS_TIP_HOLIDAY_MODE         61604
+#define IDS_TIP_HOLIDAY_MODE_ENGLISH 61605
+#define IDS_NEXT_YEAR_ARROW          61606
+#define IDS_NEXT_YEAR_ARROW_ENGLISH  61607
+#define IDS_PREV_YEAR_ARROW          61608
+#define IDS_PREV_YEAR_ARROW_ENGLISH  61609
+#define IDS_MENU_MEMO                61610
+#define IDS_MENU_MEMO_ENGLISH        61611
+// What a screen reader hears of a day: a switched-off holiday, and the notes told
+// on the cursor's day when its mode or its mark changes
+#define IDS_HOLIDAY_AS_WORKING_DAY   61612
+#define IDS_HOLIDAY_AS_WORKING_DAY_ENGLISH 61613
+#define IDS_NOTE_HOLIDAY_MODE        61614
+#define IDS_NOTE_HOLIDAY_MODE_ENGLISH 61615
+#define IDS_NOTE_NORMAL_MODE         61616
+#define IDS_NOTE_NORMAL_MODE_ENGLISH 61617
+#define IDS_NOTE_WORKING_DAY         61620
+#define IDS_NOTE_WORKING_DAY_ENGLISH 61621
 
 // The memo editor
 #define IDD_MEMO_DIALOG              139     // the same template as IDD_MEMO

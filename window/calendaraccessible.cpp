@@ -79,13 +79,22 @@ CString BuildDayName(CCalendarWnd& wnd, WORD nDay)
         strName += pszSeparator;
         strName += strPart;
     };
-    // The day's name is what the pop-up shows for it; a day off without a name
-    // still says that it is one.
+    // What the day is follows its mark: a national holiday by its name, and said
+    // to be a working day when switched to one; a day off without a name says it
+    // is one. A working day's pop-up text (25 December) is no holiday's name.
     CString strHoliday;
-    if (month.GetHolidayName(strHoliday, nDay))
+    const bool bNational = (month.m_dwNationalHolidays[st.wMonth - 1] >> (nDay - 1)) & 1;
+    const bool bNamed = bNational && month.GetHolidayName(strHoliday, nDay);
+    if (bNamed && month.IsHoliday(nDay)) {
         append(strHoliday);
-    else if (month.IsHoliday(nDay))
+    } else if (bNamed) {
+        CString strWorking;
+        strWorking.Format(LoadText(bJapanese ? IDS_HOLIDAY_AS_WORKING_DAY : IDS_HOLIDAY_AS_WORKING_DAY_ENGLISH),
+                          static_cast<const char*>(strHoliday));
+        append(strWorking);
+    } else if (month.IsHoliday(nDay)) {
         append(LoadText(bJapanese ? IDS_ACCESS_DAY_OFF : IDS_ACCESS_DAY_OFF_ENGLISH));
+    }
     if (month.IsToday(nDay))
         append(LoadText(bJapanese ? IDS_ACCESS_TODAY : IDS_ACCESS_TODAY_ENGLISH));
     // Both memos, as the pop-up shows them: the dated one first.
@@ -159,4 +168,15 @@ CString CCalendarGrid::GetCellName(int nCell) const
 int CCalendarGrid::GetCurrentCell() const
 {
     return m_pWnd->GetCursorDay() - 1;
+}
+
+CString CCalendarGrid::GetCellDescription(int nCell) const
+{
+    return m_pWnd->GetDayNote(static_cast<WORD>(nCell + 1));
+}
+
+RECT CCalendarGrid::GetPlaceRect(int nRow, int nColumn) const
+{
+    // Row 0 of the layout holds the weekday names.
+    return m_pWnd->m_layout.CellRect(nRow + 1, nColumn);
 }

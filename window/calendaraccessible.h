@@ -8,9 +8,10 @@
 class CCalendarWnd;
 
 // The accessible name of day nDay of the shown month: its full date with the
-// weekday, then what the day is (its holiday name, or 休日 for a day off without a
-// name; 今日 for today), its memo and the almanac notes that are on. The one place
-// a cell's name is made.
+// weekday, then what the day is by its mark (a holiday by its name, "成人の日
+// (平日)" for one switched to a working day, 休日 for another day off; nothing for
+// a working day, whatever its pop-up says, as on 25 December), 今日 for today, its
+// memo and the almanac notes that are on. The one place a cell's name is made.
 CString BuildDayName(CCalendarWnd& wnd, WORD nDay);
 
 // The grid of one calendar window, asked whenever the tree is read.
@@ -29,6 +30,8 @@ public:
     void GetCellPlace(int nCell, int* pnRow, int* pnColumn) const override;
     RECT GetCellRect(int nCell) const override;
     CString GetCellName(int nCell) const override;
+    CString GetCellDescription(int nCell) const override;
+    RECT GetPlaceRect(int nRow, int nColumn) const override;
     int GetCurrentCell() const override;
 
 private:

@@ -21,6 +21,11 @@ void CCalendarButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     default:
         break;
     }
+    // The keyboard's focus, as every control shows it, inside the button's edge.
+    if ((lpDrawItemStruct->itemState & ODS_FOCUS) && !(lpDrawItemStruct->itemState & ODS_NOFOCUSRECT)) {
+        const RECT rcFocus{rc.left + 1, rc.top + 1, R - 1, B - 1};
+        pDC->DrawFocusRect(&rcFocus);
+    }
 }
 
 void CCalendarButton::DrawPadlock(CDC* pDC, const RECT& rcItem)

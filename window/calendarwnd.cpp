@@ -12,6 +12,8 @@
 #include "window/calendarlayout.h"
 #include "window/fontlimit.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -127,6 +129,9 @@ int CCalendarWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_pMemoWnd->SetMemoFont(&m_fontUI);
     LoadMemoMap();
     SetUpAccessibility();
+    // The keyboard starts on the days, where Space and Enter act: the window,
+    // not yet shown, gives them the focus as it becomes active.
+    GetWidget()->setFocus(Qt::OtherFocusReason);
     return 0;
 }
 
@@ -231,7 +236,9 @@ void CCalendarWnd::LayoutWindow(int bFirst)
     m_layout = layout;
 
     if (bFirst) {
-        m_btnHolidayMode.Create(nullptr, BUTTON_STYLE, layout.rectHolidayMode, this, ID_HOLIDAY_MODE);
+        // Made in tab order: from the days (the window itself) Tab goes to the
+        // year field, the padlock, then the month arrows that LayoutTopRow makes
+        // and back to the days, so the order follows the window from the top.
         m_editYear.CreateEx(WS_EX_CLIENTEDGE, "EDIT", nullptr, YEAR_EDIT_STYLE, layout.rectYearEdit, this,
                             IDC_YEAR_EDIT);
         m_editYear.SendMessage(EM_LIMITTEXT, 4, 0);
@@ -240,6 +247,7 @@ void CCalendarWnd::LayoutWindow(int bFirst)
         m_spinYear.SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(static_cast<CWnd*>(&m_editYear)), 0);
         m_spinYear.SendMessage(UDM_SETRANGE, 0, static_cast<LPARAM>(MAKELONG(MAX_YEAR, MIN_YEAR)));
         m_spinYear.SendMessage(UDM_SETPOS, 0, static_cast<LPARAM>(MAKELONG(m_month.GetShown().wYear, 0)));
+        m_btnHolidayMode.Create(nullptr, BUTTON_STYLE, layout.rectHolidayMode, this, ID_HOLIDAY_MODE);
     } else {
         m_btnHolidayMode.MoveWindow(&layout.rectHolidayMode, TRUE);
         m_editYear.MoveWindow(&layout.rectYearEdit, TRUE);
@@ -256,6 +264,9 @@ void CCalendarWnd::LayoutTopRow(int bFirst)
         m_btnPrevMonth.MoveWindow(&m_layout.rectPrevMonth, TRUE);
         m_btnNextMonth.MoveWindow(&m_layout.rectNextMonth, TRUE);
     }
+    // The hints speak the calendar's language, which changes with the settings
+    // that bring the window here again.
+    UpdateControlHints();
 }
 
 void CCalendarWnd::LoadPosition(RECT* prc, SIZE sizeWindow)

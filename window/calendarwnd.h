@@ -31,6 +31,10 @@ constexpr UINT_PTR IDT_MIDNIGHT = 3;
 // small margin so that a timer of that period fires when the new day has come.
 UINT MillisecondsToMidnight(const SYSTEMTIME* pst);
 
+// A text of the calendar window in the calendar's language (the Language
+// setting): string nIDJapanese, or nIDEnglish.
+CString LoadLanguageString(UINT nIDJapanese, UINT nIDEnglish);
+
 class CCalendarWnd : public CWnd {
 public:
     // Creates the window, hidden; OnCreate sizes it and moves it to its remembered
@@ -81,6 +85,26 @@ public:
 
     // The day of the shown month under a client point (0 for none) and its cell.
     WORD HitTestDay(POINT point, RECT* pCell) const;
+    // What the pop-up shows for day nDay of the shown month, for the resting
+    // pointer and the day cursor alike: the memo, else the day's holiday name,
+    // then the almanac notes that are on, on a line of their own. FALSE when the
+    // day has nothing to show (memo/calendarwnd_hover.cpp).
+    BOOL BuildPopupText(WORD nDay, CString& strText);
+    // Opens the memo editor of day nDay of the shown month, and stores what it
+    // gives (memo/calendarwnd_memoedit.cpp).
+    void EditMemo(WORD nDay);
+    // The buttons' tool tips and the year arrows' names, in the calendar's
+    // language (calendarwnd_hints.cpp); again whenever the language may change.
+    void UpdateControlHints();
+    // The month arrows say which month is shown, so that a reader on an arrow
+    // hears the change it made (calendarwnd_hints.cpp); after every navigation.
+    void DescribeMonthArrows();
+    // What a screen reader is told on day nDay of the shown month beyond its name,
+    // after a change there: the mode just switched to, or the mark the day just
+    // took (string nIDJapanese or nIDEnglish, by the calendar's language). Empty
+    // on other days, and once the cursor has moved (calendarwnd_hints.cpp).
+    CString GetDayNote(WORD nDay) const;
+    void SetDayNote(WORD nDay, UINT nIDJapanese, UINT nIDEnglish);
     // Stops and starts the hover timer with the current delay (memo/calendarwnd_hover.cpp).
     void RestartMemoTimer();
 
@@ -192,6 +216,13 @@ private:
     void AnnounceDayCursor();
     // Names, roles and the grid for assistive technologies; after the controls exist.
     void SetUpAccessibility();
+    // The day the context menu was opened over, for its memo item.
+    WORD m_nMenuDay = 0;
+    // While the day cursor moves the month, the cursor tells the new month.
+    BOOL m_bCursorMoving = FALSE;
+    // The note of SetDayNote and the day it is on (year, month, day; 0 for none).
+    CString m_strDayNote;
+    WORD m_nNoteYear = 0, m_nNoteMonth = 0, m_nNoteDay = 0;
     WORD m_nCursorDay = 0;  // 0: not put in the shown month
     WORD m_nCursorYear = 0;
     WORD m_nCursorMonth = 0;

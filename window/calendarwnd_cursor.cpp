@@ -60,6 +60,9 @@ WORD CCalendarWnd::GetCursorDay() const
 
 void CCalendarWnd::SetDayCursor(WORD nDay)
 {
+    // A note is for the day it was told on while the cursor stays there.
+    if (nDay != m_nCursorDay)
+        m_nNoteDay = 0;
     m_nCursorDay = nDay;
     m_nCursorYear = m_month.GetShown().wYear;
     m_nCursorMonth = m_month.GetShown().wMonth;
@@ -94,6 +97,7 @@ void CCalendarWnd::MoveDayCursor(int nDays)
         return shown.wMonth != before.wMonth || shown.wYear != before.wYear;
     };
     int nTarget = GetCursorDay() + nDays;
+    m_bCursorMoving = TRUE;
     if (nTarget < 1) {
         OnPrevMonth();
         nTarget = moved() ? nTarget + m_month.m_nDaysInMonth : 1;
@@ -102,6 +106,7 @@ void CCalendarWnd::MoveDayCursor(int nDays)
         OnNextMonth();
         nTarget = moved() ? nTarget - nDaysBefore : nDaysBefore;
     }
+    m_bCursorMoving = FALSE;
     SetDayCursor(static_cast<WORD>(nTarget));
     m_bKeyboardCue = TRUE;
     if (GetFocus() != this)
@@ -113,7 +118,9 @@ void CCalendarWnd::MoveDayCursor(int nDays)
 void CCalendarWnd::MoveDayCursorToToday()
 {
     InvalidateDayCursor();
+    m_bCursorMoving = TRUE;
     Navigate(&CCalendarMonth::ShowToday);
+    m_bCursorMoving = FALSE;
     SetDayCursor(m_month.m_stToday.wDay);
     m_bKeyboardCue = TRUE;
     if (GetFocus() != this)
@@ -218,11 +225,10 @@ void CCalendarWnd::OnDayCursorTimer()
     RECT rc;
     if (!GetDayCell(nDay, &rc))
         return;
-    // What the pointer would show: the memos, else the day's name.
+    // What the pointer would show.
     CString strText;
-    if (!ReadDayMemos(strText, nDay) && !m_month.GetHolidayName(strText, nDay))
-        return;
-    m_pMemoWnd->ShowMemo(strText, rc);
+    if (BuildPopupText(nDay, strText))
+        m_pMemoWnd->ShowMemo(strText, rc);
 }
 
 void CCalendarWnd::DrawDayCursor(CDC* pDC)

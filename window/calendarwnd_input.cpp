@@ -28,6 +28,11 @@ BOOL CCalendarWnd::OnCmdMsg(UINT nID, int nCode)
     case ID_APP_EXIT:
         OnExit();
         return TRUE;
+    case ID_MEMO_EDIT:
+        // The context menu's memo item, for the day it was opened over.
+        if (m_nMenuDay != 0)
+            EditMemo(m_nMenuDay);
+        return TRUE;
     case ID_APP_ABOUT:
         // The context menu's About entry arrives here; the application shows it.
         GetCalendarApp()->OnAppAbout();
@@ -60,7 +65,11 @@ BOOL CCalendarWnd::Navigate(const std::function<BOOL(CCalendarMonth&)>& move)
         m_spinYear.SendMessage(UDM_SETPOS, 0, static_cast<LPARAM>(MAKELONG(shown.wYear, 0)));
     InvalidateRect(&m_layout.rectTitle, TRUE);
     InvalidateRect(&m_layout.rectGrid, FALSE);
-    AfxAccessibleContentChanged(this);
+    // The day cursor tells the new month itself once it is on its day, so that the
+    // reader hears that day, not the one the month would start on.
+    if (!m_bCursorMoving)
+        AfxAccessibleContentChanged(this);
+    DescribeMonthArrows();
     return TRUE;
 }
 
@@ -96,6 +105,12 @@ void CCalendarWnd::OnHolidayMode()
 {
     m_btnHolidayMode.m_nState = m_btnHolidayMode.m_nState == 1 ? 0 : 1;
     m_btnHolidayMode.Invalidate(TRUE);
+    // The padlock tells its new state itself; on the days, the cursor's cell says
+    // which mode Space and Enter now act in.
+    if (m_btnHolidayMode.m_nState == 0)
+        SetDayNote(GetCursorDay(), IDS_NOTE_HOLIDAY_MODE, IDS_NOTE_HOLIDAY_MODE_ENGLISH);
+    else
+        SetDayNote(GetCursorDay(), IDS_NOTE_NORMAL_MODE, IDS_NOTE_NORMAL_MODE_ENGLISH);
 }
 
 void CCalendarWnd::OnExit()
@@ -132,6 +147,10 @@ void CCalendarWnd::OnRButtonUp(UINT nFlags, CPoint point)
             InvalidateRect(&rectCell, FALSE);
         else
             ReportStoreFailure(IDS_HOLIDAY_NOT_SAVED, lError, MB_OK);
+        // The day's cell says what the day is now.
+        if (lError == ERROR_SUCCESS)
+            SetDayNote(day, m_month.IsHoliday(day) ? IDS_ACCESS_DAY_OFF : IDS_NOTE_WORKING_DAY,
+                       m_month.IsHoliday(day) ? IDS_ACCESS_DAY_OFF_ENGLISH : IDS_NOTE_WORKING_DAY_ENGLISH);
     }
 }
 
@@ -145,12 +164,29 @@ void CCalendarWnd::OnContextMenu(CWnd*, CPoint point)
     CMenu* pPopup = menu.GetSubMenu(0);
     if (!pPopup)
         return;
-    if (point.x == -1 || point.y == -1) {
-        // Asked for from the keyboard: the menu opens at the window's corner.
+    const bool bFromKeyboard = point.x == -1 || point.y == -1;
+    if (bFromKeyboard) {
+        // Asked for from the keyboard: the menu is for the cursor's day while the
+        // days have the focus, and opens at the window's corner.
+        m_nMenuDay = GetFocus() == this ? GetCursorDay() : 0;
         RECT rectWindow;
         GetWindowRect(&rectWindow);
         point = CPoint(rectWindow.left, rectWindow.top);
+    } else {
+        POINT ptClient = point;
+        ScreenToClient(&ptClient);
+        m_nMenuDay = HitTestDay(ptClient, nullptr);
     }
+    // Over a day the menu offers that day's memo editor first, so that a memo can
+    // be written without knowing the other mode; the other items stay as they are.
+    if (m_nMenuDay != 0) {
+        pPopup->InsertMenu(0, MF_BYPOSITION | MF_STRING, ID_MEMO_EDIT,
+                           LoadLanguageString(IDS_MENU_MEMO, IDS_MENU_MEMO_ENGLISH));
+        pPopup->InsertMenu(1, MF_BYPOSITION | MF_SEPARATOR);
+    }
+    // The mode's item says which mode is on (the menu opens in normal mode only).
+    pPopup->CheckMenuItem(ID_HOLIDAY_MODE,
+                          MF_BYCOMMAND | (m_btnHolidayMode.m_nState == 0 ? MF_CHECKED : MF_UNCHECKED));
     pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, this);
     menu.DestroyMenu();
 }

@@ -1,9 +1,12 @@
 #include "platform/ui/accel.h"
 
+#include "platform/ui/accessibledata.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -102,6 +105,15 @@ CMenu* CMenu::GetSubMenu(int nPos)
 std::vector<std::pair<CString, UINT>> CMenu::GetItems() const
 {
     std::vector<std::pair<CString, UINT>> items;
+    // The resource's items, then those inserted, each at its place.
+    auto insertAll = [&] {
+        for (const CInsertedItem& item : m_inserted) {
+            const size_t nAt = std::min<size_t>(item.nPosition, items.size());
+            const bool bSeparator = item.nFlags & MF_SEPARATOR;
+            items.insert(items.begin() + static_cast<std::ptrdiff_t>(nAt),
+                         {bSeparator ? CString("-") : item.strText, bSeparator ? 0u : item.nID});
+        }
+    };
     for (size_t i = 0; i < m_nItems; ++i) {
         const AfxMenuItem& item = m_pFirst[i];
         if (item.nFlags == AFX_MENU_END)
@@ -113,7 +125,56 @@ std::vector<std::pair<CString, UINT>> CMenu::GetItems() const
         if (item.nFlags & MF_POPUP)
             i += PopupLength(m_pFirst + i + 1, m_nItems - i - 1) + 1;
     }
+    insertAll();
     return items;
+}
+
+BOOL CMenu::InsertMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, LPCSTR lpszNewItem)
+{
+    if (!m_pFirst || !(nFlags & MF_BYPOSITION) || (nFlags & MF_POPUP))
+        return FALSE;
+    const bool bSeparator = nFlags & MF_SEPARATOR;
+    if (!bSeparator && !lpszNewItem)
+        return FALSE;
+    m_inserted.push_back({nPosition, nFlags & ~MF_BYPOSITION, bSeparator ? 0u : static_cast<UINT>(nIDNewItem),
+                          CString(bSeparator ? "" : lpszNewItem)});
+    return TRUE;
+}
+
+bool CMenu::HasCommand(UINT nID) const
+{
+    for (const auto& [text, id] : GetItems()) {
+        if (id == nID && id != 0)
+            return true;
+    }
+    return false;
+}
+
+UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck)
+{
+    if ((nCheck & MF_BYPOSITION) || !HasCommand(nIDCheckItem))
+        return 0xFFFFFFFF;
+    const bool bChecked = (nCheck & MF_CHECKED) != 0;
+    for (auto& [id, bState] : m_checks) {
+        if (id == nIDCheckItem) {
+            const UINT nBefore = bState ? MF_CHECKED : MF_UNCHECKED;
+            bState = bChecked;
+            return nBefore;
+        }
+    }
+    m_checks.emplace_back(nIDCheckItem, bChecked);
+    return MF_UNCHECKED;
+}
+
+UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const
+{
+    if ((nFlags & MF_BYPOSITION) || !HasCommand(nID))
+        return 0xFFFFFFFF;
+    for (const auto& [id, bState] : m_checks) {
+        if (id == nID)
+            return bState ? MF_CHECKED : MF_UNCHECKED;
+    }
+    return MF_UNCHECKED;
 }
 
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, const RECT*)
@@ -128,6 +189,8 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, const RECT*)
         nChosen = g_trackHook(this, x, y);
     } else {
         QMenu menu(pWnd ? pWnd->GetWidget() : nullptr);
+        // Read by assistive technologies as the menu is, before its items exist.
+        AfxMakeMenuAccessible(&menu);
         for (const auto& [text, id] : GetItems()) {
             if (id == 0 && text == "-") {
                 menu.addSeparator();
@@ -137,6 +200,12 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, const RECT*)
             // mnemonic, as the menu texts are written.
             QAction* pAction = menu.addAction(QString::fromStdString(text.str()));
             pAction->setData(id);
+            for (const auto& [nCheckID, bChecked] : m_checks) {
+                if (nCheckID == id) {
+                    pAction->setCheckable(true);
+                    pAction->setChecked(bChecked);
+                }
+            }
         }
         if (QAction* pChosen = menu.exec(QPoint(x, y)))
             nChosen = pChosen->data().toUInt();
@@ -155,6 +224,8 @@ BOOL CMenu::DestroyMenu()
 {
     const bool bHad = m_pFirst != nullptr;
     m_subMenus.clear();
+    m_inserted.clear();
+    m_checks.clear();
     m_pFirst = nullptr;
     m_nItems = 0;
     return bHad;

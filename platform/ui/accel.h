@@ -46,6 +46,10 @@ BOOL TranslateAccelerator(HWND hWnd, HACCEL hAccTable, MSG* pMsg);
 constexpr UINT MF_STRING = 0x0000;
 constexpr UINT MF_SEPARATOR = 0x0800;
 constexpr UINT MF_POPUP = 0x0010;
+constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_BYPOSITION = 0x0400;
+constexpr UINT MF_UNCHECKED = 0x0000;
+constexpr UINT MF_CHECKED = 0x0008;
 
 // TrackPopupMenu flags.
 constexpr UINT TPM_LEFTALIGN = 0x0000;
@@ -96,6 +100,19 @@ public:
     // The menu's item texts and commands in order, separators as "-" and id 0.
     // What a test or the help reads of a menu without opening it.
     std::vector<std::pair<CString, UINT>> GetItems() const;
+    // Inserts an item (MF_STRING with its command and text, or MF_SEPARATOR)
+    // before the item at nPosition, counted in GetItems() (at the end when there
+    // are fewer), for this showing of the menu. Only MF_BYPOSITION; FALSE for
+    // another kind of place or item, or a menu that holds nothing.
+    BOOL InsertMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem = 0, LPCSTR lpszNewItem = nullptr);
+    // Gives the command's item the check state nCheck (MF_BYCOMMAND with
+    // MF_CHECKED or MF_UNCHECKED): the item is then shown as one that can be
+    // checked, and assistive technologies hear its state. The state before
+    // (MF_CHECKED or MF_UNCHECKED), or 0xFFFFFFFF when the menu has no such item.
+    UINT CheckMenuItem(UINT nIDCheckItem, UINT nCheck);
+    // MF_CHECKED when the command's item is checked, 0 when not, 0xFFFFFFFF when
+    // the menu has no such item (nFlags: MF_BYCOMMAND).
+    UINT GetMenuState(UINT nID, UINT nFlags) const;
 
     // Shown menus open through this while set: a test answers for the user by
     // returning the chosen command (0 for none) from what it is given.
@@ -103,7 +120,18 @@ public:
     static void SetTrackHookForTesting(TrackHook hook);
 
 private:
+    struct CInsertedItem {
+        UINT nPosition;
+        UINT nFlags;
+        UINT nID;
+        CString strText;
+    };
+    bool HasCommand(UINT nID) const;
+
     const AfxMenuItem* m_pFirst = nullptr;
     size_t m_nItems = 0;
     std::vector<std::unique_ptr<CMenu>> m_subMenus;
+    std::vector<CInsertedItem> m_inserted;
+    // The commands given a check state, and whether each is checked.
+    std::vector<std::pair<UINT, bool>> m_checks;
 };

@@ -148,10 +148,13 @@ public:
     }
 };
 
-// An owner-drawn button: named by the program, pressed as the program says.
+// An owner-drawn button: named by the program, pressed as the program says. One
+// with a pressed state is a check box, as Qt shows its own checkable buttons, so
+// that a reader says "checked" or "not checked" and speaks the change.
 class CButtonAccessible : public CWndAccessible {
 public:
-    explicit CButtonAccessible(QAbstractButton* pButton) : CWndAccessible(pButton, QAccessible::Button)
+    explicit CButtonAccessible(QAbstractButton* pButton)
+        : CWndAccessible(pButton, IsToggle(pButton) ? QAccessible::CheckBox : QAccessible::Button)
     {
         if (CAccessibleData* pData = CAccessibleData::Of(pButton); pData && pData->m_fnPressed)
             pData->Watch();
@@ -179,6 +182,51 @@ public:
             static_cast<QAbstractButton*>(widget())->click();
         else
             QAccessibleWidget::doAction(actionName);
+    }
+
+private:
+    static bool IsToggle(QAbstractButton* pButton)
+    {
+        CAccessibleData* pData = CAccessibleData::Of(pButton);
+        return pData && pData->m_fnPressed;
+    }
+};
+
+// An up-down control: its arrows are its children once the program has named
+// them; unnamed, they are left out, as a button without a name says nothing.
+class CSpinAccessible : public CWndAccessible {
+public:
+    explicit CSpinAccessible(QWidget* pWidget) : CWndAccessible(pWidget, QAccessible::SpinBox) {}
+
+    int childCount() const override { return static_cast<int>(Arrows().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QWidget*> arrows = Arrows();
+        return index >= 0 && index < arrows.size() ? QAccessible::queryAccessibleInterface(arrows[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* pChild) const override
+    {
+        return pChild ? static_cast<int>(Arrows().indexOf(pChild->object())) : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (QWidget* pArrow : Arrows()) {
+            if (QAccessibleInterface* pInterface = QAccessible::queryAccessibleInterface(pArrow);
+                pInterface && pInterface->rect().contains(x, y))
+                return pInterface;
+        }
+        return nullptr;
+    }
+
+private:
+    QList<QWidget*> Arrows() const
+    {
+        QList<QWidget*> arrows;
+        for (QWidget* pArrow : widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!pArrow->accessibleName().isEmpty())
+                arrows.append(pArrow);
+        }
+        return arrows;
     }
 };
 
@@ -221,7 +269,7 @@ QAccessibleInterface* Factory(const QString&, QObject* pObject)
     if (dynamic_cast<CComboBox*>(pWnd))
         return new CWndAccessible(pWidget, QAccessible::ComboBox);
     if (dynamic_cast<CSpinButtonCtrl*>(pWnd))
-        return new CWndAccessible(pWidget, QAccessible::SpinBox);
+        return new CSpinAccessible(pWidget);
     return nullptr;
 }
 
@@ -339,10 +387,10 @@ bool CAccessibleData::eventFilter(QObject*, QEvent* pEvent)
     return false;
 }
 
-void CAccessibleData::Tell()
+bool CAccessibleData::Tell()
 {
     if (!QAccessible::isActive())
-        return;
+        return false;
     auto* pWidget = static_cast<QWidget*>(parent());
     // The program's answer is asked only while its window object is alive.
     if (m_fnPressed && OwnerOf(pWidget)) {
@@ -357,27 +405,31 @@ void CAccessibleData::Tell()
         m_bPressed = bPressed;
         m_bPressedTold = true;
     }
-    if (m_pGrid)
-        TellGrid();
+    return m_pGrid && TellGrid();
 }
 
-void CAccessibleData::TellGrid()
+bool CAccessibleData::TellGrid()
 {
     auto* pWidget = static_cast<QWidget*>(parent());
     CAccessibleGrid* pGrid = AccessibleGridOf(pWidget);
     if (!pGrid)
-        return;
-    const QString caption = QString::fromUtf8(static_cast<const char*>(pGrid->GetCaption()));
+        return false;
+    const auto text = [](const CString& s) { return QString::fromUtf8(static_cast<const char*>(s)); };
+    const QString caption = text(pGrid->GetCaption());
     const int nCells = pGrid->GetCellCount();
-    std::vector<QString> names;
+    std::vector<QString> names, descriptions;
     names.reserve(static_cast<size_t>(nCells));
-    for (int i = 0; i < nCells; ++i)
-        names.push_back(QString::fromUtf8(static_cast<const char*>(pGrid->GetCellName(i))));
+    descriptions.reserve(static_cast<size_t>(nCells));
+    for (int i = 0; i < nCells; ++i) {
+        names.push_back(text(pGrid->GetCellName(i)));
+        descriptions.push_back(text(pGrid->GetCellDescription(i)));
+    }
     // The first time is while the window's interface is being made: nothing to
     // tell yet, and it must not be asked for.
     auto* pWindow = m_bGridTold
                         ? dynamic_cast<CGridWindowAccessible*>(QAccessible::queryAccessibleInterface(pWidget))
                         : nullptr;
+    bool bFocusTold = false;
     if (pWindow) {
         CGridTableAccessible* pTable = pWindow->Table();
         if (caption != m_strCaption) {
@@ -388,25 +440,38 @@ void CAccessibleData::TellGrid()
             }
         }
         if (caption != m_strCaption || names.size() != m_cellNames.size()) {
-            // Another month: the table is new, whatever its cells are called.
-            AccessibleGridDropCells(pTable, nCells);
+            // Another month: the table is new, and so is every cell in it, whatever
+            // it is called; the cursor's cell of it is where the focus now is.
+            AccessibleGridDropCells(pTable);
             QAccessibleTableModelChangeEvent event(AccessibleGridTableInterface(pTable),
                                                    QAccessibleTableModelChangeEvent::ModelReset);
             QAccessible::updateAccessibility(&event);
-        }
-        for (int i = 0; i < nCells; ++i) {
-            const bool bNew = static_cast<size_t>(i) >= m_cellNames.size();
-            if (!bNew && names[static_cast<size_t>(i)] == m_cellNames[static_cast<size_t>(i)])
-                continue;
-            if (QAccessibleInterface* pCell = AccessibleGridCellIfMade(pTable, i)) {
-                QAccessibleEvent event(pCell, QAccessible::NameChanged);
-                QAccessible::updateAccessibility(&event);
+            if (pWidget->hasFocus() && pGrid->GetCurrentCell() >= 0) {
+                AccessibleGridTellFocus(pTable, pGrid->GetCurrentCell());
+                bFocusTold = true;
+            }
+        } else {
+            for (int i = 0; i < nCells; ++i) {
+                const size_t n = static_cast<size_t>(i);
+                QAccessibleInterface* pCell = AccessibleGridCellIfMade(pTable, i);
+                if (!pCell)
+                    continue;
+                if (names[n] != m_cellNames[n]) {
+                    QAccessibleEvent event(pCell, QAccessible::NameChanged);
+                    QAccessible::updateAccessibility(&event);
+                }
+                if (n < m_cellDescriptions.size() && descriptions[n] != m_cellDescriptions[n]) {
+                    QAccessibleEvent event(pCell, QAccessible::DescriptionChanged);
+                    QAccessible::updateAccessibility(&event);
+                }
             }
         }
     }
     m_strCaption = caption;
     m_cellNames = std::move(names);
+    m_cellDescriptions = std::move(descriptions);
     m_bGridTold = true;
+    return bFocusTold;
 }
 
 CAccessibleGrid* AccessibleGridOf(const QWidget* pWidget)
@@ -520,11 +585,43 @@ void AfxSetAccessibleToggle(CWnd* pWnd, std::function<bool()> fnPressed)
     if (!pWnd || !pWnd->GetWidget())
         return;
     CAccessibleData* pData = CAccessibleData::Ensure(pWnd->GetWidget());
+    const bool bWasToggle = static_cast<bool>(pData->m_fnPressed);
     pData->m_fnPressed = std::move(fnPressed);
+    // Made already as a plain button, its interface is made anew as a check box.
+    if (!bWasToggle && pData->m_fnPressed)
+        ForgetInterface(pWnd->GetWidget());
     // Its interface may be made already (its name was told): from now on its
     // state changes are told too.
     if (QAccessible::isActive())
         pData->Watch();
+}
+
+void AfxSetAccessibleDescription(CWnd* pWnd, LPCSTR lpszDescription)
+{
+    if (!pWnd || !pWnd->GetWidget())
+        return;
+    const QString description = QString::fromUtf8(lpszDescription ? lpszDescription : "");
+    // Qt tells the change itself, while an assistive technology listens.
+    if (pWnd->GetWidget()->accessibleDescription() != description)
+        pWnd->GetWidget()->setAccessibleDescription(description);
+}
+
+void AfxSetAccessibleSpinNames(CWnd* pSpin, LPCSTR lpszUp, LPCSTR lpszDown)
+{
+    if (!pSpin || !pSpin->GetWidget() || !dynamic_cast<CSpinButtonCtrl*>(pSpin))
+        return;
+    const QString up = QString::fromUtf8(lpszUp ? lpszUp : "");
+    const QString down = QString::fromUtf8(lpszDown ? lpszDown : "");
+    for (QWidget* pArrow : pSpin->GetWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QString& name = pArrow->objectName() == QLatin1String("up") ? up : down;
+        if (pArrow->accessibleName() != name)
+            pArrow->setAccessibleName(name);
+    }
+    // Their interfaces are the spin's children from now on.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(pSpin->GetWidget(), QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void AfxNameControlsByLabels(CWnd* pWnd)

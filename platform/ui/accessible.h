@@ -25,6 +25,13 @@ class CWnd;
 // of cells, some places of which may hold no cell. Cells are numbered from 0;
 // rectangles are in the window's client coordinates. Asked for whenever an
 // assistive technology reads the tree, so the answers are always current.
+//
+// The table the layer shows has a cell at every row and column: a place without a
+// cell of the grid is an empty cell that cannot take the focus, so that every
+// column has its header in every row. A cell is a new object whenever the caption
+// changes (another month), so that no reader keeps one from before; while the
+// window has the focus, the cursor's cell of the new content is then told as
+// focused.
 class CAccessibleGrid {
 public:
     virtual ~CAccessibleGrid() = default;
@@ -41,6 +48,12 @@ public:
     virtual void GetCellPlace(int nCell, int* pnRow, int* pnColumn) const = 0;
     virtual RECT GetCellRect(int nCell) const = 0;
     virtual CString GetCellName(int nCell) const = 0;
+    // What is said of cell nCell beyond its name; a change is told, so that a
+    // reader speaks what just happened to the focused cell. None by default.
+    virtual CString GetCellDescription(int nCell) const { return CString(); }
+    // The rectangle of the place at nRow, nColumn (the column headers not
+    // counted), cell or not; empty by default.
+    virtual RECT GetPlaceRect(int nRow, int nColumn) const { return RECT{}; }
     // The cell of the keyboard cursor, -1 for none. It is the focused cell while the
     // window has the keyboard focus.
     virtual int GetCurrentCell() const = 0;
@@ -60,6 +73,12 @@ void AfxSetAccessibleGrid(CWnd* pWnd, CAccessibleGrid* pGrid);
 void AfxSetAccessibleName(CWnd* pWnd, LPCSTR lpszName);
 // Makes an owner-drawn button a toggle button; fnPressed says whether it is pressed.
 void AfxSetAccessibleToggle(CWnd* pWnd, std::function<bool()> fnPressed);
+// What is said of a control beyond its name (empty: its tool tip); a change is
+// told, so that a reader on the control hears it.
+void AfxSetAccessibleDescription(CWnd* pWnd, LPCSTR lpszDescription);
+// Names the two arrows of an up-down control (lpszUp for the arrow that steps
+// up); unnamed arrows are left out of the tree.
+void AfxSetAccessibleSpinNames(CWnd* pSpin, LPCSTR lpszUp, LPCSTR lpszDown);
 // Names the controls of pWnd that have no text of their own by the static text
 // before each in tab order. Done for every dialog when its items are created.
 void AfxNameControlsByLabels(CWnd* pWnd);

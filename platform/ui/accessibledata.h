@@ -25,8 +25,9 @@ public:
 
     // Starts watching the widget's paints (idempotent).
     void Watch();
-    // Sends the events for what changed since the last call.
-    void Tell();
+    // Sends the events for what changed since the last call. True when it told
+    // the cursor's cell as focused (a new content while the window has the focus).
+    bool Tell();
 
     QString m_strName;
     std::function<bool()> m_fnPressed;
@@ -36,7 +37,7 @@ protected:
     bool eventFilter(QObject* pObject, QEvent* pEvent) override;
 
 private:
-    void TellGrid();
+    bool TellGrid();
 
     bool m_bWatching = false;
     bool m_bPressedTold = false;
@@ -45,6 +46,7 @@ private:
     bool m_bGridTold = false;
     QString m_strCaption;
     std::vector<QString> m_cellNames;
+    std::vector<QString> m_cellDescriptions;
 };
 
 // The grid of a window while its CWnd is alive; null otherwise.
@@ -86,8 +88,20 @@ QAccessibleInterface* AccessibleGridTableInterface(CGridTableAccessible* pTable)
 QAccessibleInterface* AccessibleGridCell(CGridTableAccessible* pTable, int nCell);
 // The cell's interface if one was made already (events go only to those).
 QAccessibleInterface* AccessibleGridCellIfMade(CGridTableAccessible* pTable, int nCell);
-// Lets go of the cells from nCount on (the content has fewer now).
-void AccessibleGridDropCells(CGridTableAccessible* pTable, int nCount);
+// Lets go of every cell, empty places included: the next question makes new
+// objects (another content).
+void AccessibleGridDropCells(CGridTableAccessible* pTable);
+// Tells the cell nCell as focused and as the table's active descendant.
+void AccessibleGridTellFocus(CGridTableAccessible* pTable, int nCell);
 
 // Client rectangle of pWidget to screen coordinates, as assistive technologies want.
 QRect AccessibleScreenRect(const QWidget* pWidget, const RECT& rc);
+
+class QMenu;
+// Gives a pop-up menu, before its items are added, the layer's interface: items
+// named without mnemonic and shortcut, with their check states. Nothing while no
+// assistive technology listens.
+void AfxMakeMenuAccessible(QMenu* pMenu);
+// A help pop-up with text has just been shown (QWhatsThis): it becomes a tool tip
+// named by the text, and its showing is told.
+void AfxAccessibleHelpShown(const QString& text);

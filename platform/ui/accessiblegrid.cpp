@@ -1,5 +1,6 @@
 // A window's owner-drawn content in the accessibility tree: the caption as a label
-// and the table with its column headers and cells, all asked of the window's
+// and the table with its column headers and a cell at every row and column (the
+// grid's cells, and empty ones where the grid has none), all asked of the window's
 // CAccessibleGrid whenever they are read.
 #include "platform/ui/accessibledata.h"
 
@@ -72,14 +73,15 @@ public:
 
 }  // namespace
 
-// The table. Its children are the column headers, then the cells; the cells'
-// interfaces are made when first asked for and kept until the content has fewer.
+// The table. Its children are the column headers, then its places row by row,
+// each the grid's cell there or an empty one; the interfaces are made when first
+// asked for and kept until the content changes.
 class CGridTableAccessible : public CGridPartAccessible, public QAccessibleTableInterface {
 public:
     using CGridPartAccessible::CGridPartAccessible;
     ~CGridTableAccessible() override
     {
-        for (std::vector<QAccessible::Id>* pIds : {&m_headerIds, &m_cellIds}) {
+        for (std::vector<QAccessible::Id>* pIds : {&m_headerIds, &m_cellIds, &m_blankIds}) {
             for (QAccessible::Id id : *pIds) {
                 if (id && QAccessible::accessibleInterface(id))
                     QAccessible::deleteAccessibleInterface(id);
@@ -96,7 +98,7 @@ public:
     int childCount() const override
     {
         CAccessibleGrid* pGrid = Grid();
-        return pGrid ? pGrid->GetColumnCount() + pGrid->GetCellCount() : 0;
+        return pGrid ? pGrid->GetColumnCount() * (1 + pGrid->GetRowCount()) : 0;
     }
     QAccessibleInterface* child(int index) const override
     {
@@ -104,7 +106,9 @@ public:
         if (!pGrid || index < 0)
             return nullptr;
         const int nColumns = pGrid->GetColumnCount();
-        return index < nColumns ? Header(index) : Cell(index - nColumns);
+        if (index < nColumns)
+            return Header(index);
+        return cellAt((index - nColumns) / nColumns, (index - nColumns) % nColumns);
     }
     int indexOfChild(const QAccessibleInterface* pChild) const override;
     QAccessibleInterface* childAt(int x, int y) const override
@@ -113,6 +117,12 @@ public:
         for (int i = 0; pGrid && i < pGrid->GetCellCount(); ++i) {
             if (ScreenRect(pGrid->GetCellRect(i)).contains(x, y))
                 return Cell(i);
+        }
+        for (int r = 0; pGrid && r < pGrid->GetRowCount(); ++r) {
+            for (int c = 0; c < pGrid->GetColumnCount(); ++c) {
+                if (CellAtPlace(r, c) < 0 && ScreenRect(pGrid->GetPlaceRect(r, c)).contains(x, y))
+                    return Blank(r, c);
+            }
         }
         return nullptr;
     }
@@ -147,16 +157,15 @@ public:
         return pWindow ? pWindow->Caption() : nullptr;
     }
     QAccessibleInterface* summary() const override { return nullptr; }
+    // The grid's cell at the place, an empty cell where it has none, nothing
+    // outside the table.
     QAccessibleInterface* cellAt(int row, int column) const override
     {
         CAccessibleGrid* pGrid = Grid();
-        for (int i = 0; pGrid && i < pGrid->GetCellCount(); ++i) {
-            int r = 0, c = 0;
-            pGrid->GetCellPlace(i, &r, &c);
-            if (r == row && c == column)
-                return Cell(i);
-        }
-        return nullptr;
+        if (!pGrid || row < 0 || column < 0 || row >= pGrid->GetRowCount() || column >= pGrid->GetColumnCount())
+            return nullptr;
+        const int nCell = CellAtPlace(row, column);
+        return nCell >= 0 ? Cell(nCell) : Blank(row, column);
     }
     int selectedCellCount() const override { return CurrentCell() ? 1 : 0; }
     QList<QAccessibleInterface*> selectedCells() const override
@@ -203,15 +212,36 @@ public:
                    ? QAccessible::accessibleInterface(m_cellIds[static_cast<size_t>(nCell)])
                    : nullptr;
     }
-    void DropCells(int nCount)
+    void DropCells()
     {
-        while (m_cellIds.size() > static_cast<size_t>(std::max(nCount, 0))) {
-            if (QAccessible::Id id = m_cellIds.back(); id && QAccessible::accessibleInterface(id))
+        std::vector<QAccessible::Id> old = std::move(m_cellIds);
+        old.insert(old.end(), m_blankIds.begin(), m_blankIds.end());
+        m_cellIds.clear();
+        m_blankIds.clear();
+        // One new cell is made while the old ones still hold their ids: the next
+        // id the layer hands out is then past all of theirs, so no new cell takes
+        // the place (the path, to a reader) of an old one.
+        if (CAccessibleGrid* pGrid = Grid(); pGrid && pGrid->GetCellCount() > 0)
+            Cell(std::max(pGrid->GetCurrentCell(), 0));
+        for (QAccessible::Id id : old) {
+            if (id && QAccessible::accessibleInterface(id))
                 QAccessible::deleteAccessibleInterface(id);
-            m_cellIds.pop_back();
         }
     }
     QWidget* Widget() const { return m_pWidget; }
+    QAccessibleInterface* Blank(int nRow, int nColumn) const;
+    // The grid's cell at a place, -1 for none.
+    int CellAtPlace(int nRow, int nColumn) const
+    {
+        CAccessibleGrid* pGrid = Grid();
+        for (int i = 0; pGrid && i < pGrid->GetCellCount(); ++i) {
+            int r = 0, c = 0;
+            pGrid->GetCellPlace(i, &r, &c);
+            if (r == nRow && c == nColumn)
+                return i;
+        }
+        return -1;
+    }
 
 private:
     QAccessibleInterface* CurrentCell() const
@@ -222,6 +252,8 @@ private:
 
     mutable std::vector<QAccessible::Id> m_headerIds;
     mutable std::vector<QAccessible::Id> m_cellIds;
+    // The empty places' cells, by place (row * columns + column).
+    mutable std::vector<QAccessible::Id> m_blankIds;
 };
 
 namespace {
@@ -272,7 +304,13 @@ public:
     QAccessibleInterface* parent() const override { return m_pTable; }
     QString text(QAccessible::Text t) const override
     {
-        return isValid() && t == QAccessible::Name ? ToQString(Grid()->GetCellName(m_nCell)) : QString();
+        if (!isValid())
+            return QString();
+        if (t == QAccessible::Name)
+            return ToQString(Grid()->GetCellName(m_nCell));
+        if (t == QAccessible::Description)
+            return ToQString(Grid()->GetCellDescription(m_nCell));
+        return QString();
     }
     QRect rect() const override { return isValid() ? ScreenRect(Grid()->GetCellRect(m_nCell)) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::Cell; }
@@ -317,6 +355,58 @@ private:
     int m_nCell;
 };
 
+// An empty place of the table: a cell without a name that cannot take the focus,
+// there so that the table has a cell, and its column a header, in every row.
+class CGridBlankAccessible : public CGridPartAccessible, public QAccessibleTableCellInterface {
+public:
+    CGridBlankAccessible(QWidget* pWidget, CGridTableAccessible* pTable, int nRow, int nColumn)
+        : CGridPartAccessible(pWidget), m_pTable(pTable), m_nRow(nRow), m_nColumn(nColumn)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+    }
+
+    bool isValid() const override
+    {
+        CAccessibleGrid* pGrid = Grid();
+        return pGrid && m_nRow < pGrid->GetRowCount() && m_nColumn < pGrid->GetColumnCount() &&
+               m_pTable->CellAtPlace(m_nRow, m_nColumn) < 0;
+    }
+    QAccessibleInterface* parent() const override { return m_pTable; }
+    QString text(QAccessible::Text) const override { return QString(); }
+    QRect rect() const override { return isValid() ? ScreenRect(Grid()->GetPlaceRect(m_nRow, m_nColumn)) : QRect(); }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.readOnly = true;
+        return s;
+    }
+
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override
+    {
+        QList<QAccessibleInterface*> headers;
+        if (QAccessibleInterface* pHeader = m_pTable->Header(m_nColumn))
+            headers.append(pHeader);
+        return headers;
+    }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return m_nColumn; }
+    int rowIndex() const override { return m_nRow; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return m_pTable; }
+
+private:
+    CGridTableAccessible* m_pTable;
+    int m_nRow;
+    int m_nColumn;
+};
+
 // The interface with id *pId, made by make() and registered when there is none.
 template <class Make>
 QAccessibleInterface* Kept(std::vector<QAccessible::Id>& ids, size_t index, Make&& make)
@@ -353,19 +443,37 @@ QAccessibleInterface* CGridTableAccessible::Cell(int nCell) const
     return Kept(m_cellIds, static_cast<size_t>(nCell), [&] { return new CGridCellAccessible(m_pWidget, pSelf, nCell); });
 }
 
+QAccessibleInterface* CGridTableAccessible::Blank(int nRow, int nColumn) const
+{
+    CAccessibleGrid* pGrid = Grid();
+    if (!pGrid || nRow < 0 || nColumn < 0 || nColumn >= pGrid->GetColumnCount())
+        return nullptr;
+    auto* pSelf = const_cast<CGridTableAccessible*>(this);
+    return Kept(m_blankIds, static_cast<size_t>(nRow * pGrid->GetColumnCount() + nColumn),
+                [&] { return new CGridBlankAccessible(m_pWidget, pSelf, nRow, nColumn); });
+}
+
 int CGridTableAccessible::indexOfChild(const QAccessibleInterface* pChild) const
 {
     CAccessibleGrid* pGrid = Grid();
     if (!pGrid || !pChild)
         return -1;
+    const int nColumns = pGrid->GetColumnCount();
     const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface*>(pChild));
     for (size_t i = 0; i < m_headerIds.size(); ++i) {
         if (m_headerIds[i] == id)
             return static_cast<int>(i);
     }
     for (size_t i = 0; i < m_cellIds.size(); ++i) {
-        if (m_cellIds[i] == id)
-            return pGrid->GetColumnCount() + static_cast<int>(i);
+        if (m_cellIds[i] == id && static_cast<int>(i) < pGrid->GetCellCount()) {
+            int r = 0, c = 0;
+            pGrid->GetCellPlace(static_cast<int>(i), &r, &c);
+            return nColumns * (1 + r) + c;
+        }
+    }
+    for (size_t i = 0; i < m_blankIds.size(); ++i) {
+        if (m_blankIds[i] == id)
+            return nColumns + static_cast<int>(i);
     }
     return -1;
 }
@@ -385,10 +493,22 @@ QAccessibleInterface* AccessibleGridCellIfMade(CGridTableAccessible* pTable, int
     return pTable ? pTable->CellIfMade(nCell) : nullptr;
 }
 
-void AccessibleGridDropCells(CGridTableAccessible* pTable, int nCount)
+void AccessibleGridDropCells(CGridTableAccessible* pTable)
 {
     if (pTable)
-        pTable->DropCells(nCount);
+        pTable->DropCells();
+}
+
+void AccessibleGridTellFocus(CGridTableAccessible* pTable, int nCell)
+{
+    QAccessibleInterface* pCell = AccessibleGridCell(pTable, nCell);
+    if (!pCell)
+        return;
+    QAccessibleEvent focus(pCell, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+    // The table's own word for it, which readers of a table follow.
+    QAccessibleEvent descendant(pCell, QAccessible::ActiveDescendantChanged);
+    QAccessible::updateAccessibility(&descendant);
 }
 
 QRect AccessibleScreenRect(const QWidget* pWidget, const RECT& rc)
@@ -482,13 +602,12 @@ void TellFocusedCell(QWidget* pWidget)
     CAccessibleGrid* pGrid = AccessibleGridOf(pWidget);
     if (!pWindow || !pGrid)
         return;
-    // A new month is told first, so that the focused cell is read with its new name.
-    if (CAccessibleData* pData = CAccessibleData::Of(pWidget))
-        pData->Tell();
-    if (QAccessibleInterface* pCell = AccessibleGridCell(pWindow->Table(), pGrid->GetCurrentCell())) {
-        QAccessibleEvent event(pCell, QAccessible::Focus);
-        QAccessible::updateAccessibility(&event);
-    }
+    // A new month is told first, with its focused cell; otherwise the cell the
+    // cursor moved to.
+    CAccessibleData* pData = CAccessibleData::Of(pWidget);
+    if (pData && pData->Tell())
+        return;
+    AccessibleGridTellFocus(pWindow->Table(), pGrid->GetCurrentCell());
 }
 
 }  // namespace

@@ -15,6 +15,24 @@
 
 namespace {
 
+// The list under a combo box's field. The field keeps the focus while the list's
+// current row follows it, so a new row is no focus to tell: Qt 6.4's list would
+// tell one all the same (a reader then says "List with 16 items" while the focus
+// stays elsewhere). A list that holds the focus itself tells its row as Qt does.
+class CFieldList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
+    {
+        if (hasFocus())
+            QListWidget::currentChanged(current, previous);
+        else
+            QAbstractItemView::currentChanged(current, previous);
+    }
+};
+
 using CComboWidget = CWndWidgetT<QWidget>;
 
 // The arrow and page keys in the edit field move the list's selection, as they do
@@ -65,7 +83,7 @@ QWidget* CComboBox::CreateWidget(QWidget* pParent)
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->setSpacing(0);
     auto* pEdit = new QLineEdit(pBox);
-    auto* pList = new QListWidget(pBox);
+    auto* pList = new CFieldList(pBox);
     pEdit->setObjectName("edit");
     pList->setObjectName("list");
     pList->setSelectionMode(QAbstractItemView::SingleSelection);

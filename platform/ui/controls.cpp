@@ -22,6 +22,29 @@ namespace {
 
 using CButtonWidget = CWndWidgetT<QPushButton>;
 
+// An arrow key on a button of a group: the focus goes to the previous (Up, Left)
+// or next (Down, Right) enabled and shown button of the group, round at its ends,
+// which bClick then clicks. False, doing nothing, for other keys or without a group.
+bool MoveInGroup(QAbstractButton* pSelf, const QList<QAbstractButton*>& buttons, int key, bool bClick)
+{
+    const bool bBack = key == Qt::Key_Up || key == Qt::Key_Left;
+    const bool bOn = key == Qt::Key_Down || key == Qt::Key_Right;
+    if (buttons.isEmpty() || !(bBack || bOn))
+        return false;
+    const qsizetype nCount = buttons.size();
+    const qsizetype nSelf = buttons.indexOf(pSelf);
+    for (qsizetype n = 1; n < nCount; ++n) {
+        QAbstractButton* pNext = buttons[(nSelf + (bBack ? nCount - n : n)) % nCount];
+        if (pNext->isEnabled() && pNext->isVisible()) {
+            pNext->setFocus(Qt::TabFocusReason);
+            if (bClick)
+                pNext->click();
+            break;
+        }
+    }
+    return true;
+}
+
 // A check box; a click changes its state only when it is automatic.
 class CCheckBoxWidget : public CWndWidgetT<QCheckBox> {
 public:
@@ -35,6 +58,24 @@ protected:
         if (m_bAuto)
             QCheckBox::nextCheckState();
     }
+
+    // The arrow keys move the focus to the previous or next box of the group,
+    // round at its ends, without changing a check.
+    void keyPressEvent(QKeyEvent* pEvent) override
+    {
+        QList<QAbstractButton*> buttons;
+        if (m_pGroup) {
+            for (const QPointer<QAbstractButton>& pButton : *m_pGroup) {
+                if (pButton)
+                    buttons.append(pButton);
+            }
+        }
+        if (!MoveInGroup(this, buttons, pEvent->key(), false))
+            QCheckBox::keyPressEvent(pEvent);
+    }
+
+public:
+    std::shared_ptr<std::vector<QPointer<QAbstractButton>>> m_pGroup;
 
 private:
     bool m_bAuto;
@@ -55,26 +96,8 @@ protected:
     // its ends, and click it, as a dialog moves through a group of radio buttons.
     void keyPressEvent(QKeyEvent* pEvent) override
     {
-        QButtonGroup* pGroup = group();
-        const int key = pEvent->key();
-        const bool bBack = key == Qt::Key_Up || key == Qt::Key_Left;
-        const bool bOn = key == Qt::Key_Down || key == Qt::Key_Right;
-        if (!pGroup || !(bBack || bOn)) {
+        if (!MoveInGroup(this, group() ? group()->buttons() : QList<QAbstractButton*>(), pEvent->key(), true))
             QRadioButton::keyPressEvent(pEvent);
-            return;
-        }
-        const QList<QAbstractButton*> buttons = pGroup->buttons();
-        const qsizetype nCount = buttons.size();
-        const qsizetype nSelf = buttons.indexOf(this);
-        for (qsizetype n = 1; n < nCount; ++n) {
-            QAbstractButton* pNext = buttons[(nSelf + (bBack ? nCount - n : n)) % nCount];
-            if (pNext->isEnabled() && pNext->isVisible()) {
-                pNext->setFocus(Qt::TabFocusReason);
-                pNext->click();
-                break;
-            }
-        }
-        pEvent->accept();
     }
 
     void nextCheckState() override
@@ -204,6 +227,9 @@ bool CButton::HandlePaintEvent(const QRegion& region)
     dis.itemAction = ODA_DRAWENTIRE;
     auto* pButton = static_cast<QPushButton*>(GetWidget());
     dis.itemState = (pButton->isDown() ? ODS_SELECTED : 0) | (pButton->hasFocus() ? ODS_FOCUS : 0);
+    // The style shows the other controls' focus on the same condition.
+    if (pButton->hasFocus() && !pButton->window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        dis.itemState |= ODS_NOFOCUSRECT;
     dis.hwndItem = this;
     dis.pDC = &dc;
     dis.rcItem = rc;
@@ -246,6 +272,15 @@ void CButton::SetRadioGroup(QButtonGroup* pGroup)
         pGroup->addButton(pRadio);
 }
 
+void CButton::SetCheckGroup(std::shared_ptr<std::vector<QPointer<QAbstractButton>>> pGroup)
+{
+    auto* pCheck = dynamic_cast<CCheckBoxWidget*>(GetWidget());
+    if (!pCheck || !pGroup)
+        return;
+    pGroup->push_back(pCheck);
+    pCheck->m_pGroup = std::move(pGroup);
+}
+
 LRESULT CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -257,6 +292,15 @@ LRESULT CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return CWnd::WindowProc(message, wParam, lParam);
     }
+}
+
+void AfxSetToolTip(CWnd* pWnd, LPCSTR lpszText)
+{
+    if (!pWnd || !pWnd->GetWidget())
+        return;
+    const QString text = QString::fromUtf8(lpszText ? lpszText : "");
+    if (pWnd->GetWidget()->toolTip() != text)
+        pWnd->GetWidget()->setToolTip(text);
 }
 
 // ---------------------------------------------------------------------------

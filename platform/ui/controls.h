@@ -6,6 +6,12 @@
 
 #include "platform/ui/wnd.h"
 
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class QAbstractButton;
 class QButtonGroup;
 class QLineEdit;
 class QListWidget;
@@ -74,6 +80,9 @@ constexpr UINT ODT_BUTTON = 4;
 constexpr UINT ODA_DRAWENTIRE = 0x0001;
 constexpr UINT ODS_SELECTED = 0x0001;
 constexpr UINT ODS_FOCUS = 0x0010;
+// With ODS_FOCUS: the focus is not to be drawn, as the keyboard has not moved it
+// since the window last heard the mouse (the classic keyboard cues).
+constexpr UINT ODS_NOFOCUSRECT = 0x0200;
 
 // What an owner-drawn control's DrawItem receives.
 struct DRAWITEMSTRUCT {
@@ -105,7 +114,9 @@ using NMUPDOWN = NM_UPDOWN;
 // - BS_RADIOBUTTON, BS_AUTORADIOBUTTON: a radio button. A click on an automatic one
 //   checks it and clears the other radio buttons of its group (see
 //   SetRadioGroup), also when it was already checked. The arrow keys move to
-//   the previous or next radio button of the group and click it.
+//   the previous or next radio button of the group and click it; in a check box
+//   of a group (SetCheckGroup) they move the focus to the previous or next box
+//   and leave the checks alone, as a dialog moves within a group.
 // Every click (mouse, Space, its mnemonic) sends BN_CLICKED to the parent, after
 // the check state has changed.
 class CButton : public CWnd {
@@ -128,6 +139,11 @@ public:
     // the caller keeps), whose other buttons an automatic click clears. Does
     // nothing for other kinds of button.
     void SetRadioGroup(QButtonGroup* pGroup);
+    // Makes this check box one of the group *pGroup (the boxes in their order,
+    // shared by them all), among which the arrow keys move. Tab still stops at
+    // each box, as a QButtonGroup would not let it. Does nothing for other kinds
+    // of button.
+    void SetCheckGroup(std::shared_ptr<std::vector<QPointer<QAbstractButton>>> pGroup);
 
 protected:
     QWidget* CreateWidget(QWidget* pParent) override;
@@ -135,6 +151,10 @@ protected:
     void SetControlText(const QString& text) override;
     QString ControlText() const override;
 };
+
+// The tool tip the window shows while the pointer rests on it, which assistive
+// technologies read as its description; empty for none.
+void AfxSetToolTip(CWnd* pWnd, LPCSTR lpszText);
 
 // A one-line edit field. EM_LIMITTEXT limits the text by its ANSI length (see
 // platform/text.h): typing stops at the limit and text from an input method keeps

@@ -13,6 +13,7 @@
 #include <QButtonGroup>
 #include <QEventLoop>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -98,6 +99,11 @@ public:
     {
         return (GetStyle() & kStaticTypeMask) != SS_ICON && !(GetStyle() & SS_NOPREFIX);
     }
+
+    // Whether the text marks a letter: only then does the static lead to the
+    // control after it (and label it for assistive technologies). About's
+    // copyright line labels no button.
+    bool HasMnemonic() const { return IsPrefixed() && !QKeySequence::mnemonic(m_strText).isEmpty(); }
 
 protected:
     QWidget* CreateWidget(QWidget* pParent) override
@@ -478,23 +484,32 @@ BOOL CDialog::CreateItems(const DialogTemplate& t)
             static_cast<CSpinButtonCtrl*>(pItem.get())->SetBuddy(m_items.back().get());
         m_items.push_back(std::move(pItem));
     }
-    // Each group's radio buttons clear one another when clicked.
-    QButtonGroup* pGroup = nullptr;
+    // Each group's radio buttons clear one another when clicked; the arrow keys
+    // move among a group's radio buttons, and among its check boxes.
+    QButtonGroup* pRadios = nullptr;
+    std::shared_ptr<std::vector<QPointer<QAbstractButton>>> pChecks;
     for (size_t i = 0; i < t.nItems; ++i) {
-        if (i == 0 || (t.pItems[i].dwStyle & WS_GROUP))
-            pGroup = nullptr;
-        if (t.pItems[i].kind != DlgItemKind::RadioButton)
-            continue;
-        if (!pGroup) {
-            pGroup = new QButtonGroup(GetWidget());
-            pGroup->setExclusive(false);
+        if (i == 0 || (t.pItems[i].dwStyle & WS_GROUP)) {
+            pRadios = nullptr;
+            pChecks.reset();
         }
-        static_cast<CButton*>(m_items[i].get())->SetRadioGroup(pGroup);
+        const DlgItemKind kind = t.pItems[i].kind;
+        if (kind == DlgItemKind::RadioButton) {
+            if (!pRadios) {
+                pRadios = new QButtonGroup(GetWidget());
+                pRadios->setExclusive(false);
+            }
+            static_cast<CButton*>(m_items[i].get())->SetRadioGroup(pRadios);
+        } else if (kind == DlgItemKind::CheckBox) {
+            if (!pChecks)
+                pChecks = std::make_shared<std::vector<QPointer<QAbstractButton>>>();
+            static_cast<CButton*>(m_items[i].get())->SetCheckGroup(pChecks);
+        }
     }
     // A static's mnemonic goes to the next item that can take the focus.
     for (size_t i = 0; i < m_items.size(); ++i) {
         auto* pStatic = dynamic_cast<CDialogStatic*>(m_items[i].get());
-        if (!pStatic || !pStatic->IsPrefixed())
+        if (!pStatic || !pStatic->HasMnemonic())
             continue;
         for (size_t j = i + 1; j < m_items.size(); ++j) {
             // A label moves the focus only to a widget that takes it itself.
@@ -556,14 +571,35 @@ CWnd* AfxOwnerOf(CWnd* pParentWnd)
     return (pWnd && pWnd->GetSafeHwnd()) ? pWnd : nullptr;
 }
 
-CModalRun::CModalRun(CWnd* pParentWnd) : m_pOwner(AfxOwnerOf(pParentWnd))
+COwnerDisabled::COwnerDisabled(CWnd* pOwner)
 {
-    m_pOwnerWidget = m_pOwner ? m_pOwner->GetWidget() : nullptr;
-    if (m_pOwner && m_pOwner->IsWindowEnabled()) {
-        m_pOwner->EnableWindow(FALSE);
-        m_bEnableOwner = true;
-    }
+    if (!pOwner || !pOwner->GetWidget() || !pOwner->IsWindowEnabled())
+        return;
+    m_pOwnerWidget = pOwner->GetWidget();
+    m_pFocus = m_pOwnerWidget->window()->focusWidget();
+    pOwner->EnableWindow(FALSE);
+    m_bEnableOwner = true;
 }
+
+void COwnerDisabled::Restore(bool bActivate)
+{
+    // An owner this did not disable (a box over a running dialog) is left alone.
+    if (!m_pOwnerWidget)
+        return;
+    if (m_bEnableOwner) {
+        m_bEnableOwner = false;
+        m_pOwnerWidget->setEnabled(true);
+        // Set while the owner is not yet active, the focus is where the window
+        // manager's activation then puts the keyboard.
+        if (m_pFocus && m_pFocus->isEnabled() && m_pFocus->isVisibleTo(m_pOwnerWidget->window()) &&
+            m_pFocus->focusPolicy() != Qt::NoFocus)
+            m_pFocus->setFocus(Qt::OtherFocusReason);
+    }
+    if (bActivate && m_pOwnerWidget->isVisible())
+        m_pOwnerWidget->activateWindow();
+}
+
+CModalRun::CModalRun(CWnd* pParentWnd) : m_pOwner(AfxOwnerOf(pParentWnd)), m_owner(m_pOwner) {}
 
 void CModalRun::Run(CWnd* pWnd, QEventLoop*& pLoopSlot)
 {
@@ -580,14 +616,14 @@ void CModalRun::Run(CWnd* pWnd, QEventLoop*& pLoopSlot)
 
 void CModalRun::Finish(CWnd* pWnd)
 {
-    if (m_bEnableOwner && m_pOwnerWidget)
-        m_pOwnerWidget->setEnabled(true);
+    // Enabled before the window goes, so that the owner and no other program
+    // becomes active again.
+    m_owner.Restore(false);
     if (pWnd->GetSafeHwnd()) {
         pWnd->ShowWindow(SW_HIDE);
         pWnd->DestroyWindow();
     }
-    if (m_pOwnerWidget && m_pOwnerWidget->isVisible())
-        m_pOwnerWidget->activateWindow();
+    m_owner.Restore(true);
 }
 
 BOOL CDialog::Create(CWnd* pParentWnd)

@@ -110,6 +110,28 @@ void AfxPlaceCentred(CWnd* pWnd, CWnd* pOwner);
 // window.
 CWnd* AfxOwnerOf(CWnd* pParentWnd);
 
+// The owner of a modal window for the time the window runs: disabled from
+// construction on, with the control that had the keyboard focus remembered, since
+// disabling a window takes the focus away from its controls. Restore enables the
+// owner again and gives the focus back to that control (when it is still there and
+// can take it), before the owner is activated, as a dialog manager remembers the
+// focus across a modal run; so Space and Enter go on acting where they did.
+class COwnerDisabled {
+public:
+    explicit COwnerDisabled(CWnd* pOwner);
+    COwnerDisabled(const COwnerDisabled&) = delete;
+    COwnerDisabled& operator=(const COwnerDisabled&) = delete;
+
+    // Enables the owner if this disabled it, and gives the focus back; with
+    // bActivate the owner, when shown, becomes the active window.
+    void Restore(bool bActivate);
+
+private:
+    QPointer<QWidget> m_pOwnerWidget;
+    QPointer<QWidget> m_pFocus;
+    bool m_bEnableOwner = false;
+};
+
 // The modal run of a top-level window over its owner, as dialogs and property
 // sheets run: the owner is disabled from construction on (so the window's own
 // initialisation already runs in the modal state); Run centres the window on the
@@ -129,8 +151,7 @@ public:
 
 private:
     CWnd* m_pOwner = nullptr;
-    QPointer<QWidget> m_pOwnerWidget;
-    bool m_bEnableOwner = false;
+    COwnerDisabled m_owner;
 };
 
 // A dialog on a template.
@@ -147,8 +168,8 @@ public:
     // Runs the dialog modally: creates it from its template (a top-level window of
     // fixed size with the template's caption, centred on its owner), creates the
     // items, calls OnInitDialog, shows it, disables the owner and handles messages
-    // until EndDialog; then re-enables and activates the owner and destroys the
-    // window. While it runs, the owner gets no mouse or keyboard input but still
+    // until EndDialog; then re-enables the owner with the focus back on the control
+    // that had it, activates the owner and destroys the window. While it runs, the owner gets no mouse or keyboard input but still
     // paints and receives its timers. Returns the value given to EndDialog (IDOK,
     // IDCANCEL, ...), or -1 when the template is missing or is a WS_CHILD template,
     // the window or one of its items cannot be created, the dialog already has a

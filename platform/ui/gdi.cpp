@@ -550,6 +550,34 @@ void CDC::FillRect(const RECT* lpRect, CBrush* pBrush)
         FillSolidRect(lpRect, pBrush->m_crColor);
 }
 
+void CDC::DrawFocusRect(const RECT* lpRect)
+{
+    if (!lpRect || lpRect->right <= lpRect->left || lpRect->bottom <= lpRect->top)
+        return;
+    DrawCall painter(*this);
+    if (!painter)
+        return;
+    const int l = lpRect->left, t = lpRect->top, r = lpRect->right - 1, b = lpRect->bottom - 1;
+    painter->save();
+    painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    const QColor white(255, 255, 255);
+    const auto plot = [&](int x, int y) {
+        if (((x + y) & 1) == 0)
+            painter->fillRect(QRect(x, y, 1, 1), white);
+    };
+    for (int x = l; x <= r; ++x) {
+        plot(x, t);
+        if (b != t)
+            plot(x, b);
+    }
+    for (int y = t + 1; y < b; ++y) {
+        plot(l, y);
+        if (r != l)
+            plot(r, y);
+    }
+    painter->restore();
+}
+
 // ---------------------------------------------------------------------------
 // Clip and resolution
 

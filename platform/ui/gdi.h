@@ -293,6 +293,10 @@ public:
     // Fills left..right-1 by top..bottom-1 with pBrush (a brush holding nothing
     // fills nothing); the selected brush is not changed.
     void FillRect(const RECT* lpRect, CBrush* pBrush);
+    // The dotted focus rectangle: on the one-pixel edge of left..right-1 by
+    // top..bottom-1, every other pixel (those where x + y is even) is inverted, so
+    // that it shows on any colour and a second call takes it away.
+    void DrawFocusRect(const RECT* lpRect);
 
     // Draws nCount bytes of UTF-8 text in the selected font and the text colour,
     // placed by the text alignment: with TA_CENTER | TA_TOP the text is centred on x

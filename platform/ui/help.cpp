@@ -1,5 +1,6 @@
 #include "platform/ui/help.h"
 #include "platform/core/helppath.h"
+#include "platform/ui/accessibledata.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -84,6 +85,7 @@ BOOL ShowPopup(LPCSTR lpszHelp, DWORD dwContextId, const QPoint& pos, QWidget* p
     if (!AfxReadHelpTopic(lpszHelp, dwContextId, text))
         return FALSE;
     QWhatsThis::showText(pos, PopupHtml(QString::fromStdString(text.str())), pWidget);
+    AfxAccessibleHelpShown(QString::fromStdString(text.str()));
     if (g_popupObserver)
         g_popupObserver(dwContextId, text);
     return TRUE;
@@ -142,6 +144,9 @@ QTextBrowser* CreateHelpWindow(CWnd* pOwner)
     pWindow->setAttribute(Qt::WA_DeleteOnClose);
     pWindow->setWindowFlag(Qt::Window);
     pWindow->setOpenExternalLinks(false);
+    // A caret that the arrow keys move, so that a screen reader reads the help
+    // line by line, and text that the keyboard can select and copy.
+    pWindow->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
     pWindow->resize(520, 560);
 
     QWidget* pOwnerWindow = pOwner && pOwner->GetSafeHwnd() ? pOwner->GetWidget()->window() : nullptr;

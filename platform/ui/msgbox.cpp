@@ -1,6 +1,7 @@
 #include "platform/ui/msgbox.h"
 
 #include "platform/core/winapp.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/wnd.h"
 
 #include <QApplication>
@@ -66,9 +67,7 @@ int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT)
 
     CWnd* pOwner = AfxGetMainWnd();
     QPointer<QWidget> pOwnerWidget = pOwner ? pOwner->GetWidget() : nullptr;
-    const bool bEnableOwner = pOwner && pOwner->IsWindowEnabled();
-    if (bEnableOwner)
-        pOwner->EnableWindow(FALSE);
+    COwnerDisabled owner(pOwner);
 
     int nResult = IDOK;
     const bool bShown = !g_messageBoxHook;
@@ -81,13 +80,9 @@ int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT)
         nResult = ShowBox(text, QString::fromUtf8(pszCaption), nType, pOwnerWidget);
     }
 
-    // The owner may have gone while the box ran (the session ended); its widget
-    // tells.
-    if (bEnableOwner && pOwnerWidget) {
-        pOwnerWidget->setEnabled(true);
-        if (bShown && pOwnerWidget->isVisible())
-            pOwnerWidget->activateWindow();
-    }
+    // The owner may have gone while the box ran (the session ended); it keeps
+    // watch of that.
+    owner.Restore(bShown);
     return nResult;
 }
 

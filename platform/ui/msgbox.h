@@ -21,7 +21,7 @@ constexpr UINT MB_ICONMASK = 0x000000F0;
 // exclamation icon, as the toolkit's box does; MB_ICONEXCLAMATION is the only icon
 // drawn. The box is owned by the main window, which is disabled while the box runs
 // (it still paints and hears its timers) and enabled again afterwards if it was
-// enabled before. The text is kept as given; trailing line breaks are left out of
+// enabled before, with the focus back on the control that had it. The text is kept as given; trailing line breaks are left out of
 // what is displayed only, so that a message ending in "\n" gets no empty last line.
 // nIDHelp is not used: the box has no Help button.
 int AfxMessageBox(LPCSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -147,6 +149,26 @@ void FocusFirstControl(CPropertyPage* pPage)
     pFirst->setFocus(Qt::TabFocusReason);
     if (auto* pEdit = qobject_cast<QLineEdit*>(pFirst))
         pEdit->selectAll();
+}
+
+// The Alt+letter keys that the controls of a page answer to: their mnemonics, and
+// those of the labels that hand the focus on.
+QList<QKeySequence> PageMnemonics(CPropertyPage* pPage)
+{
+    QList<QKeySequence> keys;
+    if (!pPage || !pPage->GetSafeHwnd())
+        return keys;
+    for (QWidget* pWidget : pPage->GetWidget()->findChildren<QWidget*>()) {
+        QString text;
+        if (auto* pButton = qobject_cast<QAbstractButton*>(pWidget))
+            text = pButton->text();
+        else if (auto* pLabel = qobject_cast<QLabel*>(pWidget); pLabel && pLabel->buddy())
+            text = pLabel->text();
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (!key.isEmpty())
+            keys.append(key);
+    }
+    return keys;
 }
 
 // The page area that fits the largest of the pages, each measured in its own font.
@@ -329,6 +351,17 @@ void CPropertySheet::ShowPage(int nPage)
     }
     if (CPropertyPage* pPage = GetPage(nPage); pPage && pPage->GetSafeHwnd())
         pPage->ShowWindow(SW_SHOW);
+    // A control of the page wins its letter over the sheet's buttons (土(&A) over
+    // 適用(&A)): two owners of one Alt+letter would only pass the focus between
+    // them. Each button has its letter back on the pages that do not use it.
+    const QList<QKeySequence> pageKeys = PageMnemonics(GetPage(nPage));
+    for (const auto& pButtonWnd : m_buttons) {
+        auto* pButton = qobject_cast<QAbstractButton*>(pButtonWnd->GetWidget());
+        if (!pButton)
+            continue;
+        const QKeySequence own = QKeySequence::mnemonic(pButton->text());
+        pButton->setShortcut(pageKeys.contains(own) ? QKeySequence() : own);
+    }
     if (auto* pTabs = static_cast<CSheetTabCtrl*>(m_pTabCtrl.get()); pTabs && pTabs->GetSafeHwnd()) {
         m_bChangingTab = true;
         pTabs->TabBar()->setCurrentIndex(nPage);

@@ -2,7 +2,8 @@
 # The calendar as a screen reader sees it: the real program in a virtual X server,
 # on a D-Bus session of its own with the AT-SPI registry, its accessibility tree
 # read by an AT-SPI client. In February 2026 the cell of the 23rd must read as the
-# holiday 天皇誕生日 and the cell of a day with a memo must carry the memo's text.
+# holiday 天皇誕生日 and the cell of a day with a memo must carry the memo's text;
+# then the events a screen reader hears as months, modes and days change.
 set -euo pipefail
 program="$1"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -60,6 +61,41 @@ eventually heading_clicked || fail "a click on the heading did not give the wind
 xdotool key ctrl+l
 PADLOCK=checked /usr/bin/python3 "$here/atspi_read_cells.py" "$pid" ||
   fail "holiday-setting mode does not show on the padlock"
+
+# What a screen reader is told, read from the events as it hears them: a month
+# change focuses the cursor's cell of the new month (a new object), every column of a month that
+# begins mid-week has its header, Ctrl+L and a switch are told on the focused
+# cell, and Ctrl+L on the padlock as its check state.
+/usr/bin/python3 -u "$here/atspi_read_cells.py" --listen "$pid" >"$work/events" 2>"$work/listen.log" &
+pids+=($!)
+told() {
+  for _ in $(seq 100); do
+    grep -Eq -- "$1" "$work/events" && return 0
+    sleep 0.1
+  done
+  echo "events told:"
+  cat "$work/events"
+  return 1
+}
+told '^listening' || fail "the event listener did not start: $(cat "$work/listen.log")"
+xdotool key Right
+# (The program also tells the cell as the table's active descendant; Qt 6.4's
+# bridge sends no event for that, so only the focus is heard here.)
+told '^focus table-cell 2026年3月1日 日曜日' || fail "the month change focused no cell of March"
+xdotool key --delay 100 Left Left
+told '^focus table-cell 2026年1月1日 木曜日' || fail "January 2026 was not shown"
+/usr/bin/python3 "$here/atspi_read_cells.py" --headers "$pid" || fail "a column of January 2026 has no header"
+xdotool key ctrl+l
+told '^description table-cell 通常ﾓｰﾄﾞ' || fail "Ctrl+L to normal mode was not told on the days"
+xdotool key ctrl+l
+told '^description table-cell 休日設定ﾓｰﾄﾞ' || fail "Ctrl+L to holiday-setting mode was not told on the days"
+xdotool key space
+told '^name table-cell 2026年1月1日 木曜日 元日 \(平日\)' || fail "the switched day's new name was not told"
+told '^description table-cell 平日' || fail "the switch was not told on the day"
+xdotool key --delay 100 Tab Tab
+told '^focus check-box 休日設定ﾓｰﾄﾞ' || fail "Tab from the days did not reach the padlock by the year field"
+xdotool key ctrl+l
+told '^checked check-box 休日設定ﾓｰﾄﾞ 0' || fail "Ctrl+L on the padlock was not told as its state"
 kill -TERM "$pid"
 wait "$pid" || fail "kivanta did not end cleanly"
 echo "1 passed, 0 failed"

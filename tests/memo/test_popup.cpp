@@ -934,4 +934,50 @@ TEST_F(MemoPopupTest, TwoLinesAreEachCentredOneTextLineApart)
     Memo().HideMemo();
 }
 
+// The day cursor's pop-up is the pointer's, whatever the day carries: 22 December
+// 2026 a memo and the notes, the 21st the notes alone, the 25th its pop-up text,
+// and with the notes off the 21st nothing at all.
+TEST_F(MemoPopupTest, TheDayCursorShowsWhatThePointerShows)
+{
+    StoreMemo(12, 22, "dentist at 15:00");
+    OpenMain();
+    QWidget* pMain = m_pWnd->GetWidget();
+    pMain->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pMain));
+    m_pWnd->SetFocus();
+    const struct {
+        int nDay;
+        DWORD dwKoyomi;
+        const char* expected;  // nullptr: no pop-up
+    } cases[] = {
+        {22, KOYOMI_ALL, "dentist at 15:00\n旧11月14日 赤口 冬至"},
+        {21, KOYOMI_ALL, "旧11月13日 大安"},
+        {25, 0, "Merry Christmas!!"},
+        {21, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nDay);
+        App().m_dwKoyomi = c.dwKoyomi;
+        // The pointer's pop-up.
+        RestOnDay(c.nDay);
+        EXPECT_EQ(PopupVisible(), c.expected != nullptr);
+        const std::string pointer = PopupVisible() ? Memo().m_strText.str() : std::string();
+        Memo().HideMemo();
+        PutCursor(POINT{-100, -100});
+        Tick();
+        // The day cursor's, on the same day.
+        while (m_pWnd->GetCursorDay() != c.nDay) {
+            QTest::keyClick(pMain, m_pWnd->GetCursorDay() < c.nDay ? Qt::Key_Right : Qt::Key_Left,
+                            Qt::ControlModifier);
+        }
+        m_pWnd->SendMessage(WM_TIMER, IDT_DAY_CURSOR, 0);
+        EXPECT_EQ(PopupVisible(), c.expected != nullptr);
+        if (c.expected) {
+            EXPECT_EQ(Memo().m_strText, c.expected);
+            EXPECT_EQ(Memo().m_strText.str(), pointer);
+        }
+        Memo().HideMemo();
+    }
+}
+
 }  // namespace

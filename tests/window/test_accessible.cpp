@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -114,7 +115,7 @@ TEST_F(CalendarAccessibleTest, WindowIsAFrameWithTheHeadingTheTableAndNamedContr
     } controls[] = {
         {"previous month", &m_pWnd->m_btnPrevMonth, QAccessible::Button, "前の月"},
         {"next month", &m_pWnd->m_btnNextMonth, QAccessible::Button, "次の月"},
-        {"padlock", &m_pWnd->m_btnHolidayMode, QAccessible::Button, "休日設定ﾓｰﾄﾞ"},
+        {"padlock", &m_pWnd->m_btnHolidayMode, QAccessible::CheckBox, "休日設定ﾓｰﾄﾞ"},
         {"year field", &m_pWnd->m_editYear, QAccessible::EditableText, "年"},
         {"up-down", &m_pWnd->m_spinYear, QAccessible::SpinBox, "年"},
     };
@@ -130,7 +131,7 @@ TEST_F(CalendarAccessibleTest, WindowIsAFrameWithTheHeadingTheTableAndNamedContr
     EXPECT_EQ(Of(m_pWnd->m_editYear)->text(QAccessible::Value), QStringLiteral("2026"));
 }
 
-TEST_F(CalendarAccessibleTest, TableHasWeekdayHeadersAndOneNamedCellPerDay)
+TEST_F(CalendarAccessibleTest, TableHasWeekdayHeadersAndACellAtEveryPlace)
 {
     Open();
     QAccessibleInterface* pTable = Table();
@@ -140,21 +141,46 @@ TEST_F(CalendarAccessibleTest, TableHasWeekdayHeadersAndOneNamedCellPerDay)
     // December 2026: the 1st a Tuesday, 31 days in five weeks.
     EXPECT_EQ(pGrid->columnCount(), 7);
     EXPECT_EQ(pGrid->rowCount(), 5);
-    EXPECT_EQ(pTable->childCount(), 7 + 31);
+    EXPECT_EQ(pTable->childCount(), 7 + 5 * 7);
     const char* weekdays[] = {"日", "月", "火", "水", "木", "金", "土"};
     for (int c = 0; c < 7; ++c) {
         EXPECT_EQ(pTable->child(c)->role(), QAccessible::ColumnHeader);
         EXPECT_EQ(Name(pTable->child(c)), QString::fromUtf8(weekdays[c]));
         EXPECT_EQ(pGrid->columnDescription(c), QString::fromUtf8(weekdays[c]));
+        // Every column has its header from the first row on, blank or not.
+        QAccessibleInterface* pTop = pGrid->cellAt(0, c);
+        ASSERT_NE(pTop, nullptr) << c;
+        ASSERT_EQ(pTop->tableCellInterface()->columnHeaderCells().size(), 1);
+        EXPECT_EQ(Name(pTop->tableCellInterface()->columnHeaderCells().first()), QString::fromUtf8(weekdays[c]));
+        EXPECT_EQ(pTable->indexOfChild(pTop), 7 + c);
+        EXPECT_EQ(pTable->child(7 + c), pTop);
     }
-    EXPECT_EQ(pGrid->cellAt(0, 1), nullptr) << "the Monday before the 1st is no cell";
-    EXPECT_EQ(pGrid->cellAt(4, 5), nullptr) << "the Friday after the 31st is no cell";
+    // The places before the 1st and after the 31st: empty cells that take no focus.
+    for (const auto& [row, column] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{4, 5}, std::pair{4, 6}}) {
+        SCOPED_TRACE(testing::Message() << row << "," << column);
+        QAccessibleInterface* pBlank = pGrid->cellAt(row, column);
+        ASSERT_NE(pBlank, nullptr);
+        EXPECT_EQ(pBlank->role(), QAccessible::Cell);
+        EXPECT_EQ(Name(pBlank), QString());
+        EXPECT_FALSE(pBlank->state().focusable);
+        EXPECT_FALSE(pBlank->state().focused);
+        EXPECT_EQ(pBlank->parent(), pTable);
+        EXPECT_EQ(pTable->indexOfChild(pBlank), 7 + row * 7 + column);
+        EXPECT_EQ(pBlank->tableCellInterface()->rowIndex(), row);
+        EXPECT_EQ(pBlank->tableCellInterface()->columnIndex(), column);
+        const RECT place = Cell(1 + row, column);
+        const QPoint topLeft = m_pWnd->GetWidget()->mapToGlobal(QPoint(place.left, place.top));
+        EXPECT_EQ(pBlank->rect(), QRect(topLeft, QSize(place.right - place.left, place.bottom - place.top)));
+        EXPECT_EQ(pTable->childAt(pBlank->rect().center().x(), pBlank->rect().center().y()), pBlank);
+    }
+    EXPECT_EQ(pGrid->cellAt(5, 0), nullptr) << "no sixth week";
+    EXPECT_EQ(pGrid->cellAt(0, 7), nullptr);
 
     QAccessibleInterface* pFirst = pGrid->cellAt(0, 2);
     ASSERT_NE(pFirst, nullptr);
     EXPECT_EQ(pFirst->role(), QAccessible::Cell);
     EXPECT_EQ(pFirst->parent(), pTable);
-    EXPECT_EQ(pTable->indexOfChild(pFirst), 7);
+    EXPECT_EQ(pTable->indexOfChild(pFirst), 9);
     QAccessibleTableCellInterface* pCell = pFirst->tableCellInterface();
     ASSERT_NE(pCell, nullptr);
     EXPECT_EQ(pCell->rowIndex(), 0);
@@ -193,7 +219,8 @@ TEST_F(CalendarAccessibleTest, CellNamesSayTheDateAndWhatTheDayIs)
         {2026, 12, 1, 0, "2026年12月1日 火曜日"},
         {2026, 12, 8, 0, "2026年12月8日 火曜日 歯医者 15時"},
         {2026, 12, 20, 0, "2026年12月20日 日曜日 休日 今日"},  // a Sunday, today
-        {2026, 12, 25, 0, "2026年12月25日 金曜日 Merry Christmas!!"},
+        // Its pop-up text makes no holiday of a working day.
+        {2026, 12, 25, 0, "2026年12月25日 金曜日"},
         {2026, 2, 23, 0, "2026年2月23日 月曜日 天皇誕生日"},
         {2026, 2, 11, 0, "2026年2月11日 水曜日 建国記念の日"},
         {2026, 2, 28, 0, "2026年2月28日 土曜日 休日"},
@@ -207,6 +234,28 @@ TEST_F(CalendarAccessibleTest, CellNamesSayTheDateAndWhatTheDayIs)
         m_pWnd->LoadMemoMap();
         EXPECT_EQ(Name(DayCell(c.day)), QString::fromUtf8(c.name));
     }
+    // Switched by the user: a holiday made a working day keeps its name and says so;
+    // a working day made a day off says that.
+    const struct {
+        int day, language;
+        BOOL bHoliday;
+        const char* name;
+    } switched[] = {
+        {11, 0, FALSE, "2027年1月11日 月曜日 成人の日 (平日)"},
+        {11, 1, FALSE, "Monday, January 11, 2027, 成人の日 (working day)"},
+        {11, 0, TRUE, "2027年1月11日 月曜日 成人の日"},
+        {12, 0, TRUE, "2027年1月12日 火曜日 休日"},
+        {12, 1, TRUE, "Tuesday, January 12, 2027, day off"},
+        {12, 0, FALSE, "2027年1月12日 火曜日"},
+    };
+    Show(2027, 1);
+    for (const auto& c : switched) {
+        SCOPED_TRACE(c.name);
+        App().m_nLanguage = c.language;
+        ASSERT_EQ(m_pWnd->m_month.SetHoliday(static_cast<WORD>(c.day), c.bHoliday), ERROR_SUCCESS);
+        EXPECT_EQ(Name(DayCell(c.day)), QString::fromUtf8(c.name));
+    }
+
     App().m_nLanguage = 1;
     Show(2026, 12);
     EXPECT_EQ(Name(Heading()), QStringLiteral("Dec. 2026"));
@@ -256,12 +305,18 @@ TEST_F(CalendarAccessibleTest, CellNamesSayTheDateAndWhatTheDayIs)
     App().m_dwJapaneseEra = 0;
 }
 
-TEST_F(CalendarAccessibleTest, MonthChangeTellsTheNewHeadingAndTable)
+// Another month is a new table of new cells: none keeps the object (the path, to
+// a reader) of a cell of the month before, and the cursor's cell of the new month
+// is told as focused.
+TEST_F(CalendarAccessibleTest, MonthChangeTellsTheNewHeadingAndTableOfNewCells)
 {
-    Open();
+    OpenActive();
+    m_pWnd->SetFocus();
     QAccessibleInterface* pHeading = Heading();
     QAccessibleInterface* pTable = Table();
-    QAccessibleInterface* pTenth = DayCell(10);
+    std::set<QAccessible::Id> before;
+    for (int i = 0; i < pTable->childCount(); ++i)
+        before.insert(QAccessible::uniqueId(pTable->child(i)));
     Settle();
     ForgetEvents();
 
@@ -270,16 +325,88 @@ TEST_F(CalendarAccessibleTest, MonthChangeTellsTheNewHeadingAndTable)
     EXPECT_EQ(Name(pHeading), QStringLiteral("2027年 1月"));
     EXPECT_TRUE(Sent(pHeading, QAccessible::NameChanged));
     EXPECT_TRUE(Sent(pTable, QAccessible::TableModelChanged));
-    EXPECT_TRUE(Sent(pTenth, QAccessible::NameChanged)) << "a cell that was read hears its new name";
     EXPECT_EQ(Name(DayCell(10)), QStringLiteral("2027年1月10日 日曜日 休日"));
+    for (int i = 7; i < pTable->childCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(before.count(QAccessible::uniqueId(pTable->child(i))), 0u) << "a cell of December";
+    }
+    // The cursor's day in January, the 1st, is where the focus is, and is told so.
+    ASSERT_EQ(m_pWnd->GetCursorDay(), 1);
+    QAccessibleInterface* pFirst = DayCell(1);
+    EXPECT_TRUE(pFirst->state().focused);
+    EXPECT_TRUE(Sent(pFirst, QAccessible::Focus));
+    EXPECT_TRUE(Sent(pFirst, QAccessible::ActiveDescendantChanged));
 
-    // February 2026 has fewer days, in four weeks from a Sunday: the cells past its
-    // end are gone from the table.
+    // February 2026 has fewer days, in four weeks from a Sunday: the table has
+    // four rows of places.
     Show(2026, 1);
     Command(ID_NEXT_MONTH);
     Settle();
-    EXPECT_EQ(pTable->childCount(), 7 + 28);
+    EXPECT_EQ(pTable->childCount(), 7 + 4 * 7);
     EXPECT_EQ(pTable->tableInterface()->rowCount(), 4);
+}
+
+// On the days, Ctrl+L and a switch are told on the cursor's cell: its description
+// says the mode just switched to, or what the day now is, and its name follows the
+// mark; moving on takes the note away.
+TEST_F(CalendarAccessibleTest, ModeAndSwitchAreToldOnTheCursorsCell)
+{
+    OpenActive();
+    m_pWnd->SetFocus();
+    Press(Qt::Key_Right, Qt::ControlModifier);  // today, the 20th, to the 21st
+    ASSERT_EQ(Cursor(), std::make_tuple(2026, 12, 21));
+    QAccessibleInterface* pCell = DayCell(21);
+    EXPECT_EQ(pCell->text(QAccessible::Description), QString());
+    Settle();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* description;
+        const char* name;
+    } steps[] = {
+        {Qt::Key_L, Qt::ControlModifier, "休日設定ﾓｰﾄﾞ", "2026年12月21日 月曜日"},
+        {Qt::Key_Space, Qt::NoModifier, "休日", "2026年12月21日 月曜日 休日"},
+        {Qt::Key_Space, Qt::NoModifier, "平日", "2026年12月21日 月曜日"},
+        {Qt::Key_L, Qt::ControlModifier, "通常ﾓｰﾄﾞ", "2026年12月21日 月曜日"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.description);
+        ForgetEvents();
+        Press(step.key, step.modifiers);
+        Settle();
+        EXPECT_EQ(pCell->text(QAccessible::Description), QString::fromUtf8(step.description));
+        EXPECT_TRUE(Sent(pCell, QAccessible::DescriptionChanged));
+        EXPECT_EQ(Name(pCell), QString::fromUtf8(step.name));
+    }
+    Press(Qt::Key_Right, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(pCell->text(QAccessible::Description), QString());
+    EXPECT_EQ(DayCell(22)->text(QAccessible::Description), QString());
+}
+
+// The day cursor crossing into another month is heard on the day it lands on,
+// never on the day the new month would start the cursor on.
+TEST_F(CalendarAccessibleTest, CursorCrossingAMonthTellsOnlyTheDayItLandsOn)
+{
+    OpenActive();
+    m_pWnd->SetFocus();
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 8; ++i)
+        Press(Qt::Key_Right, Qt::ControlModifier);
+    ASSERT_EQ(Cursor(), std::make_tuple(2026, 12, 28));
+    Settle();
+    ForgetEvents();
+    Press(Qt::Key_Down, Qt::ControlModifier);
+    Settle();
+    ASSERT_EQ(Cursor(), std::make_tuple(2027, 1, 4));
+    QStringList focused;
+    for (const RecordedAccessibleEvent& e : m_pRecorder->m_events) {
+        if (e.type == QAccessible::Focus && e.pInterface && e.pInterface->role() == QAccessible::Cell)
+            focused.append(Name(e.pInterface));
+    }
+    ASSERT_FALSE(focused.isEmpty());
+    for (const QString& name : focused)
+        EXPECT_TRUE(name.startsWith(QStringLiteral("2027年1月4日 "))) << name.toStdString();
 }
 
 TEST_F(CalendarAccessibleTest, PadlockIsAToggleButtonPressedInHolidaySettingMode)
