@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -160,6 +161,53 @@ bool WritesJapanese(const QString& family)
     return QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese);
 }
 
+// The installed families that write Japanese as fontconfig knows them (":lang=ja"),
+// in its order of preference for the generic family pszGeneric ("sans-serif",
+// "monospace") in Japanese text, by the names the font database lists them under.
+// Any Japanese font stands in for the gothics the program names, should none of
+// them be installed (VL Gothic alone, Droid Sans Fallback, a Noto CJK of another
+// name).
+QStringList FontconfigJapaneseFamilies(const char* pszGeneric)
+{
+    QStringList families;
+    const QByteArray query = QByteArray(pszGeneric) + ":lang=ja";
+    FcPattern* pPattern = FcNameParse(reinterpret_cast<const FcChar8*>(query.constData()));
+    if (!pPattern)
+        return families;
+    FcConfigSubstitute(nullptr, pPattern, FcMatchPattern);
+    FcDefaultSubstitute(pPattern);
+    FcResult result = FcResultNoMatch;
+    if (FcFontSet* pFonts = FcFontSort(nullptr, pPattern, FcFalse, nullptr, &result)) {
+        for (int i = 0; i < pFonts->nfont; ++i) {
+            FcLangSet* pLangs = nullptr;
+            FcChar8* pName = nullptr;
+            if (FcPatternGetLangSet(pFonts->fonts[i], FC_LANG, 0, &pLangs) != FcResultMatch ||
+                FcLangSetHasLang(pLangs, reinterpret_cast<const FcChar8*>("ja")) != FcLangEqual ||
+                FcPatternGetString(pFonts->fonts[i], FC_FAMILY, 0, &pName) != FcResultMatch)
+                continue;
+            const QString family = AfxInstalledFamilyName(QString::fromUtf8(reinterpret_cast<const char*>(pName)));
+            if (!family.isEmpty() && !families.contains(family))
+                families << family;
+        }
+        FcFontSetDestroy(pFonts);
+    }
+    FcPatternDestroy(pPattern);
+    return families;
+}
+
+// The same, looked up once: the installed fonts do not change during a run.
+const QStringList& JapaneseSansFamilies()
+{
+    static const QStringList s_families = FontconfigJapaneseFamilies("sans-serif");
+    return s_families;
+}
+
+const QStringList& JapaneseMonospaceFamilies()
+{
+    static const QStringList s_families = FontconfigJapaneseFamilies("monospace");
+    return s_families;
+}
+
 // A desktop font in the system's Japanese gothic unless the desktop names a family
 // of its own that writes Japanese: its size, weight and style stay. A generic name
 // such as "Sans Serif" counts for nothing, since fontconfig resolves it by the
@@ -178,6 +226,10 @@ QFont InJapaneseFace(QFont font)
             font.setFamilies({family});
             return font;
         }
+    }
+    if (!JapaneseSansFamilies().isEmpty()) {
+        font.setFamilies({JapaneseSansFamilies().first()});
+        return font;
     }
     const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
     if (!japanese.isEmpty())
@@ -254,14 +306,21 @@ TEXTMETRIC AfxTextMetricsOf(const QFont& font)
     tm.tmInternalLeading = std::max(0, tm.tmHeight - nEm);
     tm.tmExternalLeading = std::max(0, metrics.leading());
     tm.tmAveCharWidth = metrics.averageCharWidth();
+    const bool bJapanese = QFontDatabase::writingSystems(info.family()).contains(QFontDatabase::Japanese);
+    // The classic Japanese fonts declare the half-width cell, half the em, as their
+    // average (IPAGothic and IPAPGothic do too). Others (VL PGothic, Droid Sans
+    // Fallback, Noto CJK) average over all their glyphs, most of them full-width,
+    // and declare nearly the em: they report the half-width cell as well, so that
+    // widths reckoned in average characters come out as with the classic fonts.
+    if (bJapanese && nEm > 0 && tm.tmAveCharWidth > (nEm + 1) / 2)
+        tm.tmAveCharWidth = (nEm + 1) / 2;
     tm.tmMaxCharWidth = metrics.maxWidth();
     tm.tmWeight = info.weight();
     if (metrics.horizontalAdvance(QLatin1Char('i')) != metrics.horizontalAdvance(QLatin1Char('W')))
         tm.tmPitchAndFamily |= TMPF_FIXED_PITCH;
     if (QFontDatabase::isSmoothlyScalable(info.family(), info.styleName()))
         tm.tmPitchAndFamily |= TMPF_VECTOR | TMPF_TRUETYPE;
-    tm.tmCharSet = QFontDatabase::writingSystems(info.family()).contains(QFontDatabase::Japanese) ? SHIFTJIS_CHARSET
-                                                                                                  : ANSI_CHARSET;
+    tm.tmCharSet = bJapanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
     return tm;
 }
 
@@ -531,16 +590,33 @@ LOGFONT AfxInterfaceLogFont()
     return LogFontOf(InJapaneseFace(QFontDatabase::systemFont(QFontDatabase::GeneralFont)));
 }
 
+BOOL AfxCheckJapaneseFont()
+{
+    if (!JapaneseSansFamilies().isEmpty() || !QFontDatabase::families(QFontDatabase::Japanese).isEmpty())
+        return TRUE;
+    static bool s_bSaid = false;
+    if (!s_bSaid) {
+        s_bSaid = true;
+        std::fputs("kivanta: no Japanese font is installed, so Japanese text shows as empty boxes; "
+                   "install the package fonts-ipafont-gothic (sudo apt install fonts-ipafont-gothic)\n",
+                   stderr);
+        std::fflush(stderr);
+    }
+    return FALSE;
+}
+
 BOOL AfxInstallFontSubstitutions()
 {
     struct Mapping {
         const char* pszFace;
         const FaceList& first;   // the gothics of the same pitch, preferred
         const FaceList& second;  // the others, should none of those be installed
+        const QStringList* pOthersFirst;   // any Japanese font, fontconfig's choice for the pitch
+        const QStringList* pOthersSecond;
     };
     const Mapping mappings[] = {
-        {TEMPLATE_FACE_GOTHIC, s_gothics, s_pgothics},
-        {TEMPLATE_FACE_PGOTHIC, s_pgothics, s_gothics},
+        {TEMPLATE_FACE_GOTHIC, s_gothics, s_pgothics, &JapaneseMonospaceFamilies(), &JapaneseSansFamilies()},
+        {TEMPLATE_FACE_PGOTHIC, s_pgothics, s_gothics, &JapaneseSansFamilies(), &JapaneseMonospaceFamilies()},
     };
     BOOL bAll = TRUE;
     for (const Mapping& mapping : mappings) {
@@ -550,6 +626,13 @@ BOOL AfxInstallFontSubstitutions()
                 // By the name the font database lists it under in this locale.
                 const QString family = AfxInstalledFamilyName(QString::fromUtf8(pszFamily));
                 if (!family.isEmpty())
+                    installed << family;
+            }
+        }
+        // Then any other Japanese font, those of the same pitch first.
+        for (const QStringList* pOthers : {mapping.pOthersFirst, mapping.pOthersSecond}) {
+            for (const QString& family : *pOthers) {
+                if (!installed.contains(family))
                     installed << family;
             }
         }

@@ -4,14 +4,60 @@
 #include "platform/ui/wnd.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QPointer>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
 AfxMessageBoxHook g_messageBoxHook;
 std::function<void(UINT)> g_messageBeepHook;
+
+// A line may break after these, and before the opening brackets.
+bool EndsAPhrase(QChar c)
+{
+    return QStringView(u"。、，．！？」』）】〕｝｡､｣").contains(c);
+}
+
+bool StartsAPhrase(QChar c)
+{
+    return QStringView(u"「『（【〔｛｢").contains(c);
+}
+
+// One line of text cut into its phrases, each with the spaces that end it.
+QStringList PhrasesOf(const QString& line)
+{
+    QStringList phrases;
+    QString phrase;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (!phrase.isEmpty() && StartsAPhrase(c) && !phrase.back().isSpace()) {
+            phrases << phrase;
+            phrase.clear();
+        }
+        phrase += c;
+        const bool bNextIsSpace = i + 1 < line.size() && line[i + 1].isSpace();
+        if ((c.isSpace() && !bNextIsSpace) || (EndsAPhrase(c) && !bNextIsSpace)) {
+            phrases << phrase;
+            phrase.clear();
+        }
+    }
+    if (!phrase.isEmpty())
+        phrases << phrase;
+    return phrases;
+}
+
+// The width the box's text may take before Qt's message box wraps it itself.
+int WrapWidthOf(const QMessageBox& box)
+{
+    const QScreen* pScreen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int nScreen = pScreen ? pScreen->availableGeometry().width() : 1024;
+    return std::min(nScreen / 2, 500);
+}
 
 // The box goes on top of the program's window that is in front for the user: a
 // running modal dialog, or else the main window.
@@ -35,7 +81,16 @@ int ShowBox(const QString& text, const QString& caption, UINT nType, QWidget* pO
     box.setAttribute(Qt::WA_QuitOnClose, false);
     box.setWindowTitle(caption);
     box.setTextFormat(Qt::PlainText);
-    box.setText(text);
+    // Qt's box would break a Japanese line between any two characters: the text is
+    // broken between phrases, and the box is made as wide as its widest line.
+    const QString wrapped = AfxWrapAtPhrases(text, QFontMetrics(box.font()), WrapWidthOf(box));
+    box.setText(wrapped);
+    if (auto* pLabel = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        int nWidest = 0;
+        for (const QString& line : wrapped.split(QLatin1Char('\n')))
+            nWidest = std::max(nWidest, QFontMetrics(pLabel->font()).horizontalAdvance(line));
+        pLabel->setMinimumWidth(nWidest);
+    }
     box.setIcon((nType & MB_ICONMASK) == MB_ICONEXCLAMATION ? QMessageBox::Warning : QMessageBox::NoIcon);
     const bool bRetry = (nType & MB_TYPEMASK) == MB_RETRYCANCEL;
     if (bRetry) {
@@ -89,6 +144,25 @@ int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT)
             pOwnerWidget->activateWindow();
     }
     return nResult;
+}
+
+QString AfxWrapAtPhrases(const QString& text, const QFontMetrics& metrics, int nWidth)
+{
+    QStringList lines;
+    for (const QString& given : text.split(QLatin1Char('\n'))) {
+        QString line;
+        for (const QString& phrase : PhrasesOf(given)) {
+            const QString longer = line + phrase;
+            if (!line.isEmpty() && metrics.horizontalAdvance(longer.trimmed()) > nWidth) {
+                lines << line.trimmed();
+                line = phrase;
+            } else {
+                line = longer;
+            }
+        }
+        lines << line.trimmed();
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 void AfxSetMessageBoxHookForTesting(AfxMessageBoxHook hook)
