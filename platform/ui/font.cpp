@@ -14,8 +14,12 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
+
+// The desktop's font as a test sets it, in place of the platform theme's.
+std::unique_ptr<QFont> g_pDesktopFontOverride;
 
 // The dialog templates' faces, as the classic Japanese system names them.
 constexpr const char* TEMPLATE_FACE_GOTHIC = "ＭＳ ゴシック";
@@ -587,7 +591,13 @@ QString AfxInstalledFamilyName(const QString& face)
 
 LOGFONT AfxInterfaceLogFont()
 {
-    return LogFontOf(InJapaneseFace(QFontDatabase::systemFont(QFontDatabase::GeneralFont)));
+    return LogFontOf(InJapaneseFace(g_pDesktopFontOverride ? *g_pDesktopFontOverride
+                                                           : QFontDatabase::systemFont(QFontDatabase::GeneralFont)));
+}
+
+void AfxSetDesktopFontForTesting(const QFont* pFont)
+{
+    g_pDesktopFontOverride = pFont ? std::make_unique<QFont>(*pFont) : nullptr;
 }
 
 BOOL AfxCheckJapaneseFont()

@@ -252,6 +252,12 @@ BOOL AfxCheckJapaneseFont();
 // the real family name as the font list reports it.
 LOGFONT AfxInterfaceLogFont();
 
+// Makes AfxInterfaceLogFont take *pFont as the desktop's font until called again;
+// nullptr restores the platform theme's. A seam for tests only (a desktop's font
+// size, as GNOME, KDE or qt6ct set it); AfxInstallClassicLook then puts it in force
+// for Qt's own windows.
+void AfxSetDesktopFontForTesting(const QFont* pFont);
+
 // SPI_GETICONTITLELOGFONT (uiParam sizeof(LOGFONT), pvParam a LOGFONT*) and
 // SPI_GETNONCLIENTMETRICS (uiParam and cbSize sizeof(NONCLIENTMETRICSA), pvParam a
 // NONCLIENTMETRICSA*). Both fonts are AfxInterfaceLogFont(); in the non-client
