@@ -131,7 +131,10 @@ QFont QFontOf(const LOGFONT& lf)
     // characters' widths, which the cell and pop-up arithmetic counts on.
     font.setKerning(false);
     font.setHintingPreference(QFont::PreferFullHinting);
-    font.setStyleStrategy(QFont::NoAntialias);
+    // Unsmoothed, as the classic system draws, at whole scales; smoothed where a
+    // screen's scale is fractional (see AfxIsFractionalScale), where unsmoothed
+    // strokes of one glyph come out one or two device pixels wide.
+    font.setStyleStrategy(AfxScreensHaveFractionalScale() ? QFont::PreferAntialias : QFont::NoAntialias);
     return font;
 }
 
@@ -504,7 +507,13 @@ BOOL CDC::TextOut(int x, int y, LPCSTR lpszString, int nCount)
     if (m_state.nBkMode == OPAQUE && nWidth > 0)
         painter->fillRect(QRect(left, baseline - metrics.ascent(), nWidth, metrics.ascent() + metrics.descent()),
                           ToQColor(m_state.crBk));
-    painter->setFont(m_state.font);
+    QFont font = m_state.font;
+    // Smoothed on a device of fractional scale whatever the font says (a font made
+    // for another screen), unsmoothed on any other.
+    if (painter->device())
+        font.setStyleStrategy(AfxIsFractionalScale(painter->device()->devicePixelRatioF()) ? QFont::PreferAntialias
+                                                                                           : font.styleStrategy());
+    painter->setFont(font);
     painter->setPen(ToQColor(m_state.crText));
     painter->drawText(QPoint(left, baseline), text);
     return TRUE;

@@ -68,6 +68,15 @@ constexpr int LOGPIXELSY = 90;
 // logical dots per inch, rounded; 96 when there is no screen. 0 for another index.
 int AfxGetScreenDeviceCaps(int nIndex);
 
+// TRUE for a scale of device pixels to logical ones that is not a whole number
+// (1.25, 1.5, 1.75). There a logical pixel covers a part of a device pixel, and the
+// classic drawing, whole pixels without smoothing, gives equal strokes unequal
+// weights: text and filled shapes are smoothed (antialiased) there instead, while
+// whole scales keep the classic unsmoothed look.
+BOOL AfxIsFractionalScale(double dDevicePixelRatio);
+// The same for the highest scale of the screens (the scale fonts are made for).
+BOOL AfxScreensHaveFractionalScale();
+
 // Stock objects of GetStockObject and SelectStockObject.
 constexpr int WHITE_BRUSH = 0;
 constexpr int BLACK_BRUSH = 4;
