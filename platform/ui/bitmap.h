@@ -11,6 +11,8 @@
 #include <QIcon>
 #include <QImage>
 
+#include <vector>
+
 // A bitmap of the program's resources.
 struct AfxBitmapResource {
     UINT nID;
@@ -82,3 +84,11 @@ private:
 // The icon nID of the program's resources with all its sizes; a null QIcon when
 // there is no such icon.
 QIcon AfxLoadIcon(UINT nID);
+
+// The Scale2x (EPX) enlargement of an image of nWidth by nHeight cells, row by row:
+// each cell becomes two by two, and a corner takes the value of the two neighbours
+// that meet there when they agree (and the other two do not), so that a slanted or
+// curved edge of pixel art steps at the finer pixels instead of being doubled;
+// straight edges and plain areas are doubled exactly. MaskBlt uses it onto a
+// surface of scale 2, for each pixel with its mask bit.
+std::vector<quint64> AfxScale2x(const std::vector<quint64>& cells, int nWidth, int nHeight);

@@ -510,9 +510,10 @@ BOOL CDC::TextOut(int x, int y, LPCSTR lpszString, int nCount)
     QFont font = m_state.font;
     // Smoothed on a device of fractional scale whatever the font says (a font made
     // for another screen), unsmoothed on any other.
-    if (painter->device())
-        font.setStyleStrategy(AfxIsFractionalScale(painter->device()->devicePixelRatioF()) ? QFont::PreferAntialias
-                                                                                           : font.styleStrategy());
+    if (painter->device() && AfxIsFractionalScale(painter->device()->devicePixelRatioF())) {
+        font.setStyleStrategy(QFont::PreferAntialias);
+        painter->setRenderHint(QPainter::TextAntialiasing);
+    }
     painter->setFont(font);
     painter->setPen(ToQColor(m_state.crText));
     painter->drawText(QPoint(left, baseline), text);

@@ -1,16 +1,19 @@
 #include "platform/ui/msgbox.h"
 
 #include "platform/core/winapp.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/wnd.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStyle>
 #include <QPointer>
 #include <QWindow>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -59,6 +62,31 @@ int WrapWidthOf(const QMessageBox& box)
     return std::min(nScreen / 2, 500);
 }
 
+// The style's exclamation icon, drawn at twice its pixels where the box's screen
+// has twice as many device pixels as logical ones: enlarged with Scale2x, as the
+// padlock is, so that its slanted edges step at the device's pixels instead of
+// being doubled. Null at another scale, where the style's own icon is shown.
+QPixmap DoubledIcon(const QMessageBox& box, const QIcon& icon)
+{
+    const QScreen* pScreen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    if (!pScreen || pScreen->devicePixelRatio() != 2.0 || icon.isNull())
+        return QPixmap();
+    const int nSize = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    const QImage small = icon.pixmap(QSize(nSize, nSize), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    std::vector<quint64> cells;
+    cells.reserve(static_cast<std::size_t>(small.width()) * small.height());
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x)
+            cells.push_back(small.pixel(x, y));
+    const std::vector<quint64> doubled = AfxScale2x(cells, small.width(), small.height());
+    QImage large(2 * small.width(), 2 * small.height(), QImage::Format_ARGB32);
+    for (int y = 0; y < large.height(); ++y)
+        for (int x = 0; x < large.width(); ++x)
+            large.setPixel(x, y, static_cast<QRgb>(doubled[static_cast<std::size_t>(y) * large.width() + x]));
+    large.setDevicePixelRatio(2.0);
+    return QPixmap::fromImage(large);
+}
+
 // The box goes on top of the program's window that is in front for the user: a
 // running modal dialog, or else the main window.
 void OwnBy(QMessageBox& box, QWidget* pOwnerWidget)
@@ -92,6 +120,12 @@ int ShowBox(const QString& text, const QString& caption, UINT nType, QWidget* pO
         pLabel->setMinimumWidth(nWidest);
     }
     box.setIcon((nType & MB_ICONMASK) == MB_ICONEXCLAMATION ? QMessageBox::Warning : QMessageBox::NoIcon);
+    if (box.icon() == QMessageBox::Warning) {
+        const QPixmap doubled =
+            DoubledIcon(box, box.style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, &box));
+        if (!doubled.isNull())
+            box.setIconPixmap(doubled);
+    }
     const bool bRetry = (nType & MB_TYPEMASK) == MB_RETRYCANCEL;
     if (bRetry) {
         box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
