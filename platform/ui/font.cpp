@@ -202,16 +202,36 @@ QStringList FontconfigJapaneseFamilies(const char* pszGeneric)
     return families;
 }
 
+// Whether a family's own advances are those of a fixed-pitch font ('i' as wide as
+// 'W'): fontconfig's spacing property leaves out some (VL Gothic), and calls the
+// dual-width IPAGothic neither.
+bool IsFixedPitchFamily(const QString& family)
+{
+    QFont font(family);
+    font.setPixelSize(12);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(QLatin1Char('i')) == metrics.horizontalAdvance(QLatin1Char('W'));
+}
+
+// The Japanese families in fontconfig's order, those of the wanted pitch first.
+QStringList JapaneseFamiliesOfPitch(bool bFixed)
+{
+    QStringList families = FontconfigJapaneseFamilies(bFixed ? "monospace" : "sans-serif");
+    std::stable_partition(families.begin(), families.end(),
+                          [bFixed](const QString& family) { return IsFixedPitchFamily(family) == bFixed; });
+    return families;
+}
+
 // The same, looked up once: the installed fonts do not change during a run.
 const QStringList& JapaneseSansFamilies()
 {
-    static const QStringList s_families = FontconfigJapaneseFamilies("sans-serif");
+    static const QStringList s_families = JapaneseFamiliesOfPitch(false);
     return s_families;
 }
 
 const QStringList& JapaneseMonospaceFamilies()
 {
-    static const QStringList s_families = FontconfigJapaneseFamilies("monospace");
+    static const QStringList s_families = JapaneseFamiliesOfPitch(true);
     return s_families;
 }
 

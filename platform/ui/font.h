@@ -246,7 +246,8 @@ BOOL AfxCheckJapaneseFont();
 // resolved by the locale. The gothic is the first installed of the proportional
 // gothics that stand for "ＭＳ Ｐゴシック" (IPAPGothic, Noto Sans CJK JP, VL PGothic,
 // TakaoPGothic), else the installed family that writes Japanese which fontconfig
-// prefers for sans-serif Japanese text (":lang=ja"); the desktop's face stays only
+// prefers for sans-serif Japanese text (":lang=ja"), a proportional one before a
+// fixed-pitch one (by their own advances); the desktop's face stays only
 // when no such family is installed. As a LOGFONT: lfHeight the
 // negative pixel height at the screen's LOGPIXELSY, FW_ weight, DEFAULT_CHARSET,
 // the real family name as the font list reports it.
@@ -273,7 +274,7 @@ BOOL SystemParametersInfoA(UINT uiAction, UINT uiParam, void* pvParam, UINT fWin
 // VL Gothic, TakaoGothic, then the proportional ones; the second to IPAPGothic,
 // Noto Sans CJK JP, VL PGothic, TakaoPGothic, then the monospaced ones; then every
 // other installed family that writes Japanese (":lang=ja"), in fontconfig's order
-// for monospace or sans-serif Japanese text as the face's pitch asks; each only
+// for monospace or sans-serif Japanese text, those of the face's pitch first; each only
 // to those families that are installed, in that order, by the names the font
 // database lists them under, so that the faces draw the same fonts in every locale. Safe to call again (the
 // mappings are replaced). FALSE when some face found no installed substitute.
