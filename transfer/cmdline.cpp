@@ -1,11 +1,12 @@
 #include "transfer/cmdline.h"
 
-#include "app/calendarapp.h"
-#include "app/hiveerror.h"
+#include "calendar/calendarsettings.h"
+#include "platform/core/hiveerror.h"
 #include "calendar/calendarmonth.h"
 #include "platform/core/clock.h"
 #include "platform/core/helppath.h"
 #include "platform/core/hive.h"
+#include "platform/core/hiverepair.h"
 #include "transfer/hivebranch.h"
 #include "transfer/icsexport.h"
 #include "transfer/regfile.h"
@@ -227,13 +228,14 @@ int ExportIcs(const std::string& path, std::pair<int, int> years, bool koyomi, s
 {
     // The holidays follow the user's settings (weekly days off, the rules in force),
     // and so do the almanac notes.
-    GetCalendarApp()->LoadSettings();
+    CCalendarSettings settings;
+    settings.Load();
     std::vector<std::string> skipped;
     const std::vector<CIcsMemo> memos = ReadIcsMemos(&skipped);
-    const std::vector<CIcsHoliday> holidays = ComputeIcsHolidays(years.first, years.second);
+    const std::vector<CIcsHoliday> holidays = ComputeIcsHolidays(years.first, years.second, settings);
     std::vector<CIcsNotes> notes;
     if (koyomi)
-        notes = ComputeIcsNotes(years.first, years.second, GetCalendarApp()->m_dwKoyomi);
+        notes = ComputeIcsNotes(years.first, years.second, settings.m_dwKoyomi);
     for (const std::string& day : skipped)
         err << "kivanta: the memo of " << day << " is on a day no month has; it is left out\n";
     if (!WriteWholeFile(path, WriteIcs(memos, holidays, years.first, notes), err))
@@ -320,6 +322,9 @@ int RunKivantaCommand(const std::vector<std::string>& args, std::ostream& out, s
     // What was found damaged, or not a file, at the hive's place is kept: say where.
     for (const std::string& kept : HiveTakeSetAsideFiles())
         err << "kivanta: what was at the hive's place was damaged or no file; it is kept as " << kept << "\n";
+    for (const std::string& copy : HiveTakeKeptCopies())
+        err << "kivanta: some values of the hive are damaged; what can be read is used, and the file as found is kept as "
+            << copy << "\n";
     // Leaves the hive file whole on its own, as the window does at exit.
     HiveClose();
     return status;

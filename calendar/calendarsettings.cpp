@@ -1,4 +1,5 @@
-#include "app/calendarapp.h"
+// The settings value: its defaults, and its load from and save to the Config key.
+#include "calendar/calendarsettings.h"
 
 #include "platform/core/hive.h"
 #include "platform/core/registry.h"
@@ -70,14 +71,12 @@ void WriteString(HKEY hKey, const char* pszName, const CString& str)
 
 }  // namespace
 
-CCalendarApp::CCalendarApp()
+CCalendarSettings::CCalendarSettings()
 {
     BuildRegularHoliday();
 }
 
-CCalendarApp::~CCalendarApp() = default;
-
-void CCalendarApp::BuildRegularHoliday()
+void CCalendarSettings::BuildRegularHoliday()
 {
     DWORD w = 0;
     for (int k = 0; k < 7; ++k) {
@@ -87,7 +86,7 @@ void CCalendarApp::BuildRegularHoliday()
     m_dwRegularHoliday = w | (w << 7) | (w << 14) | (w << 21) | (w << 28);
 }
 
-void CCalendarApp::LoadSettings()
+void CCalendarSettings::Load()
 {
     CRegKeyHandle key;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
@@ -123,7 +122,7 @@ void CCalendarApp::LoadSettings()
     ReadDword(key, "Koyomi", &m_dwKoyomi);
 }
 
-LONG CCalendarApp::SaveSettings()
+LONG CCalendarSettings::Save()
 {
     // All of them or none: a save that fails halfway leaves the stored settings
     // as they were.
