@@ -168,17 +168,22 @@ void CCalendarWnd::LayoutWindow(int bFirst)
 {
     TEXTMETRIC tm{};
     int nMinCellWidth = 0;
+    BottomRowFont rowFont;
     {
         CClientDC dc(this);
         CFont* pOldFont = dc.SelectObject(m_pFontCalendar);
         dc.GetTextMetrics(&tm);
         // English names in a proportional font would otherwise run into each other.
         nMinCellWidth = WeekdayNamesCellWidth(&dc, GetCalendarApp()->m_nLanguage);
+        // The bottom row is laid out by the year field's font, the interface font.
+        dc.SelectObject(&m_fontUI);
+        rowFont = BottomRowFontOf(&dc, m_fontUI);
         dc.SelectObject(pOldFont);
     }
     const int m = GetCalendarApp()->IsWindowsNT() ? 2 : 0;
-    const CalendarLayout layout = ComputeCalendarLayout(tm.tmAveCharWidth, (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0,
-                                                        tm.tmHeight, tm.tmExternalLeading, m, nMinCellWidth);
+    const CalendarLayout layout =
+        ComputeCalendarLayout(tm.tmAveCharWidth, (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0, tm.tmHeight,
+                              tm.tmExternalLeading, m, nMinCellWidth, rowFont);
 
     CRect rectWindow(0, 0, layout.sizeClient.cx, layout.sizeClient.cy);
     CalcWindowRect(&rectWindow);
