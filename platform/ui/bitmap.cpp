@@ -111,6 +111,16 @@ BOOL CBitmap::LoadBitmap(UINT nIDResource)
     return TRUE;
 }
 
+BOOL CBitmap::LoadBitmap(UINT nIDResource, int nScale)
+{
+    if (nScale < 1 || !LoadBitmap(nIDResource))
+        return FALSE;
+    if (nScale > 1)
+        m_image = m_image.scaled(m_image.width() * nScale, m_image.height() * nScale, Qt::IgnoreAspectRatio,
+                                 Qt::FastTransformation);
+    return TRUE;
+}
+
 void CBitmap::CreateInitial()
 {
     m_image = QImage(1, 1, QImage::Format_RGB32);

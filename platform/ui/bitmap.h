@@ -56,6 +56,11 @@ public:
     // already holds a bitmap, there is no such resource or its picture cannot be
     // read.
     BOOL LoadBitmap(UINT nIDResource);
+    // The same bitmap with each pixel nScale by nScale pixels (a whole factor of 1 or
+    // more), as the classic LoadImage stretches a bitmap resource to a size: for a
+    // control that a larger interface font makes larger. FALSE as LoadBitmap, and
+    // for a factor below 1.
+    BOOL LoadBitmap(UINT nIDResource, int nScale);
     // Width, height, planes (1), bits per pixel and bytes per row; bmBits is
     // nullptr. Returns sizeof(BITMAP), or 0 (nothing written) when the object holds
     // no bitmap.

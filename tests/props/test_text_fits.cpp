@@ -197,12 +197,12 @@ TEST_F(TextFitsTest, DialogsAreLaidOutByTheDesktopsFontAndClipNoText)
 }
 
 // The desktop's default size keeps the classic sizes of every window, pixel for
-// pixel: the sheet, About and the memo editor as their templates give them in the
-// classic 9-point font.
+// pixel: the calendar, and the sheet, About and the memo editor as their templates
+// give them in the classic 9-point font.
 TEST_F(TextFitsTest, TheDefaultSizeKeepsTheClassicWindows)
 {
     SetDesktopFont(9);
-    Open();
+    EXPECT_EQ(Open()->GetWidget()->size(), QSize(204, 148));
     OnModalWindow([] { App().OnAppAbout(); }, [](QWidget* pAbout) { EXPECT_EQ(pAbout->size(), QSize(380, 89)); });
     OnModalWindow(
         [this] {
@@ -237,6 +237,72 @@ TEST_F(TextFitsTest, MessageBoxesBreakOnlyBetweenPhrases)
                 EXPECT_LE(fm.horizontalAdvance(line), pLabel->contentsRect().width()) << line.toStdString();
             EXPECT_EQ(QFontInfo(pLabel->font()).pixelSize(), -AfxInterfaceLogFont().lfHeight);
         });
+    }
+}
+
+
+// The main window at each size: the year field shows its four digits whole, clear of
+// its edges; the bottom row's controls lie apart on their strip inside the window;
+// the padlock is enlarged by the whole factor its button allows, in its middle.
+TEST_F(TextFitsTest, TheBottomRowIsLaidOutByTheDesktopsFont)
+{
+    for (int nPoints : s_sizes) {
+        SCOPED_TRACE(nPoints);
+        SetDesktopFont(nPoints);
+        CCalendarWnd* pWnd = Open();
+        QWidget* pYear = pWnd->m_editYear.GetWidget();
+        QWidget* pSpin = pWnd->m_spinYear.GetWidget();
+        QWidget* pPadlock = pWnd->m_btnHolidayMode.GetWidget();
+        ASSERT_EQ(Shown(qobject_cast<QLineEdit*>(pYear)->text()), QStringLiteral("2026"));
+        ExpectEveryTextFits(pWnd->GetWidget());
+
+        // The digits' ink, read off the field as drawn.
+        const QImage field = pYear->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int nFirst = field.width();
+        int nLast = -1;
+        int nTop = field.height();
+        int nBottom = -1;
+        constexpr int EDGE = 2;  // the field's sunken edge
+        for (int y = EDGE; y < field.height() - EDGE; ++y) {
+            for (int x = EDGE; x < field.width() - EDGE; ++x) {
+                if (qGray(field.pixel(x, y)) < 96) {
+                    nFirst = std::min(nFirst, x);
+                    nLast = std::max(nLast, x);
+                    nTop = std::min(nTop, y);
+                    nBottom = std::max(nBottom, y);
+                }
+            }
+        }
+        const int nInk = InkRight(pYear->font(), QStringLiteral("2026"));
+        EXPECT_GE(nLast - nFirst + 3, nInk) << "the year is cut";
+        EXPECT_GT(nFirst, EDGE) << "the digits touch the field's left edge";
+        EXPECT_LT(nLast, field.width() - EDGE - 1) << "the digits touch the field's right edge";
+        EXPECT_GT(nTop, EDGE);
+        EXPECT_LT(nBottom, field.height() - EDGE - 1);
+
+        const QRect client = pWnd->GetWidget()->rect();
+        for (QWidget* pControl : {pYear, pSpin, pPadlock}) {
+            EXPECT_TRUE(client.contains(pControl->geometry())) << pControl->metaObject()->className();
+            EXPECT_EQ(pControl->height(), pYear->height());
+            EXPECT_EQ(pControl->geometry().bottom() + 3, client.height());
+        }
+        EXPECT_LT(pPadlock->geometry().right(), pYear->geometry().left());
+        EXPECT_EQ(pYear->geometry().right() + 1, pSpin->geometry().left());
+
+        // The padlock's ink spans 13 of its 20 pixels (the body) at the factor.
+        const int nScale = std::max(1, std::min(pPadlock->width(), pPadlock->height()) / 20);
+        const QImage padlock = pPadlock->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int nBodyLeft = padlock.width();
+        int nBodyRight = -1;
+        for (int y = 0; y < padlock.height(); ++y)
+            for (int x = 0; x < padlock.width(); ++x)
+                if (padlock.pixel(x, y) == qRgb(0x80, 0x80, 0x00)) {
+                    nBodyLeft = std::min(nBodyLeft, x);
+                    nBodyRight = std::max(nBodyRight, x);
+                }
+        EXPECT_EQ(nBodyRight - nBodyLeft + 1, 13 * nScale);
+        EXPECT_EQ(nBodyLeft, (pPadlock->width() - 20 * nScale) / 2);
+        Close();
     }
 }
 
