@@ -1,5 +1,6 @@
 #include "platform/ui/help.h"
 #include "platform/core/helppath.h"
+#include "platform/ui/font.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -142,7 +143,10 @@ QTextBrowser* CreateHelpWindow(CWnd* pOwner)
     pWindow->setAttribute(Qt::WA_DeleteOnClose);
     pWindow->setWindowFlag(Qt::Window);
     pWindow->setOpenExternalLinks(false);
-    pWindow->resize(520, 560);
+    // 520 by 560 for the classic 12-pixel interface font, in proportion for the
+    // desktop's: a larger font gets as many lines and as wide ones.
+    const int nEm = std::max<int>(1, -AfxInterfaceLogFont().lfHeight);
+    pWindow->resize(520 * std::max(nEm, 12) / 12, 560 * std::max(nEm, 12) / 12);
 
     QWidget* pOwnerWindow = pOwner && pOwner->GetSafeHwnd() ? pOwner->GetWidget()->window() : nullptr;
     // The program's icon, as its windows carry it.

@@ -2,6 +2,7 @@
 
 #include "platform/core/winapp.h"
 #include "platform/ui/bitmap.h"
+#include "platform/ui/font.h"
 #include "platform/ui/wnd.h"
 
 #include <QApplication>
@@ -63,13 +64,19 @@ int WrapWidthOf(const QMessageBox& box)
 }
 
 // The style's exclamation icon, drawn at twice its pixels where the box's screen
-// has twice as many device pixels as logical ones: enlarged with Scale2x, as the
-// padlock is, so that its slanted edges step at the device's pixels instead of
-// being doubled. Null at another scale, where the style's own icon is shown.
+// has twice as many device pixels as logical ones, or at twice its size where the
+// interface font is twice the classic 12 pixels or more on a screen of scale 1:
+// enlarged with Scale2x, as the padlock is, so that its slanted edges step at the
+// finer pixels instead of being doubled. Null otherwise, where the style's own
+// icon is shown.
 QPixmap DoubledIcon(const QMessageBox& box, const QIcon& icon)
 {
     const QScreen* pScreen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
-    if (!pScreen || pScreen->devicePixelRatio() != 2.0 || icon.isNull())
+    if (!pScreen || icon.isNull())
+        return QPixmap();
+    const double dScale = pScreen->devicePixelRatio();
+    const bool bLargeFont = dScale == 1.0 && -AfxInterfaceLogFont().lfHeight >= 24;
+    if (dScale != 2.0 && !bLargeFont)
         return QPixmap();
     const int nSize = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
     const QImage small = icon.pixmap(QSize(nSize, nSize), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -83,7 +90,7 @@ QPixmap DoubledIcon(const QMessageBox& box, const QIcon& icon)
     for (int y = 0; y < large.height(); ++y)
         for (int x = 0; x < large.width(); ++x)
             large.setPixel(x, y, static_cast<QRgb>(doubled[static_cast<std::size_t>(y) * large.width() + x]));
-    large.setDevicePixelRatio(2.0);
+    large.setDevicePixelRatio(dScale);
     return QPixmap::fromImage(large);
 }
 

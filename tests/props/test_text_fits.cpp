@@ -236,6 +236,11 @@ TEST_F(TextFitsTest, MessageBoxesBreakOnlyBetweenPhrases)
             for (const QString& line : lines)
                 EXPECT_LE(fm.horizontalAdvance(line), pLabel->contentsRect().width()) << line.toStdString();
             EXPECT_EQ(QFontInfo(pLabel->font()).pixelSize(), -AfxInterfaceLogFont().lfHeight);
+            // The exclamation icon doubles beside a font of twice the classic 12
+            // pixels.
+            auto* pIcon = pWindow->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+            ASSERT_NE(pIcon, nullptr);
+            EXPECT_EQ(pIcon->pixmap().width(), -AfxInterfaceLogFont().lfHeight >= 24 ? 64 : 32);
         });
     }
 }
