@@ -86,10 +86,11 @@ void CCalendarWnd::OnTimer(UINT_PTR nIDEvent)
     const WORD nDay = HitTestDay(ptClient, &rectCell);
     if (nDay == 0)
         return;
-    // A memo wins over the day's holiday name. The almanac notes that are on follow
-    // on a line of their own, on every day; an empty memo gives no line above them.
+    // The memos (the dated one, then the yearly one) win over the day's holiday
+    // name. The almanac notes that are on follow on a line of their own, on every
+    // day; an empty memo gives no line above them.
     CString strText;
-    const BOOL bFirstLine = ReadMemo(strText, nDay) || m_month.GetHolidayName(strText, nDay);
+    const BOOL bFirstLine = ReadDayMemos(strText, nDay) || m_month.GetHolidayName(strText, nDay);
     CString strNotes;
     if (GetKoyomiNotes(GetCalendarApp()->m_dwKoyomi, m_month.GetShown().wYear, m_month.GetShown().wMonth, nDay,
                        strNotes))

@@ -31,16 +31,24 @@ const DialogTemplate s_aboutBox = {
     .nItems = std::size(s_aboutItems),
 };
 
-// The memo editor: the date above the entry field, then OK, Cancel and Delete. The
-// items are listed in tab order.
+// The memo editor: the date and "毎年" above the yearly memo's field, the full date
+// and "この日だけ" above the dated memo's field, then OK, Cancel and Delete. The
+// items are listed in tab order; each label comes just before its field, so that
+// its mnemonic and its name reach that field.
 const DialogItem s_memoItems[] = {
+    {.kind = DlgItemKind::Static, .nID = IDC_MEMO_YEARLY_LABEL, .pszText = "毎年(&Y)", .x = 75, .y = 6, .cx = 105,
+     .cy = 14, .dwStyle = WS_GROUP | SS_LEFT},
     {.kind = DlgItemKind::Edit, .nID = IDC_MEMO_EDIT, .x = 7, .y = 24, .cx = 173, .cy = 14,
      .dwStyle = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
-    {.kind = DlgItemKind::DefPushButton, .nID = IDOK, .pszText = "OK", .x = 7, .y = 48, .cx = 50, .cy = 14,
+    {.kind = DlgItemKind::Static, .nID = IDC_MEMO_DATED_LABEL, .pszText = "この日だけ(&O)", .x = 7, .y = 44, .cx = 173,
+     .cy = 14, .dwStyle = WS_GROUP | SS_LEFT},
+    {.kind = DlgItemKind::Edit, .nID = IDC_MEMO_DATED_EDIT, .x = 7, .y = 62, .cx = 173, .cy = 14,
+     .dwStyle = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+    {.kind = DlgItemKind::DefPushButton, .nID = IDOK, .pszText = "OK", .x = 7, .y = 86, .cx = 50, .cy = 14,
      .dwStyle = WS_TABSTOP},
-    {.kind = DlgItemKind::PushButton, .nID = IDCANCEL, .pszText = "ｷｬﾝｾﾙ", .x = 57, .y = 48, .cx = 50, .cy = 14,
+    {.kind = DlgItemKind::PushButton, .nID = IDCANCEL, .pszText = "ｷｬﾝｾﾙ", .x = 57, .y = 86, .cx = 50, .cy = 14,
      .dwStyle = WS_TABSTOP},
-    {.kind = DlgItemKind::PushButton, .nID = IDC_MEMO_DELETE, .pszText = "削除(&D)", .x = 130, .y = 48, .cx = 50,
+    {.kind = DlgItemKind::PushButton, .nID = IDC_MEMO_DELETE, .pszText = "削除(&D)", .x = 130, .y = 86, .cx = 50,
      .cy = 14, .dwStyle = WS_TABSTOP},
     {.kind = DlgItemKind::Static, .nID = IDC_MEMO_DATE, .x = 7, .y = 6, .cx = 66, .cy = 14,
      .dwStyle = WS_GROUP | SS_LEFT},
@@ -51,7 +59,7 @@ const DialogTemplate s_memoDialog = {
     .pszCaption = "１行ﾒﾓの入力",
     .dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
     .cx = 187,
-    .cy = 69,
+    .cy = 107,
     .nPointSize = 9,
     .pszFaceName = "ＭＳ Ｐゴシック",
     .pItems = s_memoItems,

@@ -71,6 +71,10 @@ CString BuildDayName(CCalendarWnd& wnd, WORD nDay)
         append(LoadText(bJapanese ? IDS_ACCESS_DAY_OFF : IDS_ACCESS_DAY_OFF_ENGLISH));
     if (month.IsToday(nDay))
         append(LoadText(bJapanese ? IDS_ACCESS_TODAY : IDS_ACCESS_TODAY_ENGLISH));
+    // Both memos, as the pop-up shows them: the dated one first.
+    CString strDated;
+    if ((wnd.m_dwScheduleMap & (1u << (nDay - 1))) && wnd.ReadDatedMemo(strDated, nDay))
+        append(strDated);
     CString strMemo;
     if ((wnd.m_dwMemoMap & (1u << (nDay - 1))) && wnd.ReadMemo(strMemo, nDay))
         append(strMemo);

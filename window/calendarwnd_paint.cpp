@@ -150,7 +150,7 @@ void CCalendarWnd::DrawDays(CDC* pDC)
             pDC->SetTextColor(pApp->m_crOrdinaryColor);
 
         char szDay[8];
-        const int n = std::snprintf(szDay, sizeof(szDay), (m_dwMemoMap & bit) ? "%d*" : "%d", int(d));
+        const int n = std::snprintf(szDay, sizeof(szDay), (MemoMarks() & bit) ? "%d*" : "%d", int(d));
         const POINT pt = TextAnchor(cell);
         pDC->TextOut(pt.x, pt.y, szDay, n);
         bit <<= 1;

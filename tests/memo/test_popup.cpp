@@ -20,6 +20,10 @@
 #include <QScreen>
 #include <QTest>
 
+#include "memo/schedulestore.h"
+
+#include <algorithm>
+
 #include <limits>
 #include <optional>
 #include <string>
@@ -34,6 +38,18 @@ void StoreMemo(int nMonth, UINT nDay, const char* pszText)
     ASSERT_TRUE(edit.Begin(nMonth, nDay, strOld));
     DWORD dwMap = 0;
     ASSERT_EQ(edit.Commit(pszText, &dwMap), ERROR_SUCCESS);
+}
+
+// A dated memo, stored as the editor stores it (the yearly memo of the day kept).
+void StoreDatedMemo(int nYear, int nMonth, UINT nDay, const char* pszText)
+{
+    CDayMemoEdit edit;
+    CString strYearly;
+    CString strOld;
+    ASSERT_TRUE(edit.Begin(nYear, nMonth, nDay, strYearly, strOld));
+    DWORD dwYearly = 0;
+    DWORD dwDated = 0;
+    ASSERT_EQ(edit.Commit(strYearly, pszText, &dwYearly, &dwDated), ERROR_SUCCESS);
 }
 
 POINT CentreOf(const RECT& r)
@@ -226,6 +242,43 @@ TEST_F(MemoPopupTest, ShowsTheMemoOrElseTheHolidayName)
         RestOnDay(n.day);
         EXPECT_TRUE(PopupVisible()) << n.name;
         EXPECT_EQ(Memo().m_strText, n.name);
+        Close();
+    }
+}
+
+TEST_F(MemoPopupTest, TheDatedMemoThenTheYearlyEachOnALineThenTheNotes)
+{
+    App().m_nHolidayRules = 0;
+    StoreMemo(12, 23, "毎年の会");
+    StoreDatedMemo(2026, 12, 23, "15:00 歯医者");
+    StoreDatedMemo(2026, 12, 24, "イブの予定");
+    StoreMemo(12, 25, "");
+    StoreDatedMemo(2026, 12, 25, "ケーキ");
+    struct Case {
+        int year, day;
+        DWORD dwKoyomi;
+        std::optional<std::string> shown;
+    } cases[] = {
+        {2026, 23, 0, "15:00 歯医者\n毎年の会"},  // both memos win over 天皇誕生日
+        {2026, 24, 0, "イブの予定"},
+        {2026, 25, 0, "ケーキ"},                  // an empty yearly memo gives no line
+        {2027, 23, 0, "毎年の会"},                // the dated memo is of its year only
+        {2027, 24, 0, std::nullopt},
+        {2026, 23, KOYOMI_ROKUYOU, "15:00 歯医者\n毎年の会\n先勝"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.year << "-12-" << c.day << " Koyomi " << c.dwKoyomi);
+        App().m_dwKoyomi = c.dwKoyomi;
+        OpenMain();
+        Show(c.year, 12);
+        RestOnDay(c.day);
+        ASSERT_EQ(PopupVisible(), c.shown.has_value());
+        if (c.shown) {
+            EXPECT_EQ(Memo().m_strText.str(), *c.shown);
+            const int nLines = static_cast<int>(std::count(c.shown->begin(), c.shown->end(), '\n')) + 1;
+            EXPECT_EQ(PopupRect().bottom - PopupRect().top,
+                      Memo().m_nLineHeight + (nLines - 1) * Memo().m_nTextHeight);
+        }
         Close();
     }
 }

@@ -325,16 +325,19 @@ TEST_F(CalendarAccessibleTest, MemoSavedByEnterOnTheCursorDayRenamesItsCell)
         QAccessibleInterface* pDialog = QAccessible::queryAccessibleInterface(dlg.GetWidget());
         EXPECT_EQ(pDialog->role(), QAccessible::Dialog);
         EXPECT_EQ(Name(pDialog), QStringLiteral("１行ﾒﾓの入力"));
-        // The field is named by the label before it in tab order (round from the
-        // first item to the date placed last).
-        EXPECT_EQ(Name(pField), QStringLiteral("12/21"));
+        // The yearly field is named by its date and its kind, the dated field by the
+        // label before it in tab order.
+        EXPECT_EQ(Name(pField), QStringLiteral("12/21 毎年(Y)"));
+        EXPECT_EQ(Name(QAccessible::queryAccessibleInterface(dlg.GetDlgItem(IDC_MEMO_DATED_EDIT)->GetWidget())),
+                  QStringLiteral("2026/12/21 この日だけ(O)"));
+        static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_MEMO_DATED_EDIT)->GetWidget())->setText(QStringLiteral("18:00"));
         static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_MEMO_EDIT)->GetWidget())->setText(QStringLiteral("忘年会"));
         QTest::mouseClick(dlg.GetDlgItem(IDOK)->GetWidget(), Qt::LeftButton);
     });
     Press(Qt::Key_Return);
     ASSERT_NE(pField, nullptr) << "Enter opened no editor";
     Settle();
-    EXPECT_EQ(Name(pCell), QStringLiteral("2026年12月21日 月曜日 忘年会"));
+    EXPECT_EQ(Name(pCell), QStringLiteral("2026年12月21日 月曜日 18:00 忘年会"));
     EXPECT_TRUE(Sent(pCell, QAccessible::NameChanged));
 }
 
