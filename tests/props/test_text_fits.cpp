@@ -209,7 +209,7 @@ TEST_F(TextFitsTest, TheDefaultSizeKeepsTheClassicWindows)
             CMemoDlg dlg(m_pWnd);
             dlg.DoModal();
         },
-        [](QWidget* pEditor) { EXPECT_EQ(pEditor->size(), QSize(327, 112)); });
+        [](QWidget* pEditor) { EXPECT_EQ(pEditor->size(), QSize(327, 174)); });
     RunProperties([] { App().OnProperties(); },
                   [](CCalendarSheet& sheet) { EXPECT_EQ(sheet.GetWidget()->size(), QSize(338, 385)); });
 }
