@@ -109,15 +109,19 @@ class CInterfaceFontKeeper : public QObject {
 protected:
     bool eventFilter(QObject* pObject, QEvent* pEvent) override
     {
-        if (pEvent->type() == QEvent::ApplicationFontChange && pObject == qApp && !m_bQueued) {
+        // The change this filter makes itself is told while it makes it, and let be.
+        if (pEvent->type() == QEvent::ApplicationFontChange && pObject == qApp && !m_bQueued && !m_bSetting) {
             m_bQueued = true;
             QMetaObject::invokeMethod(
                 this,
                 [this] {
                     m_bQueued = false;
                     const QFont font = InterfaceQFont();
-                    if (!(QApplication::font() == font))
-                        QApplication::setFont(font);
+                    if (QApplication::font() == font)
+                        return;
+                    m_bSetting = true;
+                    QApplication::setFont(font);
+                    m_bSetting = false;
                 },
                 Qt::QueuedConnection);
         }
@@ -126,6 +130,7 @@ protected:
 
 private:
     bool m_bQueued = false;
+    bool m_bSetting = false;
 };
 
 // The "Windows" style, drawing a control that only its window disables as enabled

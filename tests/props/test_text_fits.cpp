@@ -23,6 +23,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -309,6 +310,25 @@ TEST_F(TextFitsTest, TheBottomRowIsLaidOutByTheDesktopsFont)
         EXPECT_EQ(nBodyLeft, (pPadlock->width() - 20 * nScale) / 2);
         Close();
     }
+}
+
+
+// A platform theme (qt6ct) that puts its own font in place once the program runs:
+// Qt's own windows (message boxes, help) go back to the interface font, at the size
+// the desktop gives, and keep it.
+TEST_F(TextFitsTest, QtsOwnWindowsKeepTheInterfaceFont)
+{
+    SetDesktopFont(11);
+    const QFont interface = QApplication::font();
+    QFont theme(QStringLiteral("DejaVu Sans"));
+    theme.setPointSize(11);
+    QApplication::setFont(theme);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::font() == interface; }));
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("IPAPGothic"));
+    EXPECT_EQ(QFontInfo(QApplication::font()).pixelSize(), -AfxInterfaceLogFont().lfHeight);
+    // And stays so: nothing more is set.
+    QTest::qWait(50);
+    EXPECT_TRUE(QApplication::font() == interface);
 }
 
 }  // namespace
