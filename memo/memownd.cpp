@@ -3,6 +3,7 @@
 #include "memo/memownd.h"
 
 #include "platform/ui/accessible.h"
+#include "platform/ui/monitor.h"
 #include "platform/ui/paintdc.h"
 #include "platform/core/text.h"
 
@@ -137,10 +138,16 @@ BOOL CMemoWnd::ShowMemo(CString strText, CRect rcCell)
     m_nHeight = m_nLineHeight + static_cast<int>(lines.size() - 1) * m_nTextHeight;
     // A screen reader reads the pop-up by its name: what it shows.
     AfxSetAccessibleName(this, m_strText);
-    // No wider than the desktop, so moved left it still starts on the desktop
-    // (whose left edge is below 0 when a screen lies left of the first).
-    if (ptAnchor.x + m_nWidth > rcDesktop.right)
-        ptAnchor.x = std::max(rcDesktop.right - m_nWidth, rcDesktop.left);
+    // Wholly on the pointer's monitor, above the cell where it does not fit below.
+    // A pop-up shown for the day cursor has no pointer on its cell: the cell's own
+    // monitor then counts.
+    CRect rcScreenCell(rcCell);
+    if (m_pOwner)
+        m_pOwner->ClientToScreen(&rcScreenCell);
+    POINT ptPointer{};
+    if (!GetCursorPos(&ptPointer) || !rcScreenCell.PtInRect(ptPointer))
+        ptPointer = POINT{rcScreenCell.left + rcScreenCell.Width() / 2, rcScreenCell.top + rcScreenCell.Height() / 2};
+    ptAnchor = AfxPlacePopupOnMonitor(ptAnchor, SIZE{m_nWidth, m_nHeight}, rcScreenCell.top, ptPointer);
 
     // The window rectangle is the widget itself (see DrawBorder), so the widget is
     // placed directly: CWnd::MoveWindow would take a window manager's frame off it

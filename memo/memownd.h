@@ -21,9 +21,11 @@ public:
     // and line height from it.
     void SetMemoFont(CFont* pFont);
     // Shows strText below and right of rcCell (client coordinates of the owner),
-    // kept inside the desktop's right edge and never wider than the desktop (a
-    // line too long for it is cut with an ellipsis, and m_strText holds what is
-    // shown). FALSE when the pop-up has no font. A text of several lines ("\n"
+    // never wider than the desktop (a line too long for it is cut with an
+    // ellipsis, and m_strText holds what is shown). The pop-up lies wholly on the
+    // monitor of the pointer (of the cell when the pointer is not on it): moved
+    // left at its right edge, and above the cell where it does not fit below.
+    // FALSE when the pop-up has no font. A text of several lines ("\n"
     // between them) is as wide as its widest line and one text line higher for
     // each line after the first.
     BOOL ShowMemo(CString strText, CRect rcCell);

@@ -3,6 +3,7 @@
 #include "platform/ui/colordlg.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/paintdc.h"
 #include "props/contexthelp.h"
 #include "res/resource.h"
 
@@ -12,6 +13,30 @@ const CColorPage::MessageEntry CColorPage::s_messageMap[] = {
     {IDC_TODAY_SET, &CColorPage::OnTodayColor},
     {IDC_ORDINARY_SET, &CColorPage::OnOrdinaryColor},
 };
+
+namespace {
+
+// Each colour's swatch, in dialog units: between its label and its button, as high
+// as the label's text and centred on the button.
+struct Swatch {
+    COLORREF CColorPage::*pColor;
+    RECT rect;
+};
+constexpr int SWATCH_LEFT = 70;
+constexpr int SWATCH_WIDTH = 20;
+constexpr int SWATCH_HEIGHT = 10;
+constexpr RECT SwatchBesideButtonAt(int nButtonTop)
+{
+    return RECT{SWATCH_LEFT, nButtonTop + 3, SWATCH_LEFT + SWATCH_WIDTH, nButtonTop + 3 + SWATCH_HEIGHT};
+}
+const Swatch s_swatches[] = {
+    {&CColorPage::m_crOrdinaryColor, SwatchBesideButtonAt(23)},
+    {&CColorPage::m_crHolidayColor, SwatchBesideButtonAt(51)},
+    {&CColorPage::m_crTodayColor, SwatchBesideButtonAt(79)},
+    {&CColorPage::m_crBackColor, SwatchBesideButtonAt(107)},
+};
+
+}  // namespace
 
 // The colours stay unset: the Properties command fills them.
 CColorPage::CColorPage() : CPropertyPage(IDD_COLOR_PAGE) {}
@@ -66,28 +91,28 @@ void CColorPage::ChooseColorFor(COLORREF& crColor)
     InvalidateRect(nullptr, FALSE);
 }
 
-HBRUSH CColorPage::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+RECT CColorPage::SwatchRect(int nIndex) const
 {
-    const HBRUSH hbr = CPropertyPage::OnCtlColor(pDC, pWnd, nCtlColor);
-    if (nCtlColor != CTLCOLOR_STATIC)
-        return hbr;
-    switch (pWnd->GetDlgCtrlID()) {
-    case IDC_ORDINARY_LABEL:
-        pDC->SetTextColor(m_crOrdinaryColor);
-        break;
-    case IDC_HOLIDAY_LABEL:
-        pDC->SetTextColor(m_crHolidayColor);
-        break;
-    case IDC_TODAY_LABEL:
-        pDC->SetTextColor(m_crTodayColor);
-        break;
-    case IDC_BACK_LABEL:
-        pDC->SetTextColor(m_crBackColor);
-        break;
-    default:
-        break;
+    RECT rect = s_swatches[nIndex].rect;
+    MapDialogRect(&rect);
+    return rect;
+}
+
+COLORREF CColorPage::SwatchColor(int nIndex) const
+{
+    return this->*s_swatches[nIndex].pColor;
+}
+
+void CColorPage::OnPaint()
+{
+    // The labels are drawn in the page's text colour, whatever colour they name, so
+    // that they can always be read; the colour shows in a framed swatch beside each.
+    CPaintDC dc(this);
+    for (int i = 0; i < SWATCH_COUNT; ++i) {
+        const RECT r = SwatchRect(i);
+        dc.FillSolidRect(&r, GetSysColor(COLOR_WINDOWTEXT));
+        dc.FillSolidRect(r.left + 1, r.top + 1, r.right - r.left - 2, r.bottom - r.top - 2, SwatchColor(i));
     }
-    return hbr;
 }
 
 BOOL CColorPage::OnHelpInfo(HELPINFO* pHelpInfo)

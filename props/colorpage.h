@@ -1,5 +1,5 @@
-// The properties sheet's Colors page: the calendar's four colours, each shown by
-// its label's text colour and chosen in the colour dialog.
+// The properties sheet's Colors page: the calendar's four colours, each shown in a
+// swatch beside its label and chosen in the colour dialog.
 #pragma once
 
 #include "platform/ui/propsheet.h"
@@ -19,19 +19,26 @@ public:
     // Context help for the page's controls, through ShowContextHelp.
     BOOL OnHelpInfo(HELPINFO* pHelpInfo) override;
 
+    // The swatches, in the order of the labels (ordinary days, holidays, today,
+    // background): each one's rectangle in the page's pixels, a one-pixel frame in
+    // the text colour around the colour it shows.
+    static constexpr int SWATCH_COUNT = 4;
+    RECT SwatchRect(int nIndex) const;
+    COLORREF SwatchColor(int nIndex) const;
+
 protected:
     // Nothing is exchanged: the members change only through the colour dialog.
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnCmdMsg(UINT nID, int nCode) override;
-    // Draws each label's text in its colour, on the page's own background.
-    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
+    // Draws the swatches; the labels are plain text in the page's text colour.
+    void OnPaint() override;
 
     void OnBackColor();
     void OnHolidayColor();
     void OnTodayColor();
     void OnOrdinaryColor();
     // Runs the colour dialog on crColor; when the user accepts, the page is
-    // changed, crColor takes the chosen colour and the labels are drawn again.
+    // changed, crColor takes the chosen colour and the swatches are drawn again.
     void ChooseColorFor(COLORREF& crColor);
 
 private:

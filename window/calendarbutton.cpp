@@ -2,6 +2,15 @@
 
 #include "res/resource.h"
 
+#include <algorithm>
+
+namespace {
+
+// The padlock bitmaps' size, in pixels.
+constexpr int PADLOCK_SIZE = 20;
+
+}  // namespace
+
 void CCalendarButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
     CDC* pDC = lpDrawItemStruct->pDC;
@@ -30,19 +39,23 @@ void CCalendarButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 
 void CCalendarButton::DrawPadlock(CDC* pDC, const RECT& rcItem)
 {
+    // A button that a larger interface font makes larger shows the padlock enlarged
+    // by the whole factor that fits, in its middle; the classic 20-pixel button
+    // shows it as it is.
+    const int nScale = std::max<int>(1, std::min(rcItem.right - rcItem.left, rcItem.bottom - rcItem.top) / PADLOCK_SIZE);
     CBitmap bitmap;
     CBitmap mask;
     const bool bNormal = m_nState == 1;
-    bitmap.LoadBitmap(bNormal ? IDB_HOLIDAY_NORMAL : IDB_HOLIDAY_SETTING);
-    mask.LoadBitmap(bNormal ? IDB_HOLIDAY_NORMAL_MASK : IDB_HOLIDAY_SETTING_MASK);
+    bitmap.LoadBitmap(bNormal ? IDB_HOLIDAY_NORMAL : IDB_HOLIDAY_SETTING, nScale);
+    mask.LoadBitmap(bNormal ? IDB_HOLIDAY_NORMAL_MASK : IDB_HOLIDAY_SETTING_MASK, nScale);
 
     CDC dcMemory;
     dcMemory.CreateCompatibleDC(pDC);
     CBitmap* pOldBitmap = dcMemory.SelectObject(&bitmap);
-    const int x = rcItem.left;
-    const int y = rcItem.top;
-    const int w = rcItem.right - rcItem.left;
-    const int h = rcItem.bottom - rcItem.top;
+    const int w = nScale * PADLOCK_SIZE;
+    const int h = nScale * PADLOCK_SIZE;
+    const int x = rcItem.left + std::max<int>(0, rcItem.right - rcItem.left - w) / 2;
+    const int y = rcItem.top + std::max<int>(0, rcItem.bottom - rcItem.top - h) / 2;
     // Where the mask is white the black surround ORs onto the face and leaves it;
     // where it is black the padlock is ANDed on.
     if (!pDC->MaskBlt(x, y, w, h, &dcMemory, 0, 0, mask, 0, 0, MAKEROP4(SRCPAINT, SRCAND))) {

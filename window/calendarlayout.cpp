@@ -14,7 +14,20 @@ namespace {
 // Room on either side of the widest English name.
 constexpr int WEEKDAY_NAME_SPACING = 4;
 
-constexpr int BOTTOM_STRIP_HEIGHT = 24;
+// The classic bottom row, for the classic 12-pixel interface font: 20-pixel controls
+// 2 pixels below the frame on a strip 24 high, the padlock 4 pixels in from the
+// frame's left, the year field 48 wide and its 16-wide up-down control 4 pixels in
+// from the frame's right.
+constexpr int CLASSIC_EM = 12;
+constexpr int CLASSIC_CONTROL_HEIGHT = 20;
+constexpr int CLASSIC_YEAR_WIDTH = 48;
+constexpr int CLASSIC_SPIN_WIDTH = 16;
+constexpr int ROW_INSET = 4;
+constexpr int ROW_GAP = 8;
+// What the year field needs around its text: its sunken edge (2 pixels a side) and
+// 6 pixels of margin a side; above and below, the edge and 3 pixels.
+constexpr int YEAR_TEXT_SIDES = 16;
+constexpr int YEAR_TEXT_ABOVE_BELOW = 7;
 
 // The title strip between the two arrows is as wide as five cells.
 constexpr int TITLE_CELLS = 5;
@@ -24,29 +37,57 @@ RECT At(int x, int y, int cx, int cy)
     return RECT{x, y, x + cx, y + cy};
 }
 
+int Scaled(int nClassic, const BottomRowFont& f)
+{
+    return std::max(nClassic, (nClassic * f.nEm + CLASSIC_EM / 2) / CLASSIC_EM);
+}
+
+struct BottomRow {
+    int nHeight;      // of the controls; the strip is 4 more
+    int nYearWidth;
+    int nSpinWidth;
+    int Width() const { return ROW_INSET + nHeight + ROW_GAP + nYearWidth + nSpinWidth + ROW_INSET; }
+};
+
+BottomRow BottomRowFor(const BottomRowFont& f)
+{
+    BottomRow row;
+    row.nHeight = std::max(Scaled(CLASSIC_CONTROL_HEIGHT, f), f.nTextHeight + YEAR_TEXT_ABOVE_BELOW);
+    row.nYearWidth = std::max(Scaled(CLASSIC_YEAR_WIDTH, f), f.nYearWidth + YEAR_TEXT_SIDES);
+    row.nSpinWidth = std::max(CLASSIC_SPIN_WIDTH, (CLASSIC_SPIN_WIDTH * row.nHeight + CLASSIC_CONTROL_HEIGHT / 2) /
+                                                      CLASSIC_CONTROL_HEIGHT);
+    return row;
+}
+
 }  // namespace
 
 CalendarLayout ComputeCalendarLayout(int nAveCharWidth, bool bVariablePitch, int nHeight, int nExternalLeading,
-                                     int nMargin, int nMinCellWidth)
+                                     int nMargin, int nMinCellWidth, const BottomRowFont& rowFont)
 {
     CalendarLayout l;
-    l.nCellWidth = std::max(bVariablePitch ? 4 * nAveCharWidth + 4 : 3 * nAveCharWidth + 6, nMinCellWidth);
+    const BottomRow row = BottomRowFor(rowFont);
+    // The frame, 7 cells and 4 pixels wide, holds the bottom row.
+    const int nRowCellWidth = (row.Width() - 4 + 6) / 7;
+    l.nCellWidth = std::max({bVariablePitch ? 4 * nAveCharWidth + 4 : 3 * nAveCharWidth + 6, nMinCellWidth,
+                             nRowCellWidth});
     l.nCellHeight = nHeight + nExternalLeading + 2;
     const int cw = l.nCellWidth;
     const int ch = l.nCellHeight;
     const int m = nMargin;
-    l.sizeClient = SIZE{7 * cw + 2 * m + 4, 8 * ch + 28};
+    const int nStrip = row.nHeight + 4;
+    l.sizeClient = SIZE{7 * cw + 2 * m + 4, 8 * ch + 4 + nStrip};
 
     l.rectFrame = RECT{m, ch, 7 * cw + m + 4, 8 * ch + 4};
     l.rectGrid = RECT{m + 2, ch + 2, 7 * cw + m + 2, 8 * ch + 2};
     const RECT& f = l.rectFrame;
     l.rectLeftMargin = RECT{0, f.top, m, f.bottom};
     l.rectRightMargin = RECT{f.right, f.top, f.right + m, f.bottom};
-    l.rectBottom = RECT{0, f.bottom, f.right + m, f.bottom + BOTTOM_STRIP_HEIGHT};
+    l.rectBottom = RECT{0, f.bottom, f.right + m, f.bottom + nStrip};
 
-    l.rectHolidayMode = At(f.left + 4, f.bottom + 2, 20, 20);
-    l.rectYearEdit = At(f.right - 68, f.bottom + 2, 48, 20);
-    l.rectYearSpin = At(f.right - 20, f.bottom + 2, 16, 20);
+    const int y = f.bottom + 2;
+    l.rectHolidayMode = At(f.left + ROW_INSET, y, row.nHeight, row.nHeight);
+    l.rectYearSpin = At(f.right - ROW_INSET - row.nSpinWidth, y, row.nSpinWidth, row.nHeight);
+    l.rectYearEdit = At(l.rectYearSpin.left - row.nYearWidth, y, row.nYearWidth, row.nHeight);
 
     const int nClientRight = l.sizeClient.cx;
     l.rectPrevMonth = RECT{0, 0, cw, ch};
@@ -131,4 +172,21 @@ int WeekdayNamesCellWidth(CDC* pDC, int nLanguage)
     for (const char* pszName : WEEKDAY_NAMES_ENGLISH)
         nWidest = std::max<int>(nWidest, pDC->GetTextExtent(pszName, static_cast<int>(std::strlen(pszName))).cx);
     return nWidest + WEEKDAY_NAME_SPACING;
+}
+
+BottomRowFont BottomRowFontOf(CDC* pDC, CFont& font)
+{
+    BottomRowFont f;
+    LOGFONT lf{};
+    if (!pDC || !font.GetLogFont(&lf))
+        return f;
+    TEXTMETRIC tm{};
+    pDC->GetTextMetrics(&tm);
+    int nWidestDigit = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        nWidestDigit = std::max<int>(nWidestDigit, pDC->GetTextExtent(&c, 1).cx);
+    f.nEm = std::max<int>(1, -lf.lfHeight);
+    f.nTextHeight = tm.tmHeight;
+    f.nYearWidth = 4 * nWidestDigit;
+    return f;
 }

@@ -46,18 +46,38 @@ struct CalendarLayout {
 // of its top edge.
 POINT TextAnchor(const RECT& r);
 
+// The measures of the interface font (the year field's) that the bottom row is laid
+// out by: its em in pixels (minus its lfHeight), its text height (tmHeight) and
+// the width of four of its widest digits. The defaults are those of the classic
+// 9-point interface font, IPAPGothic at 12 pixels, which give the classic row.
+struct BottomRowFont {
+    int nEm = 12;
+    int nTextHeight = 13;
+    int nYearWidth = 32;
+};
+
 // bVariablePitch: the font's TMPF_FIXED_PITCH bit, which is set for a variable-pitch
 // font. nMargin: the side margin around the grid frame (2 or 0 pixels).
 // nMinCellWidth: the narrowest cell the weekday names can live with (see
 // WeekdayNamesCellWidth); a cell the font's widths make narrower is widened to it.
+// The bottom row (the padlock, the year field and its up-down control, and the
+// strip they sit on) is laid out by rowFont: the classic 20-pixel controls, the
+// 48-pixel year field and the 24-pixel strip scaled by its em against the classic
+// 12 pixels, and never smaller than its text needs (the year with the field's
+// edges and margins, 16 and 7 pixels more); the cells widen so that the row fits.
 CalendarLayout ComputeCalendarLayout(int nAveCharWidth, bool bVariablePitch, int nHeight, int nExternalLeading,
-                                     int nMargin, int nMinCellWidth = 0);
+                                     int nMargin, int nMinCellWidth = 0, const BottomRowFont& rowFont = {});
 
 class CDC;
 
 // The weekday names of the language (the setting "Language"), index 0 Sunday to 6
 // Saturday: Japanese for LANGUAGE_JAPANESE, English ("Sun" ... "Sat") otherwise.
 const char* const* WeekdayNames(int nLanguage);
+
+class CFont;
+
+// The bottom row's measures of font, selected into pDC.
+BottomRowFont BottomRowFontOf(CDC* pDC, CFont& font);
 
 // The narrowest cell in which the weekday names of the language, drawn in the font
 // selected into pDC, stay apart: for English the widest name plus 4 pixels (three

@@ -48,38 +48,6 @@ LONG ClampedLong(long long value)
         std::clamp<long long>(value, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
 }
 
-// Where a window of the given size, left with its top-left corner at ptStored, comes
-// back. It stays where it was left while its centre lies on a monitor; one whose
-// centre lies on none comes back onto the nearest monitor, at that monitor's edge
-// on each axis on which the centre lay beyond it. Its caption must be reachable:
-// a top edge above every monitor comes down to the top of the centre's monitor.
-POINT PlaceOnMonitors(POINT ptStored, SIZE sizeWindow)
-{
-    long long x = ptStored.x;
-    long long y = ptStored.y;
-    const long long cx = std::max<LONG>(sizeWindow.cx, 1);
-    const long long cy = std::max<LONG>(sizeWindow.cy, 1);
-    const auto centre = [&] { return POINT{ClampedLong(x + cx / 2), ClampedLong(y + cy / 2)}; };
-    HMONITOR hMonitor = MonitorFromPoint(centre(), MONITOR_DEFAULTTONULL);
-    MONITORINFO mi;
-    if (!hMonitor) {
-        const RECT rectWindow{ClampedLong(x), ClampedLong(y), ClampedLong(x + cx), ClampedLong(y + cy)};
-        hMonitor = MonitorFromRect(&rectWindow, MONITOR_DEFAULTTONEAREST);
-        if (!GetMonitorInfoA(hMonitor, &mi))
-            return POINT{0, 0};
-        const POINT ptCentre = centre();
-        if (ptCentre.x < mi.rcMonitor.left || ptCentre.x >= mi.rcMonitor.right)
-            x = mi.rcMonitor.left;
-        if (ptCentre.y < mi.rcMonitor.top || ptCentre.y >= mi.rcMonitor.bottom)
-            y = mi.rcMonitor.top;
-    } else if (!GetMonitorInfoA(hMonitor, &mi)) {
-        return POINT{0, 0};
-    }
-    if (!MonitorFromPoint(POINT{centre().x, ClampedLong(y)}, MONITOR_DEFAULTTONULL))
-        y = mi.rcMonitor.top;
-    return POINT{ClampedLong(x), ClampedLong(y)};
-}
-
 BOOL OpenPositionKey(CRegKeyHandle& key)
 {
     return RegCreateKeyExA(HKEY_CURRENT_USER, POSITION_KEY, 0, const_cast<LPSTR>(KIVANTA_KEY_CLASS),
@@ -205,6 +173,7 @@ void CCalendarWnd::LayoutWindow(int bFirst)
 {
     TEXTMETRIC tm{};
     int nMinCellWidth = 0;
+    BottomRowFont rowFont;
     {
         CClientDC dc(this);
         CFont* pOldFont = dc.SelectObject(m_pFontCalendar);
@@ -214,11 +183,15 @@ void CCalendarWnd::LayoutWindow(int bFirst)
         // A heading by era that the cells' widths would not hold widens them.
         nMinCellWidth = std::max(nMinCellWidth, EraHeadingCellWidth(&dc, GetCalendarApp()->m_nLanguage,
                                                                      GetCalendarApp()->m_dwJapaneseEra));
+        // The bottom row is laid out by the year field's font, the interface font.
+        dc.SelectObject(&m_fontUI);
+        rowFont = BottomRowFontOf(&dc, m_fontUI);
         dc.SelectObject(pOldFont);
     }
     const int m = GetCalendarApp()->IsWindowsNT() ? 2 : 0;
-    const CalendarLayout layout = ComputeCalendarLayout(tm.tmAveCharWidth, (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0,
-                                                        tm.tmHeight, tm.tmExternalLeading, m, nMinCellWidth);
+    const CalendarLayout layout =
+        ComputeCalendarLayout(tm.tmAveCharWidth, (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0, tm.tmHeight,
+                              tm.tmExternalLeading, m, nMinCellWidth, rowFont);
 
     CRect rectWindow(0, 0, layout.sizeClient.cx, layout.sizeClient.cy);
     CalcWindowRect(&rectWindow);
@@ -293,7 +266,7 @@ void CCalendarWnd::LoadPosition(RECT* prc, SIZE sizeWindow)
     if (r.right < r.left || r.bottom < r.top)
         r = RECT{0, 0, 0, 0};
 
-    const POINT pt = PlaceOnMonitors(POINT{r.left, r.top}, sizeWindow);
+    const POINT pt = AfxPlaceOnMonitors(POINT{r.left, r.top}, sizeWindow);
     // The stored rectangle moves with its corner, keeping its size; in 64 bits, as
     // a stored corner may lie at the very end of the coordinates.
     const auto shifted = [](LONG value, long long delta) { return ClampedLong(value + delta); };

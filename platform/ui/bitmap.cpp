@@ -111,6 +111,16 @@ BOOL CBitmap::LoadBitmap(UINT nIDResource)
     return TRUE;
 }
 
+BOOL CBitmap::LoadBitmap(UINT nIDResource, int nScale)
+{
+    if (nScale < 1 || !LoadBitmap(nIDResource))
+        return FALSE;
+    if (nScale > 1)
+        m_image = m_image.scaled(m_image.width() * nScale, m_image.height() * nScale, Qt::IgnoreAspectRatio,
+                                 Qt::FastTransformation);
+    return TRUE;
+}
+
 void CBitmap::CreateInitial()
 {
     m_image = QImage(1, 1, QImage::Format_RGB32);
@@ -184,6 +194,24 @@ bool CDC::ReadPixels(const QRect& rect, QImage* pImage, bool* pbMonochrome) cons
     return true;
 }
 
+bool CDC::SourcePixels(CDC* pSrcDC, const QRect& wanted, QImage* pPixels, QRect* pAvailable) const
+{
+    *pAvailable = wanted & pSrcDC->DeviceRect();
+    bool bMonochrome = false;
+    if (!pAvailable->isEmpty() && !pSrcDC->ReadPixels(*pAvailable, pPixels, &bMonochrome))
+        return false;
+    if (bMonochrome) {
+        const QRgb rgbZero = ToQRgb(m_state.crText);
+        const QRgb rgbOne = ToQRgb(m_state.crBk);
+        for (int row = 0; row < pPixels->height(); ++row) {
+            auto* pLine = reinterpret_cast<QRgb*>(pPixels->scanLine(row));
+            for (int col = 0; col < pPixels->width(); ++col)
+                pLine[col] = IsWhite(pLine[col]) ? rgbOne : rgbZero;
+        }
+    }
+    return true;
+}
+
 bool CDC::RasterBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop3,
                     const QRegion* pClip)
 {
@@ -204,20 +232,10 @@ bool CDC::RasterBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc
     if (!pSrcDC || nWidth < 0 || nHeight < 0)
         return false;
     const QRect wanted(xSrc + pSrcDC->m_ptOrigin.x, ySrc + pSrcDC->m_ptOrigin.y, nWidth, nHeight);
-    const QRect available = wanted & pSrcDC->DeviceRect();
+    QRect available;
     QImage pixels;
-    bool bMonochrome = false;
-    if (!available.isEmpty() && !pSrcDC->ReadPixels(available, &pixels, &bMonochrome))
+    if (!SourcePixels(pSrcDC, wanted, &pixels, &available))
         return false;
-    if (bMonochrome) {
-        const QRgb rgbZero = ToQRgb(m_state.crText);
-        const QRgb rgbOne = ToQRgb(m_state.crBk);
-        for (int row = 0; row < pixels.height(); ++row) {
-            auto* pLine = reinterpret_cast<QRgb*>(pixels.scanLine(row));
-            for (int col = 0; col < pixels.width(); ++col)
-                pLine[col] = IsWhite(pLine[col]) ? rgbOne : rgbZero;
-        }
-    }
     DrawCall painter(*this);
     if (!painter)
         return false;
@@ -246,6 +264,8 @@ BOOL CDC::MaskBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, 
     if (!dwFore || !dwBack || !maskBitmap.m_hObject || !maskBitmap.IsMonochrome() ||
         !maskBitmap.m_image.rect().contains(maskArea) || nWidth <= 0 || nHeight <= 0)
         return FALSE;
+    if (MaskBltDoubled(x, y, nWidth, nHeight, pSrcDC, xSrc, ySrc, maskBitmap.m_image, xMask, yMask, dwFore, dwBack))
+        return TRUE;
     // Each operation draws through the part of the mask that selects it. Both parts
     // see the same source and destination, so the second cannot fail where the
     // first succeeded.
@@ -255,4 +275,80 @@ BOOL CDC::MaskBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, 
     if (!RasterBlt(x, y, nWidth, nHeight, pSrcDC, xSrc, ySrc, dwFore, &rgnFore))
         return FALSE;
     return RasterBlt(x, y, nWidth, nHeight, pSrcDC, xSrc, ySrc, dwBack, &rgnBack) ? TRUE : FALSE;
+}
+
+bool CDC::MaskBltDoubled(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, const QImage& mask,
+                         int xMask, int yMask, DWORD dwFore, DWORD dwBack)
+{
+    if (!m_pPainter || !m_pPainter->device() || m_pPainter->device()->devicePixelRatioF() != 2.0 || !pSrcDC)
+        return false;
+    const QRect wanted(xSrc + pSrcDC->m_ptOrigin.x, ySrc + pSrcDC->m_ptOrigin.y, nWidth, nHeight);
+    QRect available;
+    QImage pixels;
+    if (!SourcePixels(pSrcDC, wanted, &pixels, &available) || available != wanted)
+        return false;
+    // Each source pixel with its mask bit, enlarged as one: the two stay in step.
+    std::vector<quint64> cells(static_cast<std::size_t>(nWidth) * nHeight);
+    for (int row = 0; row < nHeight; ++row) {
+        const auto* pSource = reinterpret_cast<const QRgb*>(pixels.constScanLine(row));
+        const auto* pMask = reinterpret_cast<const QRgb*>(mask.constScanLine(yMask + row));
+        for (int col = 0; col < nWidth; ++col)
+            cells[static_cast<std::size_t>(row) * nWidth + col] =
+                (static_cast<quint64>(IsWhite(pMask[xMask + col])) << 32) | (pSource[col] & 0xFFFFFF);
+    }
+    const std::vector<quint64> doubled = AfxScale2x(cells, nWidth, nHeight);
+    QImage source(2 * nWidth, 2 * nHeight, QImage::Format_RGB32);
+    QImage doubledMask(2 * nWidth, 2 * nHeight, QImage::Format_RGB32);
+    for (int row = 0; row < 2 * nHeight; ++row) {
+        auto* pSource = reinterpret_cast<QRgb*>(source.scanLine(row));
+        auto* pMask = reinterpret_cast<QRgb*>(doubledMask.scanLine(row));
+        for (int col = 0; col < 2 * nWidth; ++col) {
+            const quint64 cell = doubled[static_cast<std::size_t>(row) * 2 * nWidth + col];
+            pSource[col] = 0xFF000000 | static_cast<QRgb>(cell & 0xFFFFFF);
+            pMask[col] = (cell >> 32) ? 0xFFFFFFFF : 0xFF000000;
+        }
+    }
+    DrawCall painter(*this);
+    if (!painter)
+        return false;
+    // Drawn in device pixels: half a logical pixel is one of them.
+    painter->scale(0.5, 0.5);
+    const QRect area(0, 0, 2 * nWidth, 2 * nHeight);
+    const QPoint at(2 * x, 2 * y);
+    for (const auto& [dwRop, bBit] : {std::pair{dwFore, true}, std::pair{dwBack, false}}) {
+        painter->save();
+        painter->setClipRegion(MaskRegion(doubledMask, area, bBit, at), Qt::IntersectClip);
+        painter->setCompositionMode(dwRop == SRCCOPY  ? QPainter::CompositionMode_Source
+                                    : dwRop == SRCAND ? QPainter::RasterOp_SourceAndDestination
+                                                      : QPainter::RasterOp_SourceOrDestination);
+        painter->drawImage(at, source);
+        painter->restore();
+    }
+    return true;
+}
+
+std::vector<quint64> AfxScale2x(const std::vector<quint64>& cells, int nWidth, int nHeight)
+{
+    std::vector<quint64> out(static_cast<std::size_t>(4) * nWidth * nHeight);
+    const auto at = [&](int col, int row, quint64 outside) {
+        return col < 0 || row < 0 || col >= nWidth || row >= nHeight
+                   ? outside
+                   : cells[static_cast<std::size_t>(row) * nWidth + col];
+    };
+    for (int row = 0; row < nHeight; ++row) {
+        for (int col = 0; col < nWidth; ++col) {
+            const quint64 p = at(col, row, 0);
+            const quint64 a = at(col, row - 1, p);  // above
+            const quint64 b = at(col + 1, row, p);  // right
+            const quint64 c = at(col - 1, row, p);  // left
+            const quint64 d = at(col, row + 1, p);  // below
+            const std::size_t top = static_cast<std::size_t>(2 * row) * 2 * nWidth + 2 * col;
+            const std::size_t bottom = top + 2 * static_cast<std::size_t>(nWidth);
+            out[top] = c == a && c != d && a != b ? a : p;
+            out[top + 1] = a == b && a != c && b != d ? b : p;
+            out[bottom] = d == c && d != b && c != a ? c : p;
+            out[bottom + 1] = b == d && b != a && d != c ? d : p;
+        }
+    }
+    return out;
 }

@@ -11,6 +11,8 @@
 #include <QIcon>
 #include <QImage>
 
+#include <vector>
+
 // A bitmap of the program's resources.
 struct AfxBitmapResource {
     UINT nID;
@@ -54,6 +56,11 @@ public:
     // already holds a bitmap, there is no such resource or its picture cannot be
     // read.
     BOOL LoadBitmap(UINT nIDResource);
+    // The same bitmap with each pixel nScale by nScale pixels (a whole factor of 1 or
+    // more), as the classic LoadImage stretches a bitmap resource to a size: for a
+    // control that a larger interface font makes larger. FALSE as LoadBitmap, and
+    // for a factor below 1.
+    BOOL LoadBitmap(UINT nIDResource, int nScale);
     // Width, height, planes (1), bits per pixel and bytes per row; bmBits is
     // nullptr. Returns sizeof(BITMAP), or 0 (nothing written) when the object holds
     // no bitmap.
@@ -82,3 +89,11 @@ private:
 // The icon nID of the program's resources with all its sizes; a null QIcon when
 // there is no such icon.
 QIcon AfxLoadIcon(UINT nID);
+
+// The Scale2x (EPX) enlargement of an image of nWidth by nHeight cells, row by row:
+// each cell becomes two by two, and a corner takes the value of the two neighbours
+// that meet there when they agree (and the other two do not), so that a slanted or
+// curved edge of pixel art steps at the finer pixels instead of being doubled;
+// straight edges and plain areas are doubled exactly. MaskBlt uses it onto a
+// surface of scale 2, for each pixel with its mask bit.
+std::vector<quint64> AfxScale2x(const std::vector<quint64>& cells, int nWidth, int nHeight);

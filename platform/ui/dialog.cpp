@@ -7,6 +7,7 @@
 #include "platform/ui/accessible.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/font.h"
 #include "platform/ui/wndwidget.h"
 
 #include <QApplication>
@@ -342,6 +343,23 @@ SIZE AfxGetDialogBaseUnits(CFont* pFont)
     return SIZE{(extent.cx / 26 + 1) / 2, tm.tmHeight};
 }
 
+BOOL AfxCreateTemplateFont(CFont& font, const DialogTemplate& t)
+{
+    font.DeleteObject();
+    const int nPointSize = t.nPointSize > 0 ? t.nPointSize : AFX_CLASSIC_TEMPLATE_POINTS;
+    const LOGFONT lfInterface = AfxInterfaceLogFont();
+    LOGFONT lf;
+    lf.lfHeight = -std::max(1, MulDiv(-lfInterface.lfHeight, nPointSize, AFX_CLASSIC_TEMPLATE_POINTS));
+    lf.lfCharSet = DEFAULT_CHARSET;
+    const std::string face = t.pszFaceName ? std::string(t.pszFaceName) : std::string(lfInterface.lfFaceName);
+    // Cut at a character boundary, as CreatePointFont cuts a face name.
+    std::size_t n = std::min<std::size_t>(face.size(), LF_FACESIZE - 1);
+    while (n > 0 && n < face.size() && (static_cast<unsigned char>(face[n]) & 0xC0) == 0x80)
+        --n;
+    face.copy(lf.lfFaceName, n);
+    return font.CreateFontIndirect(&lf);
+}
+
 void AfxMapDialogRect(RECT* lpRect, SIZE baseUnits)
 {
     if (!lpRect)
@@ -375,20 +393,7 @@ const DialogTemplate* CDialog::GetTemplate() const
 
 BOOL CDialog::CreateTemplateFont(const DialogTemplate& t)
 {
-    m_font.DeleteObject();
-    const int nPointSize = t.nPointSize > 0 ? t.nPointSize : 9;
-    const std::string face =
-        t.pszFaceName ? std::string(t.pszFaceName) : QApplication::font().family().toStdString();
-    if (m_font.CreatePointFont(nPointSize * 10, face.c_str()))
-        return TRUE;
-    // A face that is not installed is drawn in the closest one, as the system's font
-    // mapper would.
-    CDC dc;
-    LOGFONT lf;
-    lf.lfHeight = -std::max(1, MulDiv(dc.GetDeviceCaps(LOGPIXELSY), nPointSize, 72));
-    lf.lfCharSet = DEFAULT_CHARSET;
-    face.copy(lf.lfFaceName, LF_FACESIZE - 1);
-    return m_font.CreateFontIndirect(&lf);
+    return AfxCreateTemplateFont(m_font, t);
 }
 
 void CDialog::SetUpFrame(const DialogTemplate& t, CWnd* pOwner, bool bModal, int cx, int cy)

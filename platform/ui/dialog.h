@@ -97,6 +97,17 @@ const DialogTemplate* AfxFindDialogTemplate(UINT nID);
 // A-Z a-z (their total width / 52, rounded), cy the font's tmHeight. A null font or
 // one that holds nothing gives {0, 0}.
 SIZE AfxGetDialogBaseUnits(CFont* pFont);
+// The classic interface font's size, which the templates' 9 points stand for.
+constexpr int AFX_CLASSIC_TEMPLATE_POINTS = 9;
+// Makes font the template font of t: its face (the closest installed one, as the
+// system's font mapper draws a face that is not installed; the interface face when
+// the template names none) at the desktop's interface font size (AfxInterfaceLogFont),
+// in proportion to the template's points against the classic 9, so that every
+// window of the program shows the one text size the desktop asks for and its
+// dialog units, and with them its layout, follow it. With the desktop's default
+// (9 points) this is the template's own size. FALSE when no font could be made.
+BOOL AfxCreateTemplateFont(CFont& font, const DialogTemplate& t);
+
 // Converts a rectangle in dialog units to pixels with the given base units:
 // x * cx / 4 horizontally, y * cy / 8 vertically, each rounded to the nearest pixel.
 void AfxMapDialogRect(RECT* lpRect, SIZE baseUnits);

@@ -12,9 +12,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
+
+// The desktop's font as a test sets it, in place of the platform theme's.
+std::unique_ptr<QFont> g_pDesktopFontOverride;
 
 // The dialog templates' faces, as the classic Japanese system names them.
 constexpr const char* TEMPLATE_FACE_GOTHIC = "ＭＳ ゴシック";
@@ -126,7 +131,10 @@ QFont QFontOf(const LOGFONT& lf)
     // characters' widths, which the cell and pop-up arithmetic counts on.
     font.setKerning(false);
     font.setHintingPreference(QFont::PreferFullHinting);
-    font.setStyleStrategy(QFont::NoAntialias);
+    // Unsmoothed, as the classic system draws, at whole scales; smoothed where a
+    // screen's scale is fractional (see AfxIsFractionalScale), where unsmoothed
+    // strokes of one glyph come out one or two device pixels wide.
+    font.setStyleStrategy(AfxScreensHaveFractionalScale() ? QFont::PreferAntialias : QFont::NoAntialias);
     return font;
 }
 
@@ -160,6 +168,73 @@ bool WritesJapanese(const QString& family)
     return QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese);
 }
 
+// The installed families that write Japanese as fontconfig knows them (":lang=ja"),
+// in its order of preference for the generic family pszGeneric ("sans-serif",
+// "monospace") in Japanese text, by the names the font database lists them under.
+// Any Japanese font stands in for the gothics the program names, should none of
+// them be installed (VL Gothic alone, Droid Sans Fallback, a Noto CJK of another
+// name).
+QStringList FontconfigJapaneseFamilies(const char* pszGeneric)
+{
+    QStringList families;
+    const QByteArray query = QByteArray(pszGeneric) + ":lang=ja";
+    FcPattern* pPattern = FcNameParse(reinterpret_cast<const FcChar8*>(query.constData()));
+    if (!pPattern)
+        return families;
+    FcConfigSubstitute(nullptr, pPattern, FcMatchPattern);
+    FcDefaultSubstitute(pPattern);
+    FcResult result = FcResultNoMatch;
+    if (FcFontSet* pFonts = FcFontSort(nullptr, pPattern, FcFalse, nullptr, &result)) {
+        for (int i = 0; i < pFonts->nfont; ++i) {
+            FcLangSet* pLangs = nullptr;
+            FcChar8* pName = nullptr;
+            if (FcPatternGetLangSet(pFonts->fonts[i], FC_LANG, 0, &pLangs) != FcResultMatch ||
+                FcLangSetHasLang(pLangs, reinterpret_cast<const FcChar8*>("ja")) != FcLangEqual ||
+                FcPatternGetString(pFonts->fonts[i], FC_FAMILY, 0, &pName) != FcResultMatch)
+                continue;
+            const QString family = AfxInstalledFamilyName(QString::fromUtf8(reinterpret_cast<const char*>(pName)));
+            if (!family.isEmpty() && !families.contains(family))
+                families << family;
+        }
+        FcFontSetDestroy(pFonts);
+    }
+    FcPatternDestroy(pPattern);
+    return families;
+}
+
+// Whether a family's own advances are those of a fixed-pitch font ('i' as wide as
+// 'W'): fontconfig's spacing property leaves out some (VL Gothic), and calls the
+// dual-width IPAGothic neither.
+bool IsFixedPitchFamily(const QString& family)
+{
+    QFont font(family);
+    font.setPixelSize(12);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(QLatin1Char('i')) == metrics.horizontalAdvance(QLatin1Char('W'));
+}
+
+// The Japanese families in fontconfig's order, those of the wanted pitch first.
+QStringList JapaneseFamiliesOfPitch(bool bFixed)
+{
+    QStringList families = FontconfigJapaneseFamilies(bFixed ? "monospace" : "sans-serif");
+    std::stable_partition(families.begin(), families.end(),
+                          [bFixed](const QString& family) { return IsFixedPitchFamily(family) == bFixed; });
+    return families;
+}
+
+// The same, looked up once: the installed fonts do not change during a run.
+const QStringList& JapaneseSansFamilies()
+{
+    static const QStringList s_families = JapaneseFamiliesOfPitch(false);
+    return s_families;
+}
+
+const QStringList& JapaneseMonospaceFamilies()
+{
+    static const QStringList s_families = JapaneseFamiliesOfPitch(true);
+    return s_families;
+}
+
 // A desktop font in the system's Japanese gothic unless the desktop names a family
 // of its own that writes Japanese: its size, weight and style stay. A generic name
 // such as "Sans Serif" counts for nothing, since fontconfig resolves it by the
@@ -178,6 +253,10 @@ QFont InJapaneseFace(QFont font)
             font.setFamilies({family});
             return font;
         }
+    }
+    if (!JapaneseSansFamilies().isEmpty()) {
+        font.setFamilies({JapaneseSansFamilies().first()});
+        return font;
     }
     const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
     if (!japanese.isEmpty())
@@ -254,14 +333,21 @@ TEXTMETRIC AfxTextMetricsOf(const QFont& font)
     tm.tmInternalLeading = std::max(0, tm.tmHeight - nEm);
     tm.tmExternalLeading = std::max(0, metrics.leading());
     tm.tmAveCharWidth = metrics.averageCharWidth();
+    const bool bJapanese = QFontDatabase::writingSystems(info.family()).contains(QFontDatabase::Japanese);
+    // The classic Japanese fonts declare the half-width cell, half the em, as their
+    // average (IPAGothic and IPAPGothic do too). Others (VL PGothic, Droid Sans
+    // Fallback, Noto CJK) average over all their glyphs, most of them full-width,
+    // and declare nearly the em: they report the half-width cell as well, so that
+    // widths reckoned in average characters come out as with the classic fonts.
+    if (bJapanese && nEm > 0 && tm.tmAveCharWidth > (nEm + 1) / 2)
+        tm.tmAveCharWidth = (nEm + 1) / 2;
     tm.tmMaxCharWidth = metrics.maxWidth();
     tm.tmWeight = info.weight();
     if (metrics.horizontalAdvance(QLatin1Char('i')) != metrics.horizontalAdvance(QLatin1Char('W')))
         tm.tmPitchAndFamily |= TMPF_FIXED_PITCH;
     if (QFontDatabase::isSmoothlyScalable(info.family(), info.styleName()))
         tm.tmPitchAndFamily |= TMPF_VECTOR | TMPF_TRUETYPE;
-    tm.tmCharSet = QFontDatabase::writingSystems(info.family()).contains(QFontDatabase::Japanese) ? SHIFTJIS_CHARSET
-                                                                                                  : ANSI_CHARSET;
+    tm.tmCharSet = bJapanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
     return tm;
 }
 
@@ -441,7 +527,14 @@ BOOL CDC::TextOut(int x, int y, LPCSTR lpszString, int nCount)
     if (m_state.nBkMode == OPAQUE && nWidth > 0)
         painter->fillRect(QRect(left, baseline - metrics.ascent(), nWidth, metrics.ascent() + metrics.descent()),
                           ToQColor(m_state.crBk));
-    painter->setFont(m_state.font);
+    QFont font = m_state.font;
+    // Smoothed on a device of fractional scale whatever the font says (a font made
+    // for another screen), unsmoothed on any other.
+    if (painter->device() && AfxIsFractionalScale(painter->device()->devicePixelRatioF())) {
+        font.setStyleStrategy(QFont::PreferAntialias);
+        painter->setRenderHint(QPainter::TextAntialiasing);
+    }
+    painter->setFont(font);
     painter->setPen(ToQColor(m_state.crText));
     painter->drawText(QPoint(left, baseline), text);
     return TRUE;
@@ -528,7 +621,28 @@ QString AfxInstalledFamilyName(const QString& face)
 
 LOGFONT AfxInterfaceLogFont()
 {
-    return LogFontOf(InJapaneseFace(QFontDatabase::systemFont(QFontDatabase::GeneralFont)));
+    return LogFontOf(InJapaneseFace(g_pDesktopFontOverride ? *g_pDesktopFontOverride
+                                                           : QFontDatabase::systemFont(QFontDatabase::GeneralFont)));
+}
+
+void AfxSetDesktopFontForTesting(const QFont* pFont)
+{
+    g_pDesktopFontOverride = pFont ? std::make_unique<QFont>(*pFont) : nullptr;
+}
+
+BOOL AfxCheckJapaneseFont()
+{
+    if (!JapaneseSansFamilies().isEmpty() || !QFontDatabase::families(QFontDatabase::Japanese).isEmpty())
+        return TRUE;
+    static bool s_bSaid = false;
+    if (!s_bSaid) {
+        s_bSaid = true;
+        std::fputs("kivanta: no Japanese font is installed, so Japanese text shows as empty boxes; "
+                   "install the package fonts-ipafont-gothic (sudo apt install fonts-ipafont-gothic)\n",
+                   stderr);
+        std::fflush(stderr);
+    }
+    return FALSE;
 }
 
 BOOL AfxInstallFontSubstitutions()
@@ -537,10 +651,12 @@ BOOL AfxInstallFontSubstitutions()
         const char* pszFace;
         const FaceList& first;   // the gothics of the same pitch, preferred
         const FaceList& second;  // the others, should none of those be installed
+        const QStringList* pOthersFirst;   // any Japanese font, fontconfig's choice for the pitch
+        const QStringList* pOthersSecond;
     };
     const Mapping mappings[] = {
-        {TEMPLATE_FACE_GOTHIC, s_gothics, s_pgothics},
-        {TEMPLATE_FACE_PGOTHIC, s_pgothics, s_gothics},
+        {TEMPLATE_FACE_GOTHIC, s_gothics, s_pgothics, &JapaneseMonospaceFamilies(), &JapaneseSansFamilies()},
+        {TEMPLATE_FACE_PGOTHIC, s_pgothics, s_gothics, &JapaneseSansFamilies(), &JapaneseMonospaceFamilies()},
     };
     BOOL bAll = TRUE;
     for (const Mapping& mapping : mappings) {
@@ -550,6 +666,13 @@ BOOL AfxInstallFontSubstitutions()
                 // By the name the font database lists it under in this locale.
                 const QString family = AfxInstalledFamilyName(QString::fromUtf8(pszFamily));
                 if (!family.isEmpty())
+                    installed << family;
+            }
+        }
+        // Then any other Japanese font, those of the same pitch first.
+        for (const QStringList* pOthers : {mapping.pOthersFirst, mapping.pOthersSecond}) {
+            for (const QString& family : *pOthers) {
+                if (!installed.contains(family))
                     installed << family;
             }
         }

@@ -141,7 +141,8 @@ using FONTENUMPROC = int (*)(ENUMLOGFONT* lpelf, NEWTEXTMETRIC* lpntm, int nFont
 //   the classic system reports it. For the dual-width Japanese gothics (IPAGothic)
 //   that is the half-width cell, half the em, which the calendar's cell arithmetic
 //   expects; an average over all glyphs would be pulled towards the full-width
-//   kanji.
+//   kanji. A font that writes Japanese and declares more than half its em (rounded
+//   up), as fonts whose average is taken over all glyphs do, reports that half.
 // - TMPF_FIXED_PITCH is set when 'i' and 'W' advance differently (a variable-pitch
 //   font). The font's own advances decide, not fontconfig's spacing property, which
 //   calls dual-width fonts such as IPAGothic proportional.
@@ -233,17 +234,30 @@ std::vector<AfxFontFamilyEntry> AfxInstalledFontFamilies();
 // Compared without regard to case.
 QString AfxInstalledFamilyName(const QString& face);
 
+// Says once on standard error, when no installed font writes Japanese (fontconfig
+// knows none for ":lang=ja"), that Japanese text shows as empty boxes and which
+// package to install. TRUE, saying nothing, when a Japanese font is installed.
+BOOL AfxCheckJapaneseFont();
+
 // The user-interface font of this Japanese system, the same in every locale: the
 // desktop's font (QFontDatabase::GeneralFont) at its size, in the family it names
 // when that is an installed family with Japanese glyphs, else in a Japanese gothic,
 // as the desktop fonts of most Linux desktops have none and a generic name is
 // resolved by the locale. The gothic is the first installed of the proportional
 // gothics that stand for "ＭＳ Ｐゴシック" (IPAPGothic, Noto Sans CJK JP, VL PGothic,
-// TakaoPGothic), else any installed family that writes Japanese; the desktop's
-// face stays only when no such family is installed. As a LOGFONT: lfHeight the
+// TakaoPGothic), else the installed family that writes Japanese which fontconfig
+// prefers for sans-serif Japanese text (":lang=ja"), a proportional one before a
+// fixed-pitch one (by their own advances); the desktop's face stays only
+// when no such family is installed. As a LOGFONT: lfHeight the
 // negative pixel height at the screen's LOGPIXELSY, FW_ weight, DEFAULT_CHARSET,
 // the real family name as the font list reports it.
 LOGFONT AfxInterfaceLogFont();
+
+// Makes AfxInterfaceLogFont take *pFont as the desktop's font until called again;
+// nullptr restores the platform theme's. A seam for tests only (a desktop's font
+// size, as GNOME, KDE or qt6ct set it); AfxInstallClassicLook then puts it in force
+// for Qt's own windows.
+void AfxSetDesktopFontForTesting(const QFont* pFont);
 
 // SPI_GETICONTITLELOGFONT (uiParam sizeof(LOGFONT), pvParam a LOGFONT*) and
 // SPI_GETNONCLIENTMETRICS (uiParam and cbSize sizeof(NONCLIENTMETRICSA), pvParam a
@@ -258,7 +272,9 @@ BOOL SystemParametersInfoA(UINT uiAction, UINT uiParam, void* pvParam, UINT fWin
 // Maps the dialog templates' faces "ＭＳ ゴシック" and "ＭＳ Ｐゴシック" (QFont substitutions)
 // to the installed Japanese gothics: the first to IPAGothic, the monospaced Noto,
 // VL Gothic, TakaoGothic, then the proportional ones; the second to IPAPGothic,
-// Noto Sans CJK JP, VL PGothic, TakaoPGothic, then the monospaced ones; each only
+// Noto Sans CJK JP, VL PGothic, TakaoPGothic, then the monospaced ones; then every
+// other installed family that writes Japanese (":lang=ja"), in fontconfig's order
+// for monospace or sans-serif Japanese text, those of the face's pitch first; each only
 // to those families that are installed, in that order, by the names the font
 // database lists them under, so that the faces draw the same fonts in every locale. Safe to call again (the
 // mappings are replaced). FALSE when some face found no installed substitute.

@@ -507,8 +507,18 @@ BOOL CDC::Polygon(const POINT* lpPoints, int nCount)
         QPolygonF polygon;
         for (int i = 0; i < nCount; ++i)
             polygon << QPointF(lpPoints[i].x + 0.5, lpPoints[i].y + 0.5);
-        painter->setPen(Qt::NoPen);
         painter->setBrush(ToQColor(m_state.crBrush));
+        if (painter->device() && AfxIsFractionalScale(painter->device()->devicePixelRatioF())) {
+            // Whole logical pixels at a fractional scale step unevenly: the shape and
+            // its one-pixel outline are drawn smooth at the device's pixels.
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(m_state.nPenStyle == PS_NULL ? QPen(Qt::NoPen)
+                                                         : QPen(ToQColor(m_state.crPen), 1.0, Qt::SolidLine,
+                                                                Qt::SquareCap, Qt::MiterJoin));
+            painter->drawPolygon(polygon, Qt::OddEvenFill);
+            return TRUE;
+        }
+        painter->setPen(Qt::NoPen);
         painter->drawPolygon(polygon, Qt::OddEvenFill);
     }
     for (int i = 0; i < nCount; ++i)
@@ -613,4 +623,14 @@ int AfxGetScreenDeviceCaps(int nIndex)
     if (!pScreen)
         return 96;
     return qRound(nIndex == LOGPIXELSX ? pScreen->logicalDotsPerInchX() : pScreen->logicalDotsPerInchY());
+}
+
+BOOL AfxIsFractionalScale(double dDevicePixelRatio)
+{
+    return std::abs(dDevicePixelRatio - std::round(dDevicePixelRatio)) > 0.01 ? TRUE : FALSE;
+}
+
+BOOL AfxScreensHaveFractionalScale()
+{
+    return qGuiApp && AfxIsFractionalScale(qGuiApp->devicePixelRatio());
 }

@@ -68,6 +68,15 @@ constexpr int LOGPIXELSY = 90;
 // logical dots per inch, rounded; 96 when there is no screen. 0 for another index.
 int AfxGetScreenDeviceCaps(int nIndex);
 
+// TRUE for a scale of device pixels to logical ones that is not a whole number
+// (1.25, 1.5, 1.75). There a logical pixel covers a part of a device pixel, and the
+// classic drawing, whole pixels without smoothing, gives equal strokes unequal
+// weights: text and filled shapes are smoothed (antialiased) there instead, while
+// whole scales keep the classic unsmoothed look.
+BOOL AfxIsFractionalScale(double dDevicePixelRatio);
+// The same for the highest scale of the screens (the scale fonts are made for).
+BOOL AfxScreensHaveFractionalScale();
+
 // Stock objects of GetStockObject and SelectStockObject.
 constexpr int WHITE_BRUSH = 0;
 constexpr int BLACK_BRUSH = 4;
@@ -390,6 +399,17 @@ private:
     // coordinates) when given.
     bool RasterBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop3,
                    const QRegion* pClip);
+    // The source pixels of a blit from pSrcDC as this DC draws them (a monochrome
+    // source in this DC's text and background colours), cut to the source; the part
+    // of the wanted rectangle they cover goes to *pAvailable. False when the source
+    // cannot be read.
+    bool SourcePixels(CDC* pSrcDC, const QRect& wanted, QImage* pPixels, QRect* pAvailable) const;
+    // MaskBlt on a surface of twice as many device pixels as logical ones: source and
+    // mask enlarged together with Scale2x, so that slanted and curved edges step at
+    // the device's pixels instead of being doubled. False, nothing drawn, when that
+    // does not apply (another scale, a source or part of one that cannot be read).
+    bool MaskBltDoubled(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc,
+                        const QImage& mask, int xMask, int yMask, DWORD dwFore, DWORD dwBack);
     void ReleaseBitmap();
 
     State m_state;

@@ -1,6 +1,7 @@
 #include "platform/ui/help.h"
 #include "platform/core/helppath.h"
 #include "platform/ui/accessibledata.h"
+#include "platform/ui/font.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -147,7 +148,10 @@ QTextBrowser* CreateHelpWindow(CWnd* pOwner)
     // A caret that the arrow keys move, so that a screen reader reads the help
     // line by line, and text that the keyboard can select and copy.
     pWindow->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
-    pWindow->resize(520, 560);
+    // 520 by 560 for the classic 12-pixel interface font, in proportion for the
+    // desktop's: a larger font gets as many lines and as wide ones.
+    const int nEm = std::max<int>(1, -AfxInterfaceLogFont().lfHeight);
+    pWindow->resize(520 * std::max(nEm, 12) / 12, 560 * std::max(nEm, 12) / 12);
 
     QWidget* pOwnerWindow = pOwner && pOwner->GetSafeHwnd() ? pOwner->GetWidget()->window() : nullptr;
     // The program's icon, as its windows carry it.

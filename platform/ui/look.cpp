@@ -91,6 +91,48 @@ protected:
     }
 };
 
+// The interface font as the font of Qt's own windows (message boxes, the help
+// window, menus, the colour dialog).
+QFont InterfaceQFont()
+{
+    const LOGFONT lf = AfxInterfaceLogFont();
+    CFont font;
+    return font.CreateFontIndirect(&lf) ? font.GetQFont() : QApplication::font();
+}
+
+// Keeps the interface font the font of Qt's own windows. A platform theme (qt6ct,
+// the desktop's own) may put its font in place once the program runs, in its own
+// face and drawing: the program's windows would then show two faces. The
+// desktop's size is taken up, in the interface face, as the program's own windows
+// take it.
+class CInterfaceFontKeeper : public QObject {
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        // The change this filter makes itself is told while it makes it, and let be.
+        if (pEvent->type() == QEvent::ApplicationFontChange && pObject == qApp && !m_bQueued && !m_bSetting) {
+            m_bQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_bQueued = false;
+                    const QFont font = InterfaceQFont();
+                    if (QApplication::font() == font)
+                        return;
+                    m_bSetting = true;
+                    QApplication::setFont(font);
+                    m_bSetting = false;
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    bool m_bQueued = false;
+    bool m_bSetting = false;
+};
+
 // The "Windows" style, drawing a control that only its window disables as enabled
 // (see COwnerLookFilter): the style's own disabled drawing (embossed arrows, etched
 // text) must not show on it either.
@@ -309,10 +351,13 @@ BOOL AfxInstallClassicLook()
     // After the style, which would put its own colours in place.
     QApplication::setPalette(AfxClassicPalette());
 
-    const LOGFONT lf = AfxInterfaceLogFont();
-    CFont font;
-    if (font.CreateFontIndirect(&lf))
-        QApplication::setFont(font.GetQFont());
+    QApplication::setFont(InterfaceQFont());
+    static QPointer<CInterfaceFontKeeper> s_pFontKeeper;
+    if (!s_pFontKeeper) {
+        s_pFontKeeper = new CInterfaceFontKeeper;
+        s_pFontKeeper->setParent(qApp);
+        qApp->installEventFilter(s_pFontKeeper);
+    }
 
     if (!g_pTranslator) {
         auto* pTranslator = new QTranslator(qApp);

@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -117,6 +118,64 @@ BOOL GetMonitorInfoA(HMONITOR hMonitor, MONITORINFO* lpmi)
     }
     lpmi->dwFlags = hMonitor == 1 ? MONITORINFOF_PRIMARY : 0;
     return TRUE;
+}
+
+namespace {
+
+LONG ClampedLong(long long value)
+{
+    return static_cast<LONG>(
+        std::clamp<long long>(value, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+}
+
+// The start of an extent of nSize on [nLow, nHigh) nearest to nStart: flush with the
+// high edge past it, with the low edge before it (or when it does not fit at all).
+long long KeptInside(long long nStart, long long nSize, long long nLow, long long nHigh)
+{
+    return std::max(nLow, std::min(nStart, nHigh - nSize));
+}
+
+}  // namespace
+
+POINT AfxPlaceOnMonitors(POINT ptStored, SIZE sizeWindow)
+{
+    long long x = ptStored.x;
+    long long y = ptStored.y;
+    const long long cx = std::max<LONG>(sizeWindow.cx, 1);
+    const long long cy = std::max<LONG>(sizeWindow.cy, 1);
+    const auto centre = [&] { return POINT{ClampedLong(x + cx / 2), ClampedLong(y + cy / 2)}; };
+    HMONITOR hMonitor = MonitorFromPoint(centre(), MONITOR_DEFAULTTONULL);
+    MONITORINFO mi;
+    if (!hMonitor) {
+        const RECT rectWindow{ClampedLong(x), ClampedLong(y), ClampedLong(x + cx), ClampedLong(y + cy)};
+        hMonitor = MonitorFromRect(&rectWindow, MONITOR_DEFAULTTONEAREST);
+        if (!GetMonitorInfoA(hMonitor, &mi))
+            return POINT{0, 0};
+        const POINT ptCentre = centre();
+        if (ptCentre.x < mi.rcMonitor.left || ptCentre.x >= mi.rcMonitor.right)
+            x = KeptInside(x, cx, mi.rcMonitor.left, mi.rcMonitor.right);
+        if (ptCentre.y < mi.rcMonitor.top || ptCentre.y >= mi.rcMonitor.bottom)
+            y = KeptInside(y, cy, mi.rcMonitor.top, mi.rcMonitor.bottom);
+    } else if (!GetMonitorInfoA(hMonitor, &mi)) {
+        return POINT{0, 0};
+    }
+    if (!MonitorFromPoint(POINT{centre().x, ClampedLong(y)}, MONITOR_DEFAULTTONULL))
+        y = mi.rcMonitor.top;
+    return POINT{ClampedLong(x), ClampedLong(y)};
+}
+
+POINT AfxPlacePopupOnMonitor(POINT ptAnchor, SIZE sizePopup, int nTopOfReference, POINT ptPointer)
+{
+    MONITORINFO mi;
+    if (!GetMonitorInfoA(MonitorFromPoint(ptPointer, MONITOR_DEFAULTTONEAREST), &mi))
+        return ptAnchor;
+    const long long cx = std::max<LONG>(sizePopup.cx, 0);
+    const long long cy = std::max<LONG>(sizePopup.cy, 0);
+    long long y = ptAnchor.y;
+    if (y + cy > mi.rcMonitor.bottom)
+        y = static_cast<long long>(nTopOfReference) - cy;
+    return POINT{ClampedLong(KeptInside(ptAnchor.x, cx, mi.rcMonitor.left, mi.rcMonitor.right)),
+                 ClampedLong(KeptInside(y, cy, mi.rcMonitor.top, mi.rcMonitor.bottom))};
 }
 
 int AfxMonitorCount()

@@ -29,6 +29,27 @@ HMONITOR MonitorFromRect(const RECT* lprc, DWORD dwFlags);
 // Fills *lpmi for hMonitor; FALSE for a handle that names no monitor.
 BOOL GetMonitorInfoA(HMONITOR hMonitor, MONITORINFO* lpmi);
 
+// Where a top-level window of sizeWindow (frame included), left with its top-left
+// corner at ptStored, comes back. It stays where it was left while its centre lies
+// on a monitor. One whose centre lies on none comes back onto the monitor nearest
+// to it, on each axis on which the centre lay beyond that monitor moved to the
+// nearer edge: a window left at the right or bottom keeps to the right or bottom
+// (as after a change of scale, where the monitor's logical size shrinks), no
+// further than the monitor's left or top edge when it is larger than the monitor.
+// Its caption must be reachable: a top edge above every monitor comes down to the
+// top of the centre's monitor. Coordinates at the ends of their range do not
+// overflow.
+POINT AfxPlaceOnMonitors(POINT ptStored, SIZE sizeWindow);
+
+// Where a pop-up of sizePopup, wanted with its top-left corner at ptAnchor just
+// below a reference rectangle whose top is nTopOfReference, lies wholly on the
+// monitor that holds ptPointer (the nearest when none does): moved left where it
+// would pass the monitor's right edge, flipped above the reference (its bottom at
+// nTopOfReference) where it would pass the bottom edge, and kept inside the
+// monitor's left and top edges; a pop-up larger than its monitor starts at the
+// monitor's left or top edge.
+POINT AfxPlacePopupOnMonitor(POINT ptAnchor, SIZE sizePopup, int nTopOfReference, POINT ptPointer);
+
 // Inside the platform layer: the monitors' rectangles, the primary first; one
 // 640x480 monitor when the platform has no screen.
 int AfxMonitorCount();

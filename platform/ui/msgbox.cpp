@@ -2,17 +2,98 @@
 
 #include "platform/core/winapp.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/font.h"
 #include "platform/ui/wnd.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
 #include <QPointer>
 #include <QWindow>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
 AfxMessageBoxHook g_messageBoxHook;
 std::function<void(UINT)> g_messageBeepHook;
+
+// A line may break after these, and before the opening brackets.
+bool EndsAPhrase(QChar c)
+{
+    return QStringView(u"。、，．！？」』）】〕｝｡､｣").contains(c);
+}
+
+bool StartsAPhrase(QChar c)
+{
+    return QStringView(u"「『（【〔｛｢").contains(c);
+}
+
+// One line of text cut into its phrases, each with the spaces that end it.
+QStringList PhrasesOf(const QString& line)
+{
+    QStringList phrases;
+    QString phrase;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (!phrase.isEmpty() && StartsAPhrase(c) && !phrase.back().isSpace()) {
+            phrases << phrase;
+            phrase.clear();
+        }
+        phrase += c;
+        const bool bNextIsSpace = i + 1 < line.size() && line[i + 1].isSpace();
+        if ((c.isSpace() && !bNextIsSpace) || (EndsAPhrase(c) && !bNextIsSpace)) {
+            phrases << phrase;
+            phrase.clear();
+        }
+    }
+    if (!phrase.isEmpty())
+        phrases << phrase;
+    return phrases;
+}
+
+// The width the box's text may take before Qt's message box wraps it itself.
+int WrapWidthOf(const QMessageBox& box)
+{
+    const QScreen* pScreen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int nScreen = pScreen ? pScreen->availableGeometry().width() : 1024;
+    return std::min(nScreen / 2, 500);
+}
+
+// The style's exclamation icon, drawn at twice its pixels where the box's screen
+// has twice as many device pixels as logical ones, or at twice its size where the
+// interface font is twice the classic 12 pixels or more on a screen of scale 1:
+// enlarged with Scale2x, as the padlock is, so that its slanted edges step at the
+// finer pixels instead of being doubled. Null otherwise, where the style's own
+// icon is shown.
+QPixmap DoubledIcon(const QMessageBox& box, const QIcon& icon)
+{
+    const QScreen* pScreen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    if (!pScreen || icon.isNull())
+        return QPixmap();
+    const double dScale = pScreen->devicePixelRatio();
+    const bool bLargeFont = dScale == 1.0 && -AfxInterfaceLogFont().lfHeight >= 24;
+    if (dScale != 2.0 && !bLargeFont)
+        return QPixmap();
+    const int nSize = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    const QImage small = icon.pixmap(QSize(nSize, nSize), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    std::vector<quint64> cells;
+    cells.reserve(static_cast<std::size_t>(small.width()) * small.height());
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x)
+            cells.push_back(small.pixel(x, y));
+    const std::vector<quint64> doubled = AfxScale2x(cells, small.width(), small.height());
+    QImage large(2 * small.width(), 2 * small.height(), QImage::Format_ARGB32);
+    for (int y = 0; y < large.height(); ++y)
+        for (int x = 0; x < large.width(); ++x)
+            large.setPixel(x, y, static_cast<QRgb>(doubled[static_cast<std::size_t>(y) * large.width() + x]));
+    large.setDevicePixelRatio(dScale);
+    return QPixmap::fromImage(large);
+}
 
 // The box goes on top of the program's window that is in front for the user: a
 // running modal dialog, or else the main window.
@@ -36,8 +117,23 @@ int ShowBox(const QString& text, const QString& caption, UINT nType, QWidget* pO
     box.setAttribute(Qt::WA_QuitOnClose, false);
     box.setWindowTitle(caption);
     box.setTextFormat(Qt::PlainText);
-    box.setText(text);
+    // Qt's box would break a Japanese line between any two characters: the text is
+    // broken between phrases, and the box is made as wide as its widest line.
+    const QString wrapped = AfxWrapAtPhrases(text, QFontMetrics(box.font()), WrapWidthOf(box));
+    box.setText(wrapped);
+    if (auto* pLabel = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        int nWidest = 0;
+        for (const QString& line : wrapped.split(QLatin1Char('\n')))
+            nWidest = std::max(nWidest, QFontMetrics(pLabel->font()).horizontalAdvance(line));
+        pLabel->setMinimumWidth(nWidest);
+    }
     box.setIcon((nType & MB_ICONMASK) == MB_ICONEXCLAMATION ? QMessageBox::Warning : QMessageBox::NoIcon);
+    if (box.icon() == QMessageBox::Warning) {
+        const QPixmap doubled =
+            DoubledIcon(box, box.style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, &box));
+        if (!doubled.isNull())
+            box.setIconPixmap(doubled);
+    }
     const bool bRetry = (nType & MB_TYPEMASK) == MB_RETRYCANCEL;
     if (bRetry) {
         box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
@@ -84,6 +180,25 @@ int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT)
     // watch of that.
     owner.Restore(bShown);
     return nResult;
+}
+
+QString AfxWrapAtPhrases(const QString& text, const QFontMetrics& metrics, int nWidth)
+{
+    QStringList lines;
+    for (const QString& given : text.split(QLatin1Char('\n'))) {
+        QString line;
+        for (const QString& phrase : PhrasesOf(given)) {
+            const QString longer = line + phrase;
+            if (!line.isEmpty() && metrics.horizontalAdvance(longer.trimmed()) > nWidth) {
+                lines << line.trimmed();
+                line = phrase;
+            } else {
+                line = longer;
+            }
+        }
+        lines << line.trimmed();
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 void AfxSetMessageBoxHookForTesting(AfxMessageBoxHook hook)

@@ -4,6 +4,9 @@
 #include "platform/ui/dialog.h"
 #include "platform/core/windef.h"
 
+#include <QFontMetrics>
+#include <QString>
+
 #include <functional>
 
 // Message box types: OK alone, or Retry and Cancel; the icon bits choose the icon.
@@ -25,6 +28,16 @@ constexpr UINT MB_ICONMASK = 0x000000F0;
 // what is displayed only, so that a message ending in "\n" gets no empty last line.
 // nIDHelp is not used: the box has no Help button.
 int AfxMessageBox(LPCSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+
+// text with its lines broken where they are wider than nWidth pixels in metrics,
+// only between phrases: after Japanese punctuation (。、！？ and closing brackets),
+// before opening brackets and at spaces (which become the line break), never in
+// the middle of a Japanese phrase, which has no spaces to break at ("しばらくして
+// からもう一度どうぞ" stays whole). A phrase wider than nWidth gets a line of its
+// own. The line breaks text already has stay. AfxMessageBox shows its text so,
+// and makes the box as wide as its widest line, so that the box breaks no line
+// of its own.
+QString AfxWrapAtPhrases(const QString& text, const QFontMetrics& metrics, int nWidth);
 
 // What AfxMessageBox hands a test instead of showing a box: the text as given, the
 // caption, and the type with the default icon added. Its result is returned.

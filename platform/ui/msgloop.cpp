@@ -2,6 +2,7 @@
 
 #include "platform/ui/clockwatch.h"
 #include "platform/ui/display.h"
+#include "platform/ui/font.h"
 #include "platform/ui/fontwarmup.h"
 #include "platform/ui/gdi.h"
 #include "platform/core/hive.h"
@@ -205,6 +206,7 @@ int AfxWinMain(int argc, char** argv)
     fontconfigWarmUp.Join();
     app.setQuitOnLastWindowClosed(false);
     AfxInstallFontSubstitutions();
+    AfxCheckJapaneseFont();
     // The classic look, whatever the desktop's theme.
     AfxInstallClassicLook();
     AfxInstallMessageFilter();

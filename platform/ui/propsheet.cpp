@@ -79,23 +79,6 @@ bool IsPushButton(const CWnd* pWnd)
     return dynamic_cast<const CButton*>(pWnd) && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
 }
 
-// The font of a page template, made as the dialog makes it.
-BOOL CreatePageFont(CFont& font, const DialogTemplate& t)
-{
-    font.DeleteObject();
-    const int nPointSize = t.nPointSize > 0 ? t.nPointSize : 9;
-    const std::string face =
-        t.pszFaceName ? std::string(t.pszFaceName) : QApplication::font().family().toStdString();
-    if (font.CreatePointFont(nPointSize * 10, face.c_str()))
-        return TRUE;
-    CDC dc;
-    LOGFONT lf;
-    lf.lfHeight = -std::max(1, MulDivRound(dc.GetDeviceCaps(LOGPIXELSY), nPointSize, 72));
-    lf.lfCharSet = DEFAULT_CHARSET;
-    face.copy(lf.lfFaceName, LF_FACESIZE - 1);
-    return font.CreateFontIndirect(&lf);
-}
-
 // Sends the WM_HELP of a control, as F1 on the focused control asks for it.
 void SendHelpFor(CWnd* pCtrl)
 {
@@ -181,7 +164,7 @@ bool MeasurePages(const std::vector<CPropertyPage*>& pages, SIZE* pSize)
         if (!t)
             return false;
         CFont font;
-        if (!CreatePageFont(font, *t))
+        if (!AfxCreateTemplateFont(font, *t))
             return false;
         RECT rc{0, 0, t->cx, t->cy};
         AfxMapDialogRect(&rc, AfxGetDialogBaseUnits(&font));
@@ -404,7 +387,7 @@ BOOL CPropertySheet::DefaultNcCreate(LPCREATESTRUCT)
 BOOL CPropertySheet::CreateSheetWindow()
 {
     const DialogTemplate* pFirst = m_pages.front()->GetTemplate();
-    if (!pFirst || !CreatePageFont(m_font, *pFirst))
+    if (!pFirst || !AfxCreateTemplateFont(m_font, *pFirst))
         return FALSE;
     m_sizeBaseUnits = AfxGetDialogBaseUnits(&m_font);
     SIZE sizePage{};

@@ -9,6 +9,7 @@
 #include "calendar/koyomi.h"
 #include "memo/memostore.h"
 #include "memo/memownd.h"
+#include "platform/ui/monitor.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/paintdc.h"
 #include "platform/core/text.h"
@@ -455,14 +456,16 @@ TEST_F(MemoPopupTest, MetricsComeFromTheFontGiven)
 }
 
 // Near the right edge the pop-up moves left until it meets the edge; wider than
-// the desktop it starts at 0; near the bottom it is not moved.
-TEST_F(MemoPopupTest, KeptInsideTheDesktopsRightEdgeOnly)
+// the desktop it starts at 0; where it does not fit below the cell it opens above
+// it, so that it lies wholly on the screen.
+TEST_F(MemoPopupTest, KeptWhollyOnTheDesktop)
 {
     OpenMain();
     Memo().m_bVariablePitch = 0;
     const POINT origin = ToScreen(POINT{0, 0});
     // A cell whose bottom-right corner is at screen (x, y).
     auto cellAt = [&](int x, int y) { return CRect(x - origin.x - 10, y - origin.y - 10, x - origin.x, y - origin.y); };
+    const int h = Memo().m_nLineHeight;
     struct Case {
         const char* why;
         int x, y, nCharWidth;
@@ -471,7 +474,10 @@ TEST_F(MemoPopupTest, KeptInsideTheDesktopsRightEdgeOnly)
         {"fits", 900, 100, 8, 900, 100},                    // 96 wide: 996
         {"meets the edge exactly", 928, 100, 8, 928, 100},  // 928 + 96 = 1024
         {"one pixel over", 929, 100, 8, 1024 - 96, 100},
-        {"near the bottom, not moved up", 500, 760, 8, 500, 760},
+        {"meets the bottom exactly", 500, 768 - h, 8, 500, 768 - h},
+        {"one pixel over the bottom: above the cell", 500, 769 - h, 8, 500, 769 - h - 10 - h},
+        {"in the bottom row: above the cell", 500, 760, 8, 500, 750 - h},
+        {"bottom-right corner: left and above", 1020, 766, 8, 1024 - 96, 756 - h},
         {"4 pixels narrower than the desktop", 500, 100, 85, 4, 100},  // 1020 wide
         {"wider than the desktop", 500, 100, 100, 0, 100},             // 1200 wide
     };
@@ -483,6 +489,61 @@ TEST_F(MemoPopupTest, KeptInsideTheDesktopsRightEdgeOnly)
         EXPECT_EQ(PopupRect().top, c.top);
         Memo().HideMemo();
     }
+}
+
+// On a desktop of several monitors the pop-up lies wholly on the monitor of the
+// pointer, not across the gap into the next one nor below a shorter monitor's
+// bottom; a pop-up for the day cursor, with the pointer elsewhere, on the cell's.
+TEST_F(MemoPopupTest, KeptWhollyOnThePointersMonitor)
+{
+    OpenMain();
+    Memo().m_bVariablePitch = 0;
+    Memo().m_nCharWidth = 8;  // "0123456789": 96 wide
+    const int h = Memo().m_nLineHeight;
+    const POINT origin = ToScreen(POINT{0, 0});
+    auto cellAt = [&](int x, int y) { return CRect(x - origin.x - 10, y - origin.y - 10, x - origin.x, y - origin.y); };
+    const RECT left{0, 0, 1024, 768};
+    const RECT right{1024, 0, 2048, 600};  // shorter, its bottom at 600
+    const RECT monitors[] = {left, right};
+    AfxSetMonitorsForTesting(monitors, 2);
+    struct Case {
+        const char* why;
+        POINT corner;                 // the cell's bottom-right corner on the screen
+        std::optional<POINT> pointer; // none: the pointer is off the cell
+        POINT expected;
+    } cases[] = {
+        {"at the first monitor's right edge: not onto the second", {1000, 100}, POINT{995, 95}, {1024 - 96, 100}},
+        {"room below on the first, none on the second", {1200, 595}, POINT{1195, 590}, {1200, 585 - h}},
+        {"on the first monitor below the second's bottom", {500, 700}, POINT{495, 695}, {500, 700}},
+        {"day cursor: the cell's monitor", {1200, 595}, std::nullopt, {1200, 585 - h}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        PutCursor(c.pointer ? *c.pointer : POINT{10, 10});
+        ASSERT_TRUE(Memo().ShowMemo("0123456789", cellAt(c.corner.x, c.corner.y)));
+        EXPECT_EQ(PopupRect().left, c.expected.x);
+        EXPECT_EQ(PopupRect().top, c.expected.y);
+        const RECT r = PopupRect();
+        const RECT& m = r.left >= 1024 ? right : left;
+        EXPECT_TRUE(r.left >= m.left && r.right <= m.right && r.top >= m.top && r.bottom <= m.bottom);
+        Memo().HideMemo();
+    }
+}
+
+// The almanac notes on, the window at the screen's bottom edge and a day in the
+// last row: the two-line pop-up opens above the cell, its bottom on the screen.
+TEST_F(MemoPopupTest, TwoLinesInTheBottomRowStayOnTheScreen)
+{
+    OpenMain();
+    const int nBottomCell = DayCell(31).bottom;
+    const RECT desktop{0, 0, 1024, ToScreen(POINT{0, nBottomCell}).y + 3};
+    AfxSetDesktopRectForTesting(&desktop);
+    PutCursor(ToScreen(CentreOf(DayCell(31))));
+    ASSERT_TRUE(Memo().ShowMemo("MEMO\n旧11月13日 大安 冬至", DayCell(31)));
+    const RECT r = PopupRect();
+    EXPECT_LE(r.bottom, desktop.bottom);
+    EXPECT_EQ(r.bottom, ToScreen(POINT{0, DayCell(31).top}).y);
+    EXPECT_EQ(r.bottom - r.top, Memo().m_nLineHeight + Memo().m_nTextHeight);
 }
 
 // A memo far longer than the screen is wide (30,000 characters) gives a pop-up as

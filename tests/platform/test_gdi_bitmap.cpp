@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -290,3 +292,86 @@ TEST(GdiIcon, ProgramIconHasBothSizes)
 }
 
 }  // namespace
+
+namespace {
+
+// The padlock as the calendar's button draws it, onto a face of the given scale.
+QImage PadlockOn(const Padlock& padlock, double dScale)
+{
+    QImage image(qRound(20 * dScale), qRound(20 * dScale), QImage::Format_RGB32);
+    image.setDevicePixelRatio(dScale);
+    image.fill(qRgb(0xC0, 0xC0, 0xC0));
+    CBitmap bitmap;
+    CBitmap mask;
+    EXPECT_TRUE(bitmap.LoadBitmap(padlock.nBitmap));
+    EXPECT_TRUE(mask.LoadBitmap(padlock.nMask));
+    CDC dc;
+    EXPECT_TRUE(dc.BeginPaintOn(&image));
+    CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    memory.SelectObject(&bitmap);
+    EXPECT_TRUE(dc.MaskBlt(0, 0, 20, 20, &memory, 0, 0, mask, 0, 0, MAKEROP4(SRCPAINT, SRCAND)));
+    memory.DeleteDC();
+    dc.EndPaint();
+    return image;
+}
+
+}  // namespace
+
+// Scale2x: plain areas and straight edges are doubled exactly; where two
+// neighbours agree across a corner, the corner takes their value.
+TEST(GdiBitmap, Scale2xDoublesStraightEdgesAndStepsDiagonalsFiner)
+{
+    struct Case {
+        const char* why;
+        int nWidth, nHeight;
+        std::vector<quint64> cells, expected;
+    } cases[] = {
+        {"one cell", 1, 1, {7}, {7, 7, 7, 7}},
+        {"a straight edge", 2, 1, {1, 2}, {1, 1, 2, 2, 1, 1, 2, 2}},
+        // Each 1 loses its outer corner towards the 0s; each 0 takes a 1 at the corner
+        // where the two 1s meet, so that the line runs on at the finer pixels.
+        {"a diagonal", 2, 2, {1, 0, 0, 1},
+         {1, 1, 0, 0,  //
+          1, 0, 1, 0,  //
+          0, 1, 0, 1,  //
+          0, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(AfxScale2x(c.cells, c.nWidth, c.nHeight), c.expected);
+    }
+}
+
+// On a surface of scale 2 the padlocks are drawn at the device's pixels: the same
+// picture as doubled (the same colours, every pixel of a plain area as before), but
+// the shackle's curve and the keyhole step at the finer pixels. At scale 1 nothing
+// changes.
+TEST(GdiBitmap, PadlocksAreSharpAtTwiceTheScale)
+{
+    for (const Padlock& padlock : s_padlocks) {
+        SCOPED_TRACE(padlock.name);
+        const QImage single = PadlockOn(padlock, 1.0);
+        const QImage doubled = PadlockOn(padlock, 2.0);
+        ASSERT_EQ(doubled.size(), QSize(40, 40));
+        int nFiner = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                const QRgb was = single.pixel(x / 2, y / 2);
+                if (doubled.pixel(x, y) == was)
+                    continue;
+                ++nFiner;
+                // Only at an edge of the picture, in the colour of a neighbour.
+                bool bNeighbour = false;
+                for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                    const int nx = x / 2 + dx;
+                    const int ny = y / 2 + dy;
+                    bNeighbour = bNeighbour || (nx >= 0 && ny >= 0 && nx < 20 && ny < 20 &&
+                                                single.pixel(nx, ny) == doubled.pixel(x, y));
+                }
+                EXPECT_TRUE(bNeighbour) << x << "," << y;
+            }
+        }
+        EXPECT_GT(nFiner, 0) << "the curves are doubled, not drawn finer";
+    }
+}

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -230,3 +231,47 @@ TEST(GdiFont, FaceNameIsCutAtACharacterBoundary)
 }
 
 }  // namespace
+
+namespace {
+
+// The colours of an image other than the two it was drawn in.
+int SmoothedPixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) != qRgb(255, 255, 255) && image.pixel(x, y) != qRgb(0, 0, 0);
+    return n;
+}
+
+}  // namespace
+
+// At a whole scale text and filled shapes keep the classic unsmoothed look: black
+// and white only. At a fractional one, where unsmoothed strokes come out one or two
+// device pixels wide, both are drawn smooth at the device's pixels.
+TEST(GdiFont, TextAndShapesAreSmoothedAtFractionalScalesOnly)
+{
+    CFont font;
+    ASSERT_TRUE(font.CreatePointFont(90, "IPAPGothic"));
+    const POINT arrow[3] = {{16, 2}, {22, 10}, {16, 18}};
+    for (double dScale : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+        SCOPED_TRACE(dScale);
+        QImage image(qRound(60 * dScale), qRound(20 * dScale), QImage::Format_RGB32);
+        image.setDevicePixelRatio(dScale);
+        for (const bool bText : {true, false}) {
+            image.fill(qRgb(255, 255, 255));
+            CDC dc;
+            ASSERT_TRUE(dc.BeginPaintOn(&image));
+            if (bText) {
+                dc.SelectObject(&font);
+                dc.SetBkMode(TRANSPARENT);
+                dc.TextOut(2, 2, "2425", 4);
+            } else {
+                dc.SelectStockObject(BLACK_BRUSH);
+                dc.Polygon(arrow, 3);
+            }
+            dc.EndPaint();
+            EXPECT_EQ(SmoothedPixels(image) > 0, AfxIsFractionalScale(dScale) != FALSE) << (bText ? "text" : "arrow");
+        }
+    }
+}

@@ -86,3 +86,36 @@ TEST(MessageBoxTest, TheSeamGetsTheTextAsGivenAndTheTypeWithItsIcon)
 }
 
 }  // namespace
+
+// Lines break between phrases only: after Japanese punctuation and at spaces, never
+// between two characters of one Japanese phrase; a phrase too wide gets a line of
+// its own, and the line breaks the text has stay.
+TEST(MessageBoxTest, TextIsBrokenBetweenPhrasesOnly)
+{
+    QFont font(QStringLiteral("IPAGothic"));
+    font.setPixelSize(12);  // 12 pixels a full-width character, 6 a half-width one
+    const QFontMetrics metrics(font);
+    struct Case {
+        const char* why;
+        const char* text;
+        int nWidth;
+        const char* expected;
+    } cases[] = {
+        {"fits: as it is", "しばらくしてからもう一度どうぞ。", 500, "しばらくしてからもう一度どうぞ。"},
+        {"after the full stop", "使用中です。しばらくしてからもう一度どうぞ。", 200,
+         "使用中です。\nしばらくしてからもう一度どうぞ。"},
+        {"a phrase wider than the line stays whole", "しばらくしてからもう一度どうぞ。", 60,
+         "しばらくしてからもう一度どうぞ。"},
+        {"after a comma", "[再試行]で、入力した内容のまま編集をやり直せます。", 150,
+         "[再試行]で、\n入力した内容のまま編集をやり直せます。"},
+        {"before an opening bracket, after a closing one", "保存先は「registry.db」です。", 80,
+         "保存先は\n「registry.db」\nです。"},
+        {"at spaces, which go", "Out of the timer, sorry.", 60, "Out of the\ntimer,\nsorry."},
+        {"given line breaks stay", "ﾒﾓを保存できませんでした。\nほかのﾌﾟﾛｸﾞﾗﾑ", 500,
+         "ﾒﾓを保存できませんでした。\nほかのﾌﾟﾛｸﾞﾗﾑ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(AfxWrapAtPhrases(QString::fromUtf8(c.text), metrics, c.nWidth).toStdString(), c.expected);
+    }
+}

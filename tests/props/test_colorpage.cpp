@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
@@ -114,23 +115,60 @@ const Colour s_colours[] = {
     {IDC_BACK_LABEL, IDC_BACK_SET, &CColorPage::m_crBackColor},
 };
 
-TEST_F(ColorPageTest, EachLabelIsDrawnInItsOwnColourOnThePageFace)
+// Every label is plain text in the page's text colour, readable whatever colour it
+// names (the defaults' lime today and white background too); the colour shows in a
+// framed swatch between the label and its button.
+TEST_F(ColorPageTest, EachLabelIsReadableAndItsColourShowsInASwatchBesideIt)
 {
-    Run([&] {
-        const QImage img = m_page.GetWidget()->grab().toImage();
-        for (const Colour& label : s_colours) {
-            SCOPED_TRACE(label.nLabel);
-            const QRect rect = Item(label.nLabel)->geometry();
-            EXPECT_GT(CountColour(img, rect, m_page.*label.pMember), 0);
-            EXPECT_GT(CountColour(img, rect, GetSysColor(COLOR_BTNFACE)), rect.width() * rect.height() / 2);
-            for (const Colour& other : s_colours) {
-                if (other.nLabel != label.nLabel) {
-                    EXPECT_EQ(CountColour(img, rect, m_page.*other.pMember), 0) << other.nLabel;
-                }
+    struct Colours {
+        const char* why;
+        COLORREF crOrdinary, crHoliday, crToday, crBack;
+    } rows[] = {
+        {"four distinct colours", 0x00800000, 0x000000FF, 0x0000C000, 0x00F0E0D0},
+        {"the defaults: lime and white on the grey face", 0x00000000, 0x000000FF, 0x0000FF00, 0x00FFFFFF},
+        {"the page's own grey", 0x00C0C0C0, 0x00C0C0C0, 0x00C0C0C0, 0x00C0C0C0},
+    };
+    for (const Colours& row : rows) {
+        SCOPED_TRACE(row.why);
+        m_page.m_crOrdinaryColor = row.crOrdinary;
+        m_page.m_crHolidayColor = row.crHoliday;
+        m_page.m_crTodayColor = row.crToday;
+        m_page.m_crBackColor = row.crBack;
+        Run([&] {
+            const QImage img = m_page.GetWidget()->grab().toImage();
+            for (int i = 0; i < CColorPage::SWATCH_COUNT; ++i) {
+                const Colour& c = s_colours[i];
+                SCOPED_TRACE(c.nLabel);
+                const QRect label = Item(c.nLabel)->geometry();
+                const QRect button = Item(c.nButton)->geometry();
+                // The label: text-coloured glyphs on the face, nothing else.
+                const int nText = CountColour(img, label, GetSysColor(COLOR_WINDOWTEXT));
+                EXPECT_GT(nText, 0);
+                EXPECT_EQ(nText + CountColour(img, label, GetSysColor(COLOR_BTNFACE)), label.width() * label.height());
+                // The swatch: its colour inside a frame in the text colour, right of the
+                // label's text and left of the button, level with the button.
+                const RECT r = m_page.SwatchRect(i);
+                EXPECT_EQ(m_page.SwatchColor(i), m_page.*c.pMember);
+                const QRect swatch(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+                ASSERT_GT(swatch.width(), 4);
+                ASSERT_GT(swatch.height(), 4);
+                const QRect inside = swatch.adjusted(1, 1, -1, -1);
+                EXPECT_EQ(CountColour(img, inside, m_page.*c.pMember), inside.width() * inside.height());
+                EXPECT_EQ(CountColour(img, swatch, GetSysColor(COLOR_WINDOWTEXT)) -
+                              CountColour(img, inside, GetSysColor(COLOR_WINDOWTEXT)),
+                          2 * (swatch.width() + swatch.height()) - 4);
+                EXPECT_GE(swatch.left(), label.left() + QFontMetrics(Item(c.nLabel)->font())
+                                                            .horizontalAdvance(QStringLiteral("平日の色(O)")));
+                EXPECT_LT(swatch.right(), button.left());
+                EXPECT_GT(swatch.top(), button.top());
+                EXPECT_LT(swatch.bottom(), button.bottom());
+                for (QWidget* pChild : m_page.GetWidget()->findChildren<QWidget*>())
+                    EXPECT_FALSE(pChild->isVisible() && pChild->geometry().intersects(swatch))
+                        << pChild->metaObject()->className();
             }
-        }
-        m_pSheet->EndDialog(IDCANCEL);
-    });
+            m_pSheet->EndDialog(IDCANCEL);
+        });
+    }
 }
 
 TEST_F(ColorPageTest, EachButtonRunsTheDialogOnItsColourAndAcceptingMarksThePage)
@@ -162,15 +200,17 @@ TEST_F(ColorPageTest, EachButtonRunsTheDialogOnItsColourAndAcceptingMarksThePage
             });
             const COLORREF crExpected = row.answer.nResult == IDOK && !row.bSameColour ? row.crAfter : crBefore;
             Run([&] {
-                CPaintCounter labelPaints(Item(colour.nLabel));
+                CPaintCounter pagePaints(m_page.GetWidget());
                 Click(colour.nButton);
                 EXPECT_EQ(m_page.IsModified(), row.bModified);
                 EXPECT_EQ(m_page.*colour.pMember, crExpected);
                 if (row.bModified) {
                     QApplication::processEvents();
-                    EXPECT_GT(labelPaints.m_nPaints, 0) << "the label is drawn again";
+                    EXPECT_GT(pagePaints.m_nPaints, 0) << "the swatch is drawn again";
                     const QImage img = m_page.GetWidget()->grab().toImage();
-                    EXPECT_GT(CountColour(img, Item(colour.nLabel)->geometry(), crExpected), 0);
+                    const int i = static_cast<int>(&colour - s_colours);
+                    const RECT r = m_page.SwatchRect(i);
+                    EXPECT_GT(CountColour(img, QRect(r.left + 1, r.top + 1, 2, 2), crExpected), 3);
                 }
                 m_pSheet->EndDialog(IDCANCEL);
             });

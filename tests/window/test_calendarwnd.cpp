@@ -273,8 +273,14 @@ TEST_F(CalendarWindowCreationTest, TheEraHeadingFitsBetweenTheArrows)
     }
 }
 
+// Where a window's centre lies off the desktop on an axis, it comes back to the
+// nearer edge on that axis: the left or top one, or flush with the right or bottom
+// one, so that a window left in a corner (as before a change of scale) keeps to it.
 TEST_F(CalendarWindowCreationTest, RememberedPlaceComesBackOntoTheDesktop)
 {
+    // FAR: flush with the desktop's right or bottom edge (1024 or 768 less the
+    // window's width or height).
+    constexpr LONG FAR = std::numeric_limits<LONG>::min();
     struct Case {
         const char* why;
         RECT stored;
@@ -282,9 +288,10 @@ TEST_F(CalendarWindowCreationTest, RememberedPlaceComesBackOntoTheDesktop)
     };
     const Case cases[] = {
         {"on the desktop", {100, 200, 300, 400}, {100, 200}},
-        {"centre right of the desktop", {950, 100, 1150, 300}, {0, 100}},
-        {"centre below the desktop", {100, 700, 300, 900}, {100, 0}},
-        {"centre beyond both edges", {1000, 760, 1200, 960}, {0, 0}},
+        {"centre right of the desktop: at its right edge", {950, 100, 1150, 300}, {FAR, 100}},
+        {"centre below the desktop: at its bottom edge", {100, 700, 300, 900}, {100, FAR}},
+        {"centre beyond both edges: in the bottom-right corner", {1000, 760, 1200, 960}, {FAR, FAR}},
+        {"parked in the corner of a desktop twice as large", {1844, 1392, 2048, 1536}, {FAR, FAR}},
         {"centre left of and above the desktop", {-150, -120, 50, 80}, {0, 0}},
         {"one pixel column still on the desktop", {-199, 100, 1, 300}, {0, 100}},
         {"left part off the desktop, centre on it: not moved", {-60, 100, 144, 248}, {-60, 100}},
@@ -302,15 +309,16 @@ TEST_F(CalendarWindowCreationTest, RememberedPlaceComesBackOntoTheDesktop)
         CCalendarWnd* pWnd = Open();
         RECT r;
         pWnd->GetWindowRect(&r);
-        EXPECT_EQ(r.left, c.expected.x);
-        EXPECT_EQ(r.top, c.expected.y);
-        WaitForStoredLeft(c.expected.x + 16);
-        const LONG w = c.stored.right - c.stored.left;
-        const LONG h = c.stored.bottom - c.stored.top;
-        EXPECT_EQ(StoredPosition("Left"), c.expected.x + 16);
-        EXPECT_EQ(StoredPosition("Top"), c.expected.y + 16);
-        EXPECT_EQ(StoredPosition("Right"), (c.expected.x == 0 && c.stored.left != 0 ? w : c.stored.right) + 16);
-        EXPECT_EQ(StoredPosition("Bottom"), (c.expected.y == 0 && c.stored.top != 0 ? h : c.stored.bottom) + 16);
+        const LONG x = c.expected.x == FAR ? 1024 - (r.right - r.left) : c.expected.x;
+        const LONG y = c.expected.y == FAR ? 768 - (r.bottom - r.top) : c.expected.y;
+        EXPECT_EQ(r.left, x);
+        EXPECT_EQ(r.top, y);
+        WaitForStoredLeft(x + 16);
+        // The stored rectangle moves with its corner.
+        EXPECT_EQ(StoredPosition("Left"), x + 16);
+        EXPECT_EQ(StoredPosition("Top"), y + 16);
+        EXPECT_EQ(StoredPosition("Right"), c.stored.right + (x - c.stored.left) + 16);
+        EXPECT_EQ(StoredPosition("Bottom"), c.stored.bottom + (y - c.stored.top) + 16);
         Close();
     }
 }
@@ -324,13 +332,17 @@ TEST_F(CalendarWindowCreationTest, ARectangleTurnedInsideOutOrAtTheEndsOfTheCoor
         RECT stored;
         POINT expected;
         RECT cascade;
+        // Comes back in the desktop's bottom-right corner instead: expected and the
+        // cascade's left and top are offsets from it.
+        bool bCorner = false;
     };
     const Case cases[] = {
         {"right < left and bottom < top: no position", {1000, 1000, 10, 10}, {0, 0}, {16, 16, 16, 16}},
         {"right < left only", {500, 100, 400, 300}, {0, 0}, {16, 16, 16, 16}},
         {"bottom < top only", {100, 500, 300, 400}, {0, 0}, {16, 16, 16, 16}},
         {"the whole coordinate range", {MIN, MIN, MAX, MAX}, {0, 0}, {16, 16, MAX, MAX}},
-        {"the far end of the coordinates", {MAX - 10, MAX - 10, MAX, MAX}, {0, 0}, {16, 16, 26, 26}},
+        {"the far end of the coordinates: the bottom-right corner", {MAX - 10, MAX - 10, MAX, MAX}, {0, 0},
+         {16, 16, 26, 26}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -338,13 +350,15 @@ TEST_F(CalendarWindowCreationTest, ARectangleTurnedInsideOutOrAtTheEndsOfTheCoor
         CCalendarWnd* pWnd = Open();
         RECT r;
         pWnd->GetWindowRect(&r);
-        EXPECT_EQ(r.left, c.expected.x);
-        EXPECT_EQ(r.top, c.expected.y);
-        WaitForStoredLeft(c.cascade.left);
-        EXPECT_EQ(StoredPosition("Left"), c.cascade.left);
-        EXPECT_EQ(StoredPosition("Top"), c.cascade.top);
-        EXPECT_EQ(StoredPosition("Right"), c.cascade.right);
-        EXPECT_EQ(StoredPosition("Bottom"), c.cascade.bottom);
+        const LONG dx = c.bCorner ? 1024 - (r.right - r.left) : 0;
+        const LONG dy = c.bCorner ? 768 - (r.bottom - r.top) : 0;
+        EXPECT_EQ(r.left, c.expected.x + dx);
+        EXPECT_EQ(r.top, c.expected.y + dy);
+        WaitForStoredLeft(c.cascade.left + dx);
+        EXPECT_EQ(StoredPosition("Left"), c.cascade.left + dx);
+        EXPECT_EQ(StoredPosition("Top"), c.cascade.top + dy);
+        EXPECT_EQ(StoredPosition("Right"), c.cascade.right + dx);
+        EXPECT_EQ(StoredPosition("Bottom"), c.cascade.bottom + dy);
         Close();
     }
 }
@@ -356,16 +370,21 @@ TEST_F(CalendarWindowCreationTest, AWindowStaysOnTheMonitorItWasLeftOn)
         std::vector<RECT> monitors;  // the primary first
         POINT stored;
         POINT expected;
+        // When not 0: the window's right or bottom edge lies there instead.
+        LONG nFlushRight = 0;
+        LONG nFlushBottom = 0;
     };
     const RECT primary{0, 0, 1024, 768};
     const Case cases[] = {
         {"on the second monitor, right of the primary", {primary, {1024, 0, 2048, 768}}, {1300, 100}, {1300, 100}},
-        {"beyond the second monitor's right edge", {primary, {1024, 0, 2048, 768}}, {2100, 100}, {1024, 100}},
+        {"beyond the second monitor's right edge: at that edge", {primary, {1024, 0, 2048, 768}}, {2100, 100},
+         {0, 100}, 2048},
         {"on a monitor above and left of the primary", {primary, {-1280, -1024, 0, 0}}, {-900, -600}, {-900, -600}},
         {"caption on the monitor above, centre on the primary", {primary, {0, -768, 1024, 0}}, {100, -30}, {100, -30}},
-        {"below a shorter second monitor: onto the nearest", {primary, {1024, 0, 2048, 600}}, {1300, 650}, {1300, 0}},
+        {"below a shorter second monitor: onto its bottom edge", {primary, {1024, 0, 2048, 600}}, {1300, 650},
+         {1300, 0}, 0, 600},
         {"off every monitor to the left: onto the primary", {primary, {1024, 0, 2048, 768}}, {-500, 100}, {0, 100}},
-        {"one monitor: the second's place comes back", {primary}, {1300, 100}, {0, 100}},
+        {"one monitor: the second's place comes back at the right edge", {primary}, {1300, 100}, {0, 100}, 1024},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -374,10 +393,12 @@ TEST_F(CalendarWindowCreationTest, AWindowStaysOnTheMonitorItWasLeftOn)
         CCalendarWnd* pWnd = Open();
         RECT r;
         pWnd->GetWindowRect(&r);
-        EXPECT_EQ(r.left, c.expected.x);
-        EXPECT_EQ(r.top, c.expected.y);
-        WaitForStoredLeft(c.expected.x + 16);
-        EXPECT_EQ(StoredPosition("Top"), c.expected.y + 16);
+        const LONG x = c.nFlushRight ? c.nFlushRight - (r.right - r.left) : c.expected.x;
+        const LONG y = c.nFlushBottom ? c.nFlushBottom - (r.bottom - r.top) : c.expected.y;
+        EXPECT_EQ(r.left, x);
+        EXPECT_EQ(r.top, y);
+        WaitForStoredLeft(x + 16);
+        EXPECT_EQ(StoredPosition("Top"), y + 16);
         Close();
     }
 }

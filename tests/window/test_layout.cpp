@@ -203,4 +203,51 @@ TEST(CalendarLayoutTest, TextIsAnchoredAtTheMiddleOfTheTopEdge)
     EXPECT_EQ(TextAnchor(l.CellRect(1, 3)).y, 30);
 }
 
+
+// The bottom row is laid out by the interface font: the classic row for the classic
+// 12-pixel font, every control scaled by the font's em, and never smaller than the
+// year's text needs; the cells widen so that the row fits the frame.
+TEST(CalendarLayoutTest, BottomRowFollowsTheInterfaceFont)
+{
+    struct Case {
+        const char* why;
+        BottomRowFont font;
+        int nCalendarAveWidth;
+        RECT padlock, year, spin;
+        int nStripHeight;
+        int nCellWidth;
+    } cases[] = {
+        // The rows are given for a frame whose bottom is at 116; x as they come.
+        {"the classic font: the classic row", {12, 13, 32}, 6, At(4, 118, 20, 20), At(104, 118, 48, 20),
+         At(152, 118, 16, 20), 24, 24},
+        {"twice the em: twice the row", {24, 26, 64}, 12, At(4, 118, 40, 40), At(166, 118, 96, 40),
+         At(262, 118, 32, 40), 44, 42},
+        {"a tall font (Noto CJK): the field as high as its text needs", {12, 17, 32}, 6, At(4, 118, 24, 24),
+         At(101, 118, 48, 24), At(149, 118, 19, 24), 28, 24},
+        {"wide digits: the field as wide as the year needs", {12, 13, 40}, 6, At(4, 118, 20, 20), At(96, 118, 56, 20),
+         At(152, 118, 16, 20), 24, 24},
+        {"20 points beside a small calendar font: the cells widen to hold the row", {27, 30, 72}, 6,
+         At(4, 118, 45, 45), At(59, 118, 108, 45), At(167, 118, 36, 45), 49, 29},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        // A fixed-pitch calendar font twice as high as its average width, no leading.
+        const int nHeight = c.nCalendarAveWidth * 2;
+        const CalendarLayout l = ComputeCalendarLayout(c.nCalendarAveWidth, false, nHeight, 0, 0, 0, c.font);
+        const int nFrameBottom = 8 * (nHeight + 2) + 4;
+        auto moved = [&](RECT r) { return RECT{r.left, r.top - 116 + nFrameBottom, r.right, r.bottom - 116 + nFrameBottom}; };
+        EXPECT_EQ(l.nCellWidth, c.nCellWidth);
+        EXPECT_EQ(l.rectHolidayMode, moved(c.padlock));
+        EXPECT_EQ(l.rectYearEdit, moved(c.year));
+        EXPECT_EQ(l.rectYearSpin, moved(c.spin));
+        EXPECT_EQ(l.rectBottom, (RECT{0, nFrameBottom, l.rectFrame.right, nFrameBottom + c.nStripHeight}));
+        EXPECT_EQ(l.sizeClient.cy, l.rectBottom.bottom);
+        // The controls lie apart, inside the strip and the frame's width.
+        EXPECT_LE(l.rectHolidayMode.right + 8, l.rectYearEdit.left);
+        EXPECT_EQ(l.rectYearEdit.right, l.rectYearSpin.left);
+        EXPECT_EQ(l.rectYearSpin.right + 4, l.rectFrame.right);
+        EXPECT_EQ(l.rectYearEdit.bottom + 2, l.rectBottom.bottom);
+    }
+}
+
 }  // namespace
