@@ -15,10 +15,10 @@ unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 ldd "$program" | grep -q libical && fail "the program loads libical at start: $(ldd "$program" | grep libical)"
 ldd "$module" | grep -q libical || fail "the command-line module does not link libical"
 
-# Laid out as installed: bin/kivanta, lib/kivanta/kivanta-cmdline.so.
-mkdir -p "$work/usr/bin" "$work/usr/lib/kivanta"
+# Laid out as installed: bin/kivanta, lib/kivanta/modules/kivanta-cmdline.so.
+mkdir -p "$work/usr/bin" "$work/usr/lib/kivanta/modules"
 cp "$program" "$work/usr/bin/kivanta"
-cp "$module" "$work/usr/lib/kivanta/kivanta-cmdline.so"
+cp "$module" "$work/usr/lib/kivanta/modules/kivanta-cmdline.so"
 installed="$work/usr/bin/kivanta"
 want=$("$program" --version) || fail "--version in the build tree failed"
 [ "$("$installed" --version)" = "$want" ] || fail "installed --version says $("$installed" --version)"
@@ -43,11 +43,11 @@ expect_refused() {  # $1 what the line must say
 }
 other_library=$(ldd "$program" | awk '/libgcc_s/ {print $3; exit}')
 [ -n "$other_library" ] || fail "ldd names no libgcc_s for the program"
-cp "$other_library" "$work/usr/lib/kivanta/kivanta-cmdline.so"
+cp "$other_library" "$work/usr/lib/kivanta/modules/kivanta-cmdline.so"
 expect_refused ".*kivanta-cmdline.so is not the command line of this program" "a foreign library"
-echo "not a library" >"$work/usr/lib/kivanta/kivanta-cmdline.so"
+echo "not a library" >"$work/usr/lib/kivanta/modules/kivanta-cmdline.so"
 expect_refused "the command line cannot be loaded: " "a file that is no library"
-rm "$work/usr/lib/kivanta/kivanta-cmdline.so"
+rm "$work/usr/lib/kivanta/modules/kivanta-cmdline.so"
 expect_refused "the command line is not installed" "no module"
 
 # The window's start never looks for the module: without one and without a display
