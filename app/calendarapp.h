@@ -37,7 +37,7 @@ public:
 
     // Reads the Config key into the settings (CCalendarSettings::Load).
     void LoadSettings() { m_settings.Load(); }
-    // Writes all thirteen settings, all or none (CCalendarSettings::Save).
+    // Writes all fourteen settings, all or none (CCalendarSettings::Save).
     LONG SaveSettings() { return m_settings.Save(); }
     // Recomputes m_dwRegularHoliday from m_bDayOff.
     void BuildRegularHoliday() { m_settings.BuildRegularHoliday(); }
@@ -60,6 +60,7 @@ public:
     DWORD& m_dwRegularHoliday = m_settings.m_dwRegularHoliday;
     int& m_nHolidayRules = m_settings.m_nHolidayRules;
     DWORD& m_dwKoyomi = m_settings.m_dwKoyomi;
+    DWORD& m_dwJapaneseEra = m_settings.m_dwJapaneseEra;
 };
 
 // The application object, as its own type.

@@ -35,6 +35,7 @@ void CCalendarApp::OnProperties()
 
     sheet.m_pageHolidays.m_nHolidayRules = m_nHolidayRules;
     sheet.m_pageHolidays.m_dwKoyomi = m_dwKoyomi;
+    sheet.m_pageHolidays.m_dwJapaneseEra = m_dwJapaneseEra;
     if (auto* pWnd = static_cast<CCalendarWnd*>(m_pMainWnd))
         sheet.m_pageHolidays.m_nYear = pWnd->m_month.GetShown().wYear;
 
@@ -69,6 +70,9 @@ void CCalendarApp::ApplySettings(CCalendarSheet& sheet)
     m_nHolidayRules = sheet.m_pageHolidays.m_nHolidayRules != 0 ? 1 : 0;
     // The notes are read at each pop-up, so they are in force from here on.
     m_dwKoyomi = sheet.m_pageHolidays.m_dwKoyomi;
+    // The era changes the heading, whose width the layout below may follow, and the
+    // title.
+    m_dwJapaneseEra = sheet.m_pageHolidays.m_dwJapaneseEra;
 
     auto* pWnd = static_cast<CCalendarWnd*>(m_pMainWnd);
     // The font comes first: with no face given, the fallback is what gets stored

@@ -1,8 +1,9 @@
 // A month's full recomputation, hive read included, over the whole shown range,
 // under either rule set (argument 0 the built-in table, 1 the law of each year);
-// a month's almanac notes.
+// a month's almanac notes; a month's era dates.
 #include "calendar/calendarmonth.h"
 #include "calendar/calendarsettings.h"
+#include "calendar/era.h"
 #include "calendar/holidaylaw.h"
 #include "calendar/koyomi.h"
 #include "bench/bench_support.h"
@@ -152,5 +153,23 @@ void BM_KoyomiNotesOfADay(benchmark::State& state)
     }
 }
 BENCHMARK(BM_KoyomiNotesOfADay)->Unit(benchmark::kMicrosecond);
+
+// The era texts a month needs when the era is on: its heading and every day's era
+// date (for the pop-ups and the screen reader's names), for a month of 1852, whose
+// days read as lunar dates, and one of 2026. Items are months.
+void BM_EraDatesOfAMonth(benchmark::State& state)
+{
+    const int nYear = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        CString strHeading = FormatEraHeading(nYear, 3);
+        benchmark::DoNotOptimize(strHeading);
+        for (int d = 1; d <= 31; ++d) {
+            CString strDate = FormatEraDate(nYear, 3, d);
+            benchmark::DoNotOptimize(strDate);
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EraDatesOfAMonth)->Arg(1852)->Arg(2026)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

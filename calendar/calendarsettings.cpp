@@ -120,6 +120,8 @@ void CCalendarSettings::Load()
     m_nHolidayRules = dwRules != 0 ? 1 : 0;
     // Absent: no almanac notes. Kept as stored; bits other than the three mean nothing.
     ReadDword(key, "Koyomi", &m_dwKoyomi);
+    // Absent: western years. Kept as stored; any value but 0 is on.
+    ReadDword(key, "JapaneseEra", &m_dwJapaneseEra);
 }
 
 LONG CCalendarSettings::Save()
@@ -154,6 +156,7 @@ LONG CCalendarSettings::Save()
     WriteDword(key, "TodayColor", m_crTodayColor);
     WriteDword(key, "HolidayRules", m_nHolidayRules != 0 ? 1 : 0);
     WriteDword(key, "Koyomi", m_dwKoyomi);
+    WriteDword(key, "JapaneseEra", m_dwJapaneseEra);
 
     NoteSaveResult(transaction.Commit());
     return g_lSaveError;

@@ -24,7 +24,7 @@ struct CCalendarSettings {
     // Reads the Config key into the settings; absent values leave the members as
     // they are. Stored values are used unchanged, without range checks.
     void Load();
-    // Writes all thirteen settings to the Config key, all or none. ERROR_SUCCESS, or
+    // Writes all fourteen settings to the Config key, all or none. ERROR_SUCCESS, or
     // the first failure (nothing is then stored).
     LONG Save();
     // Recomputes m_dwRegularHoliday from m_bDayOff.
@@ -47,4 +47,5 @@ struct CCalendarSettings {
     DWORD m_dwRegularHoliday = 0;         // "RegularHoliday": m_bDayOff as a weekday pattern
     int m_nHolidayRules = 1;              // "HolidayRules": 1 the law of each year, 0 the built-in table
     DWORD m_dwKoyomi = 0;                 // "Koyomi": almanac notes shown, bits 1 六曜, 2 旧暦, 4 二十四節気
+    DWORD m_dwJapaneseEra = 0;            // "JapaneseEra": not 0 gives years by era (和暦) in the Japanese interface
 };

@@ -70,24 +70,29 @@ public:
         for (int k = 0; k < 3; ++k)
             m_nSolsticeMonth[k] = MonthHolding(TermDay(nYear - 1 + k, WINTER_SOLSTICE_TERM));
         for (int k = 0; k < 2; ++k)
-            m_nLeapMonth[k] = LeapMonthOf(m_nSolsticeMonth[k], m_nSolsticeMonth[k + 1]);
+            m_nLeapMonth[k] = LeapMonthOf(m_nSolsticeMonth[k], m_nSolsticeMonth[k + 1], nYear + k);
     }
 
     // The notes' lunar date of a day of the year Y (given as days since 1970).
     void LunarDate(long nDay, KoyomiDay& day) const
     {
         const int k = nDay < m_nNewMoons[m_nSolsticeMonth[1]] ? 0 : 1;
-        const int nFirst = m_nSolsticeMonth[k];
         const int nMonth = MonthHolding(nDay);
-        const int nLeap = m_nLeapMonth[k];
-        const int i = nMonth - nFirst;  // months after the one holding 冬至
-        const int nNumber = 11 + i - (nLeap >= 0 && nMonth >= nLeap ? 1 : 0);
-        day.nMonth = static_cast<WORD>((nNumber - 1) % 12 + 1);
+        day.nMonth = static_cast<WORD>(NumberOf(nMonth, m_nSolsticeMonth[k], m_nLeapMonth[k]));
         day.nDay = static_cast<WORD>(nDay - m_nNewMoons[nMonth] + 1);
-        day.bLeap = nMonth == nLeap ? TRUE : FALSE;
+        day.bLeap = nMonth == m_nLeapMonth[k] ? TRUE : FALSE;
     }
 
 private:
+    // The number (1 to 12) of month nMonth in the lunar year from the month nFirst
+    // holding 冬至, the 11th, with the leap month nLeap (or -1) repeating the number
+    // before it.
+    static int NumberOf(int nMonth, int nFirst, int nLeap)
+    {
+        const int nNumber = 11 + (nMonth - nFirst) - (nLeap >= 0 && nMonth >= nLeap ? 1 : 0);
+        return (nNumber - 1) % 12 + 1;
+    }
+
     // The index of the month (its new moon) that holds nDay.
     int MonthHolding(long nDay) const
     {
@@ -108,17 +113,44 @@ private:
         return false;
     }
 
+    // Whether, with nLeap as the leap month of the lunar year from nFirst, 春分, 夏至
+    // and 秋分 of nSeasonYear fall in months 2, 5 and 8. (冬至 is in month 11 at
+    // both ends of a 13-month year whichever month is the leap one.)
+    bool KeepsTheSeasons(int nFirst, int nLeap, int nSeasonYear) const
+    {
+        static constexpr struct {
+            int nTerm;    // in a row of the table, 小寒 first
+            int nNumber;  // the month it belongs in
+        } seasons[] = {{5, 2}, {11, 5}, {17, 8}};
+        for (const auto& season : seasons) {
+            if (NumberOf(MonthHolding(TermDay(nSeasonYear, season.nTerm)), nFirst, nLeap) != season.nNumber)
+                return false;
+        }
+        return true;
+    }
+
     // With 13 months from the month holding one 冬至 to the month holding the
-    // next, the first month after the first that holds no 中気; else -1.
-    int LeapMonthOf(int nFrom, int nTo) const
+    // next, the leap month, as the Tenpō calendar chose it: the first month without
+    // 中気 that keeps 春分, 夏至 and 秋分 in months 2, 5 and 8; where none does, the
+    // first month without 中気. A year can have two months without 中気 (one month
+    // then holds two): in 1851-52 the first, from 23 December 1851, would push 春分
+    // into month 1, and the second, from 21 March 1852, is the leap month. With 12
+    // months, -1 whatever month lacks a 中気. nSeasonYear is the Gregorian year of
+    // the lunar year's equinoxes.
+    int LeapMonthOf(int nFrom, int nTo, int nSeasonYear) const
     {
         if (nTo - nFrom != 13)
             return -1;
+        int nFirstCandidate = -1;
         for (int i = nFrom + 1; i < nTo; ++i) {
-            if (!HoldsChuuki(i))
+            if (HoldsChuuki(i))
+                continue;
+            if (KeepsTheSeasons(nFrom, i, nSeasonYear))
                 return i;
+            if (nFirstCandidate < 0)
+                nFirstCandidate = i;
         }
-        return -1;
+        return nFirstCandidate;
     }
 
     long m_nNewMoons[39] = {};

@@ -1,20 +1,25 @@
 // The almanac notes (暦注) of a day: its lunisolar date (旧暦), its 六曜 and the solar
 // term (二十四節気) that falls on it, for every day of the years the calendar shows.
 //
-// The astronomy (new moons, the Sun's longitude, in JST) is worked out at build
-// time into a table (calendar/koyomitable_gen.cpp); these functions read the table
-// and apply the rules of the Tenpō calendar as today's almanacs apply them:
-// - a month starts on the JST date of a new moon;
+// The astronomy (new moons, the Sun's longitude) is worked out at build time into a
+// table (calendar/koyomitable_gen.cpp); these functions read the table and apply the
+// rules of the Tenpō calendar:
+// - a month starts on the day of a new moon; days before 1873 are counted in Kyoto's
+//   local apparent solar time, as the Tenpō calendar counted them until Japan took
+//   up the Gregorian calendar on 1 January 1873, later days in JST as today's
+//   almanacs count them;
 // - the month that holds 冬至 is the 11th; counting on from it, each month takes the
 //   next number;
-// - between two months that hold 冬至 there are 12 or 13 months. With 13, the first
-//   month after the first of them that holds no 中気 (solar term at a multiple of
-//   30°) is the leap month (閏) and repeats the number before it; with 12 there is no
-//   leap month, whatever month lacks a 中気. This gives 閏11月 in 2033 (from
+// - between two months that hold 冬至 there are 12 or 13 months. With 13, the leap
+//   month (閏), which repeats the number before it, is the first month without a 中気
+//   (solar term at a multiple of 30°) that keeps 春分, 夏至 and 秋分 in months 2, 5
+//   and 8; only where no month without 中気 does, the first of them. With 12 there is
+//   no leap month, whatever month lacks a 中気. This gives 嘉永5年閏2月 (from 21 March
+//   1852) where a year has two months without 中気, and 閏11月 in 2033 (from
 //   22 December 2033), the answer to the "2033 problem" that the Calendar Society of
 //   Japan (日本カレンダー暦文化振興協会) recommends.
-// Before 1873 Japan's official almanacs were computed with the astronomy of their
-// time and can differ from these dates; every year is computed the same way here.
+// So 1851 to 1872 read as the calendar was promulgated, from 1873 as today's tables
+// continue it.
 #pragma once
 
 #include "platform/core/cstring.h"

@@ -106,7 +106,11 @@ double NewMoonJde(int k)
     return fMean + fCorrection;
 }
 
-double SunApparentLongitude(double jde)
+namespace {
+
+// The Sun's apparent direction at jde (TT), a unit vector on the true equator and
+// equinox of date, and the true obliquity of date (radians).
+void SunApparentOfDate(double jde, double (&q)[3], double& fEps)
 {
     // The Earth, heliocentric and barycentric, in the ICRS (au, au/day).
     double pvHelio[2][3], pvBary[2][3];
@@ -125,22 +129,56 @@ double SunApparentLongitude(double jde)
     double pApparent[3];
     eraAb(pUnit, v, fDistance, fBm1, pApparent);
 
-    // To the true equator and equinox of date, then to the ecliptic of date by the
-    // true obliquity.
+    // To the true equator and equinox of date.
     double fDpsi = 0.0, fDeps = 0.0;
     eraNut06a(jde, 0.0, &fDpsi, &fDeps);
     double fEpsMean = 0.0;
     double rb[3][3], rp[3][3], rbp[3][3], rn[3][3], rbpn[3][3];
     eraPn06(jde, 0.0, fDpsi, fDeps, &fEpsMean, rb, rp, rbp, rn, rbpn);
-    double q[3];
     eraRxp(rbpn, pApparent, q);
-    const double fEps = fEpsMean + fDeps;
+    fEps = fEpsMean + fDeps;
+}
+
+// The Julian day in UT of the TT instant jde. ΔT changes by well under a second in a
+// month, so the year from the TT instant serves for it.
+double UtOfJde(double jde)
+{
+    const double fYear = 2000.0 + (jde - 2451544.5) / 365.2425;
+    return jde - DeltaTSeconds(fYear) / 86400.0;
+}
+
+constexpr double JD_1970 = 2440587.5;
+
+// Kyoto's longitude east, 135°45′, as a fraction of a day.
+constexpr double KYOTO_LONGITUDE_DAYS = (135.0 + 45.0 / 60.0) / 360.0;
+
+}  // namespace
+
+double SunApparentLongitude(double jde)
+{
+    // From the true equator of date to the ecliptic of date by the true obliquity.
+    double q[3], fEps = 0.0;
+    SunApparentOfDate(jde, q, fEps);
     const double x = q[0];
     const double y = q[1] * std::cos(fEps) + q[2] * std::sin(fEps);
     double fLongitude = std::atan2(y, x) / DEG;
     if (fLongitude < 0.0)
         fLongitude += 360.0;
     return fLongitude;
+}
+
+double EquationOfTimeDays(double jde)
+{
+    // Apparent solar time at Greenwich is the Sun's hour angle (Greenwich apparent
+    // sidereal time less its apparent right ascension) plus 12 hours; mean solar time
+    // is UT (UT1, the time ΔT counts from, which sidereal time takes).
+    double q[3], fEps = 0.0;
+    SunApparentOfDate(jde, q, fEps);
+    const double fRightAscension = std::atan2(q[1], q[0]);
+    const double jdUt = UtOfJde(jde);
+    const double fGast = eraGst06a(jdUt, 0.0, jde, 0.0);
+    const double fUtDegrees = 360.0 * (jdUt - 0.5 - std::floor(jdUt - 0.5));
+    return Centred((fGast - fRightAscension) / DEG + 180.0 - fUtDegrees) / 360.0;
 }
 
 double SolarLongitudeJde(double fDegrees, double jdeGuess)
@@ -203,11 +241,17 @@ double DeltaTSeconds(double y)
 
 CivilDate JstDateOfJde(double jde)
 {
-    // ΔT changes by well under a second in a month, so the year from the TT instant
-    // serves for it.
-    constexpr double JD_1970 = 2440587.5;
-    const double fYear = 2000.0 + (jde - 2451544.5) / 365.2425;
-    const double jdUt = jde - DeltaTSeconds(fYear) / 86400.0;
-    const double fJstDays = jdUt - JD_1970 + 9.0 / 24.0;
-    return CivilFromDays(static_cast<long>(std::floor(fJstDays)));
+    return CivilFromDays(static_cast<long>(std::floor(UtOfJde(jde) - JD_1970 + 9.0 / 24.0)));
+}
+
+CivilDate KyotoApparentDateOfJde(double jde)
+{
+    const double fDays = UtOfJde(jde) - JD_1970 + KYOTO_LONGITUDE_DAYS + EquationOfTimeDays(jde);
+    return CivilFromDays(static_cast<long>(std::floor(fDays)));
+}
+
+CivilDate AlmanacDateOfJde(double jde)
+{
+    const CivilDate kyoto = KyotoApparentDateOfJde(jde);
+    return kyoto.nYear < JST_FIRST_YEAR ? kyoto : JstDateOfJde(jde);
 }

@@ -1,6 +1,6 @@
 // The astronomy of the almanac notes: new moons, the Sun's apparent longitude, the
-// instants the Sun reaches each 24th of its circle, and their days in Japan
-// Standard Time.
+// instants the Sun reaches each 24th of its circle, and their days: in Kyoto's
+// local apparent solar time before 1873, in Japan Standard Time from then on.
 //
 // Used at build time by the program that writes the almanac table (the calendar
 // reads the table, never this code) and by the tests that check the table.
@@ -38,5 +38,23 @@ double SolarLongitudeJde(double fDegrees, double jdeGuess);
 // 4 s above the measured value in the 2020s, and uncertain by some minutes by 2150.
 double DeltaTSeconds(double fYear);
 
+// The equation of time at the TT instant jde: apparent minus mean solar time, in
+// days (between about -0.0100, -14 minutes in February, and +0.0114, +16 minutes in
+// November).
+double EquationOfTimeDays(double jde);
+
 // The date in Japan Standard Time (UTC+9) of the TT instant jde.
 CivilDate JstDateOfJde(double jde);
+
+// The date of the TT instant jde in Kyoto's local apparent solar time: UT plus
+// Kyoto's longitude (135°45′ E, 9 h 3 min) plus the equation of time, the time in
+// which the Tenpō calendar counted its days.
+CivilDate KyotoApparentDateOfJde(double jde);
+
+// The first year whose almanac days are counted in JST.
+constexpr int JST_FIRST_YEAR = 1873;
+
+// The day the almanac gives the instant jde: its date in Kyoto apparent time when
+// that lies before 1 January 1873, when Japan left the lunar calendar; else its JST
+// date.
+CivilDate AlmanacDateOfJde(double jde);

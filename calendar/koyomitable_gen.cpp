@@ -1,6 +1,8 @@
 // Writes the almanac table that the calendar reads (calendar/koyomi.cpp): for every
-// year from one before the calendar's first to one after its last, the JST days of
-// the 24 solar terms and of the new moons, worked out by calendar/koyomiastro.cpp.
+// year from one before the calendar's first to one after its last, the days of the
+// 24 solar terms and of the new moons, worked out by calendar/koyomiastro.cpp: in
+// Kyoto's local apparent solar time before 1873, as the Tenpō calendar counted them,
+// in JST from then on.
 // Run by the build; usage: kivanta_koyomi_table OUTPUT.inc
 #include "calendar/koyomiastro.h"
 
@@ -37,7 +39,7 @@ bool AddSolarTerms(int nYear, YearRow& row)
     for (int i = 0; i < 24; ++i) {
         const double fLongitude = std::fmod(285.0 + 15.0 * i, 360.0);
         const double jdeGuess = JdeOfCivil(nYear, 1, 6) + i * 365.2422 / 24.0;
-        const CivilDate date = JstDateOfJde(SolarLongitudeJde(fLongitude, jdeGuess));
+        const CivilDate date = AlmanacDateOfJde(SolarLongitudeJde(fLongitude, jdeGuess));
         if (date.nYear != nYear || date.nMonth != i / 2 + 1) {
             std::fprintf(stderr, "kivanta_koyomi_table: the %g° term of %d falls on %d-%02d-%02d\n", fLongitude,
                          nYear, date.nYear, date.nMonth, date.nDay);
@@ -53,7 +55,7 @@ bool AddNewMoons(std::vector<YearRow>& rows)
     // From a lunation before the first year to the first after the last.
     int k = int(std::floor((FIRST_YEAR - 2000) * 12.3685)) - 2;
     for (;; ++k) {
-        const CivilDate date = JstDateOfJde(NewMoonJde(k));
+        const CivilDate date = AlmanacDateOfJde(NewMoonJde(k));
         if (date.nYear > LAST_YEAR)
             break;
         if (date.nYear < FIRST_YEAR)
@@ -74,8 +76,8 @@ std::string Format(const std::vector<YearRow>& rows)
         "// The almanac table, written by the build (kivanta_koyomi_table, calendar/koyomitable_gen.cpp)\n"
         "// from the astronomy of calendar/koyomiastro.cpp; do not edit. One row a year: the year,\n"
         "// the day of the month of the 24 solar terms from 小寒 (January) to 冬至 (December),\n"
-        "// two to a month, in JST; then how many new moons the year has and their days of the\n"
-        "// year in JST (1 January is 1).\n";
+        "// two to a month; then how many new moons the year has and their days of the year\n"
+        "// (1 January is 1). Days before 1873 are Kyoto apparent solar time, later ones JST.\n";
     char sz[16];
     for (std::size_t y = 0; y < rows.size(); ++y) {
         const YearRow& row = rows[y];

@@ -3,7 +3,7 @@
 #include "window/calendarwnd.h"
 
 #include "app/calendarapp.h"
-#include "calendar/koyomi.h"
+#include "calendar/era.h"
 #include "memo/memownd.h"
 #include "platform/ui/msgbox.h"
 
@@ -86,13 +86,16 @@ void CCalendarWnd::OnTimer(UINT_PTR nIDEvent)
     const WORD nDay = HitTestDay(ptClient, &rectCell);
     if (nDay == 0)
         return;
-    // A memo wins over the day's holiday name. The almanac notes that are on follow
-    // on a line of their own, on every day; an empty memo gives no line above them.
+    // The memos (the dated one, then the yearly one) win over the day's holiday
+    // name. The almanac notes that are on follow on a line of their own, on every
+    // day, after the day's era date when the era is on in the Japanese interface; an
+    // empty memo gives no line above them.
     CString strText;
-    const BOOL bFirstLine = ReadMemo(strText, nDay) || m_month.GetHolidayName(strText, nDay);
+    const BOOL bFirstLine = ReadDayMemos(strText, nDay) || m_month.GetHolidayName(strText, nDay);
     CString strNotes;
-    if (GetKoyomiNotes(GetCalendarApp()->m_dwKoyomi, m_month.GetShown().wYear, m_month.GetShown().wMonth, nDay,
-                       strNotes))
+    const CCalendarApp* pApp = GetCalendarApp();
+    const BOOL bEra = pApp->m_nLanguage == LANGUAGE_JAPANESE && pApp->m_dwJapaneseEra != 0;
+    if (GetDayNotes(pApp->m_dwKoyomi, bEra, m_month.GetShown().wYear, m_month.GetShown().wMonth, nDay, strNotes))
         strText = bFirstLine && !strText.IsEmpty() ? strText + "\n" + strNotes : strNotes;
     else if (!bFirstLine)
         return;

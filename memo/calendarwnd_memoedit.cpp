@@ -1,8 +1,9 @@
 // The memo editor of the calendar window: a double-click on a day in
-// holiday-setting mode edits that day's memo.
+// holiday-setting mode edits that day's memos, the yearly and the dated.
 #include "app/calendarapp.h"
 #include "memo/memodlg.h"
 #include "memo/memostore.h"
+#include "memo/schedulestore.h"
 #include "memo/storefailure.h"
 #include "platform/ui/msgbox.h"
 #include "res/resource.h"
@@ -23,10 +24,12 @@ void CCalendarWnd::OnLButtonDblClk(UINT, CPoint point)
     // While what is stored could not be read, it is read and shown first if it can
     // be now; the editor then starts from the stored memo.
     GetCalendarApp()->ShowStoredDataIfReadable();
+    const int nYear = m_month.GetShown().wYear;
     const int nMonth = m_month.GetShown().wMonth;
-    CMemoEdit edit;
+    CDayMemoEdit edit;
     CString strMemo;
-    if (!edit.Begin(nMonth, nDay, strMemo)) {
+    CString strDated;
+    if (!edit.Begin(nYear, nMonth, nDay, strMemo, strDated)) {
         if (edit.GetError() != ERROR_SUCCESS)
             ReportStoreFailure(IDS_MEMO_NOT_OPENED, edit.GetError(), MB_OK);
         return;
@@ -38,15 +41,21 @@ void CCalendarWnd::OnLButtonDblClk(UINT, CPoint point)
     for (;;) {
         CMemoDlg dlg;
         dlg.m_strDate.Format("%d/%d", nMonth, static_cast<int>(nDay));
+        dlg.m_strFullDate.Format("%d/%d/%d", nYear, nMonth, static_cast<int>(nDay));
+        dlg.m_bEnglish = GetCalendarApp()->m_nLanguage != LANGUAGE_JAPANESE;
         dlg.m_strMemo = strMemo;
+        dlg.m_strDatedMemo = strDated;
         if (dlg.DoModal() != IDOK || !*alive)
             return;
         // What was typed stays here until it is stored or the user lets it go.
         strMemo = dlg.m_strMemo;
+        strDated = dlg.m_strDatedMemo;
         DWORD dwMap = 0;
-        const LONG lError = edit.Commit(strMemo, &dwMap);
+        DWORD dwScheduleMap = 0;
+        const LONG lError = edit.Commit(strMemo, strDated, &dwMap, &dwScheduleMap);
         if (lError == ERROR_SUCCESS) {
             m_dwMemoMap = dwMap;
+            m_dwScheduleMap = dwScheduleMap;
             InvalidateRect(&rectCell, FALSE);
             return;
         }

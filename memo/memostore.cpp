@@ -72,13 +72,66 @@ LONG ReadMemoMapForEdit(HKEY hKey, DWORD* pdwMap)
     return rc;
 }
 
+LONG StoreMonthMemos(const CString& strKey, const std::vector<CMemoDayText>& days, DWORD* pdwMap)
+{
+    for (const CMemoDayText& day : days) {
+        if (day.nDay < 1 || day.nDay > 31)
+            return ERROR_INVALID_PARAMETER;
+    }
+    // The key again, inside the transaction: the hive may have been replaced
+    // (renamed aside as damaged) since an editor opened it.
+    CRegKeyHandle key;
+    LONG rc = RegCreateKeyExA(HKEY_CURRENT_USER, strKey, 0, const_cast<LPSTR>(KIVANTA_KEY_CLASS),
+                              REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    for (const CMemoDayText& day : days) {
+        if (rc != ERROR_SUCCESS)
+            break;
+        CString strName;
+        strName.Format("%d", static_cast<int>(day.nDay));
+        if (!day.strText.IsEmpty()) {
+            rc = RegSetValueExA(key, strName, 0, REG_SZ,
+                                reinterpret_cast<const BYTE*>(static_cast<const char*>(day.strText)),
+                                static_cast<DWORD>(day.strText.GetLength() + 1));
+        } else {
+            rc = RegDeleteValueA(key, strName);
+            if (rc == ERROR_FILE_NOT_FOUND)
+                rc = ERROR_SUCCESS;
+        }
+    }
+
+    // The hive's own map, read now, with these days' bits changed: another copy of
+    // the program may have changed other days meanwhile.
+    DWORD dwMap = 0;
+    if (rc == ERROR_SUCCESS)
+        rc = ReadMemoMapForEdit(key, &dwMap);
+    for (const CMemoDayText& day : days) {
+        if (rc != ERROR_SUCCESS)
+            break;
+        const DWORD dwBit = DWORD(1) << (day.nDay - 1);
+        if (!day.strText.IsEmpty())
+            dwMap |= dwBit;
+        else
+            dwMap &= ~dwBit;
+    }
+    if (rc == ERROR_SUCCESS)
+        rc = RegWriteDword(key, MEMO_MAP_VALUE, dwMap);
+    if (rc == ERROR_SUCCESS)
+        *pdwMap = dwMap;
+    return rc;
+}
+
 BOOL CMemoEdit::Begin(int nMonth, UINT nDay, CString& strText)
+{
+    return BeginKey(MemoMonthKey(nMonth), nDay, strText);
+}
+
+BOOL CMemoEdit::BeginKey(const CString& strKey, UINT nDay, CString& strText)
 {
     m_lError = ERROR_SUCCESS;
     m_nDay = nDay & 0xFFFF;
     if (m_nDay < 1 || m_nDay > 31)
         return FALSE;
-    m_strKey = MemoMonthKey(nMonth);
+    m_strKey = strKey;
     m_lError = RegCreateKeyExA(HKEY_CURRENT_USER, m_strKey, 0, const_cast<LPSTR>(KIVANTA_KEY_CLASS),
                                REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &m_key, nullptr);
     if (m_lError != ERROR_SUCCESS)
@@ -100,47 +153,24 @@ BOOL CMemoEdit::Begin(int nMonth, UINT nDay, CString& strText)
 
 LONG CMemoEdit::Commit(const CString& strText, DWORD* pdwMap)
 {
-    if (!m_key)
-        return ERROR_INVALID_HANDLE;
     // The day's value and the map are stored together or not at all, and the
     // transaction holds the hive from the map's read to its write, so that another
     // copy editing another day of the month cannot lose its mark, nor this one.
     CHiveTransaction transaction;
     LONG rc = transaction.Status();
-    // The key again, inside the transaction: the hive may have been replaced
-    // (renamed aside as damaged) since the editor opened.
-    CRegKeyHandle key;
-    if (rc == ERROR_SUCCESS)
-        rc = RegCreateKeyExA(HKEY_CURRENT_USER, m_strKey, 0, const_cast<LPSTR>(KIVANTA_KEY_CLASS),
-                             REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-    CString strName;
-    strName.Format("%d", static_cast<int>(m_nDay));
-    if (rc == ERROR_SUCCESS) {
-        if (!strText.IsEmpty()) {
-            rc = RegSetValueExA(key, strName, 0, REG_SZ, reinterpret_cast<const BYTE*>(static_cast<const char*>(strText)),
-                                static_cast<DWORD>(strText.GetLength() + 1));
-        } else {
-            rc = RegDeleteValueA(key, strName);
-            if (rc == ERROR_FILE_NOT_FOUND)
-                rc = ERROR_SUCCESS;
-        }
-    }
-
-    // The hive's own map, read now, with this day's bit changed: another copy of
-    // the program may have changed other days meanwhile.
     DWORD dwMap = 0;
     if (rc == ERROR_SUCCESS)
-        rc = ReadMemoMapForEdit(key, &dwMap);
-    const DWORD dwBit = DWORD(1) << (m_nDay - 1);
-    if (!strText.IsEmpty())
-        dwMap |= dwBit;
-    else
-        dwMap &= ~dwBit;
-    if (rc == ERROR_SUCCESS)
-        rc = RegWriteDword(key, MEMO_MAP_VALUE, dwMap);
+        rc = Store(strText, &dwMap);
     if (rc == ERROR_SUCCESS)
         rc = transaction.Commit();
     if (rc == ERROR_SUCCESS)
         *pdwMap = dwMap;
     return rc;
+}
+
+LONG CMemoEdit::Store(const CString& strText, DWORD* pdwMap)
+{
+    if (!m_key)
+        return ERROR_INVALID_HANDLE;
+    return StoreMonthMemos(m_strKey, {CMemoDayText{m_nDay, strText}}, pdwMap);
 }

@@ -47,6 +47,7 @@ const DWORD s_helpIdTable[] = {
     IDC_KOYOMI_ROKUYOU,  66602,
     IDC_KOYOMI_KYUREKI,  66603,
     IDC_KOYOMI_SEKKI,    66604,
+    IDC_JAPANESE_ERA,    66605,
     0,                   0,
 };
 

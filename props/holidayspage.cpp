@@ -31,7 +31,7 @@ const struct {
 }  // namespace
 
 CHolidaysPage::CHolidaysPage()
-    : CPropertyPage(IDD_HOLIDAY_PAGE), m_nHolidayRules(HOLIDAY_RULES_LAW), m_nYear(0), m_dwKoyomi(0)
+    : CPropertyPage(IDD_HOLIDAY_PAGE), m_nHolidayRules(HOLIDAY_RULES_LAW), m_nYear(0), m_dwKoyomi(0), m_dwJapaneseEra(0)
 {
 }
 
@@ -52,6 +52,10 @@ void CHolidaysPage::DoDataExchange(CDataExchange* pDX)
         if (pDX->m_bSaveAndValidate)
             m_dwKoyomi = nChecked == 1 ? (m_dwKoyomi | box.dwBit) : (m_dwKoyomi & ~box.dwBit);
     }
+    int nEra = m_dwJapaneseEra != 0 ? 1 : 0;
+    DDX_Check(pDX, IDC_JAPANESE_ERA, nEra);
+    if (pDX->m_bSaveAndValidate)
+        m_dwJapaneseEra = nEra != 1 ? 0 : (m_dwJapaneseEra != 0 ? m_dwJapaneseEra : 1);
 }
 
 BOOL CHolidaysPage::OnInitDialog()
@@ -74,7 +78,8 @@ BOOL CHolidaysPage::OnCmdMsg(UINT nID, int nCode)
         OnRulesChanged();
         return TRUE;
     }
-    if (nCode == BN_CLICKED && (nID == IDC_KOYOMI_ROKUYOU || nID == IDC_KOYOMI_KYUREKI || nID == IDC_KOYOMI_SEKKI)) {
+    if (nCode == BN_CLICKED && (nID == IDC_KOYOMI_ROKUYOU || nID == IDC_KOYOMI_KYUREKI || nID == IDC_KOYOMI_SEKKI ||
+                                nID == IDC_JAPANESE_ERA)) {
         SetModified(TRUE);
         return TRUE;
     }

@@ -19,13 +19,17 @@ public:
     // KOYOMI_KYUREKI, KOYOMI_SEKKI), one check box each; other stored bits are
     // handed back as they came.
     DWORD m_dwKoyomi;
+    // The setting JapaneseEra, the check box 和暦: 1 when checked; a stored value
+    // other than 0 and 1 shows checked and is handed back as it came while the box
+    // stays checked.
+    DWORD m_dwJapaneseEra;
 
     // Context help for the page's controls, through ShowContextHelp.
     BOOL OnHelpInfo(HELPINFO* pHelpInfo) override;
 
 protected:
     // The radio group IDC_RULES_LAW, IDC_RULES_TABLE and m_nHolidayRules; the
-    // three 暦注 check boxes and m_dwKoyomi.
+    // three 暦注 check boxes and m_dwKoyomi; the 和暦 box and m_dwJapaneseEra.
     void DoDataExchange(CDataExchange* pDX) override;
     // Loads the buttons, then titles and fills the list for the loaded choice.
     BOOL OnInitDialog() override;

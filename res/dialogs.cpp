@@ -31,16 +31,24 @@ const DialogTemplate s_aboutBox = {
     .nItems = std::size(s_aboutItems),
 };
 
-// The memo editor: the date above the entry field, then OK, Cancel and Delete. The
-// items are listed in tab order.
+// The memo editor: the date and "毎年" above the yearly memo's field, the full date
+// and "この日だけ" above the dated memo's field, then OK, Cancel and Delete. The
+// items are listed in tab order; each label comes just before its field, so that
+// its mnemonic and its name reach that field.
 const DialogItem s_memoItems[] = {
+    {.kind = DlgItemKind::Static, .nID = IDC_MEMO_YEARLY_LABEL, .pszText = "毎年(&Y)", .x = 75, .y = 6, .cx = 105,
+     .cy = 14, .dwStyle = WS_GROUP | SS_LEFT},
     {.kind = DlgItemKind::Edit, .nID = IDC_MEMO_EDIT, .x = 7, .y = 24, .cx = 173, .cy = 14,
      .dwStyle = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
-    {.kind = DlgItemKind::DefPushButton, .nID = IDOK, .pszText = "OK", .x = 7, .y = 48, .cx = 50, .cy = 14,
+    {.kind = DlgItemKind::Static, .nID = IDC_MEMO_DATED_LABEL, .pszText = "この日だけ(&O)", .x = 7, .y = 44, .cx = 173,
+     .cy = 14, .dwStyle = WS_GROUP | SS_LEFT},
+    {.kind = DlgItemKind::Edit, .nID = IDC_MEMO_DATED_EDIT, .x = 7, .y = 62, .cx = 173, .cy = 14,
+     .dwStyle = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+    {.kind = DlgItemKind::DefPushButton, .nID = IDOK, .pszText = "OK", .x = 7, .y = 86, .cx = 50, .cy = 14,
      .dwStyle = WS_TABSTOP},
-    {.kind = DlgItemKind::PushButton, .nID = IDCANCEL, .pszText = "ｷｬﾝｾﾙ", .x = 57, .y = 48, .cx = 50, .cy = 14,
+    {.kind = DlgItemKind::PushButton, .nID = IDCANCEL, .pszText = "ｷｬﾝｾﾙ", .x = 57, .y = 86, .cx = 50, .cy = 14,
      .dwStyle = WS_TABSTOP},
-    {.kind = DlgItemKind::PushButton, .nID = IDC_MEMO_DELETE, .pszText = "削除(&D)", .x = 130, .y = 48, .cx = 50,
+    {.kind = DlgItemKind::PushButton, .nID = IDC_MEMO_DELETE, .pszText = "削除(&D)", .x = 130, .y = 86, .cx = 50,
      .cy = 14, .dwStyle = WS_TABSTOP},
     {.kind = DlgItemKind::Static, .nID = IDC_MEMO_DATE, .x = 7, .y = 6, .cx = 66, .cy = 14,
      .dwStyle = WS_GROUP | SS_LEFT},
@@ -51,7 +59,7 @@ const DialogTemplate s_memoDialog = {
     .pszCaption = "１行ﾒﾓの入力",
     .dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
     .cx = 187,
-    .cy = 69,
+    .cy = 107,
     .nPointSize = 9,
     .pszFaceName = "ＭＳ Ｐゴシック",
     .pItems = s_memoItems,
@@ -170,9 +178,9 @@ const DialogTemplate s_colorPage = {
 };
 
 // Holidays: the rule set that decides the national holidays, the shown year's
-// holidays under it, one a line, and which almanac notes the pop-up shows. The page
-// is no taller than the Font page, so the sheet keeps its size; a year with more
-// holidays than the list shows scrolls.
+// holidays under it, one a line, which almanac notes the pop-up shows, and below
+// them years by era. The page is no taller than the Font page, so the sheet keeps
+// its size; a year with more holidays than the list shows scrolls.
 const DialogItem s_holidayItems[] = {
     {.kind = DlgItemKind::RadioButton, .nID = IDC_RULES_LAW, .pszText = "祝日法どおり(&L)", .x = 17, .y = 17,
      .cx = 84, .cy = 10, .dwStyle = WS_GROUP | WS_TABSTOP},
@@ -180,17 +188,19 @@ const DialogItem s_holidayItems[] = {
      .cx = 90, .cy = 10},
     {.kind = DlgItemKind::Static, .nID = IDC_HOLIDAY_LIST_LABEL, .x = 9, .y = 38, .cx = 190, .cy = 9,
      .dwStyle = SS_LEFT | SS_NOPREFIX | WS_GROUP},
-    {.kind = DlgItemKind::ListBox, .nID = IDC_HOLIDAY_LIST, .x = 7, .y = 49, .cx = 194, .cy = 98,
+    {.kind = DlgItemKind::ListBox, .nID = IDC_HOLIDAY_LIST, .x = 7, .y = 49, .cx = 194, .cy = 86,
      .dwStyle = LBS_NOSEL | WS_GROUP | WS_TABSTOP},
-    {.kind = DlgItemKind::CheckBox, .nID = IDC_KOYOMI_ROKUYOU, .pszText = "六曜(&R)", .x = 17, .y = 164, .cx = 44,
+    {.kind = DlgItemKind::CheckBox, .nID = IDC_KOYOMI_ROKUYOU, .pszText = "六曜(&R)", .x = 17, .y = 152, .cx = 44,
      .cy = 10, .dwStyle = WS_GROUP | WS_TABSTOP},
-    {.kind = DlgItemKind::CheckBox, .nID = IDC_KOYOMI_KYUREKI, .pszText = "旧暦(&K)", .x = 69, .y = 164, .cx = 44,
+    {.kind = DlgItemKind::CheckBox, .nID = IDC_KOYOMI_KYUREKI, .pszText = "旧暦(&K)", .x = 69, .y = 152, .cx = 44,
      .cy = 10},
-    {.kind = DlgItemKind::CheckBox, .nID = IDC_KOYOMI_SEKKI, .pszText = "二十四節気(&S)", .x = 121, .y = 164, .cx = 72,
+    {.kind = DlgItemKind::CheckBox, .nID = IDC_KOYOMI_SEKKI, .pszText = "二十四節気(&S)", .x = 121, .y = 152, .cx = 72,
      .cy = 10},
+    {.kind = DlgItemKind::CheckBox, .nID = IDC_JAPANESE_ERA, .pszText = "和暦(&W)", .x = 9, .y = 172, .cx = 44,
+     .cy = 10, .dwStyle = WS_GROUP | WS_TABSTOP},
     {.kind = DlgItemKind::GroupBox, .nID = IDC_RULES_GROUP, .pszText = "祝日の決め方", .x = 7, .y = 5, .cx = 194,
      .cy = 28, .dwStyle = WS_GROUP},
-    {.kind = DlgItemKind::GroupBox, .nID = IDC_KOYOMI_GROUP, .pszText = "暦注", .x = 7, .y = 152, .cx = 194,
+    {.kind = DlgItemKind::GroupBox, .nID = IDC_KOYOMI_GROUP, .pszText = "暦注", .x = 7, .y = 140, .cx = 194,
      .cy = 28, .dwStyle = WS_GROUP},
 };
 

@@ -52,6 +52,9 @@
 #define IDC_MEMO_DELETE              1050
 #define IDC_MEMO_EDIT                1051
 #define IDC_MEMO_DATE                1052
+#define IDC_MEMO_YEARLY_LABEL        1053    // "毎年(&Y)": the yearly memo's field
+#define IDC_MEMO_DATED_EDIT          1054    // the dated memo of the day
+#define IDC_MEMO_DATED_LABEL         1055    // "2026/12/24 この日だけ(&O)"
 
 // The properties sheet and its pages
 #define IDS_PROPERTIES_CAPTION       102
@@ -130,6 +133,8 @@
 #define IDC_KOYOMI_ROKUYOU           1066
 #define IDC_KOYOMI_KYUREKI           1067
 #define IDC_KOYOMI_SEKKI             1068
+// Years by era (和暦), beside the almanac notes
+#define IDC_JAPANESE_ERA             1069
 // Writes to the hive that did not happen, told to the user
 #define IDS_MEMO_NOT_SAVED           61440
 #define IDS_MEMO_NOT_OPENED          61441

@@ -9,6 +9,7 @@
 #include "platform/core/hiverepair.h"
 #include "transfer/hivebranch.h"
 #include "transfer/icsexport.h"
+#include "transfer/icsimport.h"
 #include "transfer/regfile.h"
 
 #include <QCoreApplication>
@@ -39,11 +40,20 @@ const char kUsage[] =
     "                              REGEDIT4 (code page 932) with --ansi\n"
     "  --import FILE.reg           merge a registry export into the hive, all or nothing\n"
     "  --export-ics FILE.ics [--years A-B] [--koyomi]\n"
-    "                              memos as yearly events and the holidays of the years\n"
+    "                              memos (yearly ones as yearly events, dated ones of\n"
+    "                              the years A to B as events of their day) and the\n"
+    "                              holidays of the years\n"
     "                              A to B (default: this year and next) as iCalendar;\n"
     "                              --koyomi adds each day's almanac notes (旧暦, 六曜,\n"
     "                              二十四節気) as the setting Koyomi has them, all three\n"
-    "                              when it has none\n"
+    "                              when it has none, after the day's era date (令和8年\n"
+    "                              12月21日) when the setting JapaneseEra is on\n"
+    "  --import-ics FILE.ics [--years A-B]\n"
+    "                              write the events of an iCalendar file as memos, all\n"
+    "                              or nothing: each day it has events for gets their\n"
+    "                              text as its dated memo, each yearly event a yearly\n"
+    "                              memo; recurring events fill the years A to B\n"
+    "                              (default: this year and next)\n"
     "  --help                      show this text\n"
     "  --version                   show the version\n";
 
@@ -58,7 +68,8 @@ QString FileName(const std::string& path)
     return QFile::decodeName(path.c_str());
 }
 
-bool ReadWholeFile(const std::string& path, std::string& data, std::ostream& err)
+bool ReadWholeFile(const std::string& path, std::string& data, std::ostream& err,
+                   const char* what = "a registry export of Kivanta")
 {
     QFile file(FileName(path));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -66,7 +77,7 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::ostream& err
         return false;
     }
     if (file.size() > kMaxImportBytes) {
-        err << "kivanta: " << path << " is too large for a registry export of Kivanta\n";
+        err << "kivanta: " << path << " is too large for " << what << "\n";
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -232,21 +243,55 @@ int ExportIcs(const std::string& path, std::pair<int, int> years, bool koyomi, s
     settings.Load();
     std::vector<std::string> skipped;
     const std::vector<CIcsMemo> memos = ReadIcsMemos(&skipped);
+    std::vector<std::string> skippedDated;
+    const std::vector<CIcsDatedMemo> dated = ReadIcsDatedMemos(years.first, years.second, &skippedDated);
     const std::vector<CIcsHoliday> holidays = ComputeIcsHolidays(years.first, years.second, settings);
     std::vector<CIcsNotes> notes;
     if (koyomi)
-        notes = ComputeIcsNotes(years.first, years.second, settings.m_dwKoyomi);
+        notes = ComputeIcsNotes(years.first, years.second, settings.m_dwKoyomi, settings.m_dwJapaneseEra);
     for (const std::string& day : skipped)
         err << "kivanta: the memo of " << day << " is on a day no month has; it is left out\n";
-    if (!WriteWholeFile(path, WriteIcs(memos, holidays, years.first, notes), err))
+    for (const std::string& day : skippedDated)
+        err << "kivanta: the dated memo of " << day << " is on a day that month does not have; it is left out\n";
+    if (!WriteWholeFile(path, WriteIcs(memos, holidays, years.first, notes, dated), err))
         return 1;
-    out << "Wrote " << Count(memos.size(), "memo") << (koyomi ? ", " : " and ") << Count(holidays.size(), "holiday");
+    std::vector<std::string> parts = {Count(memos.size(), "memo")};
+    if (!dated.empty())
+        parts.push_back(Count(dated.size(), "dated memo"));
+    parts.push_back(Count(holidays.size(), "holiday"));
     if (koyomi)
-        out << " and the almanac notes of " << Count(notes.size(), "day");
+        parts.push_back("the almanac notes of " + Count(notes.size(), "day"));
+    out << "Wrote ";
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        out << (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") << parts[i];
     out << " (" << years.first;
     if (years.second != years.first)
         out << "-" << years.second;
     out << ") to " << path << ".\n";
+    return 0;
+}
+
+// The events of an iCalendar file as memos, with the hive rules of --import.
+int ImportIcs(const std::string& path, std::pair<int, int> years, std::ostream& out, std::ostream& err)
+{
+    std::string data;
+    if (!ReadWholeFile(path, data, err, "an iCalendar file to import"))
+        return 1;
+    const CIcsImport import = ReadIcsImport(data, years.first, years.second);
+    if (!import.bOk) {
+        err << "kivanta: " << path << ":" << (import.nErrorLine ? std::to_string(import.nErrorLine) + ": " : "")
+            << import.strError << "\nNothing was imported.\n";
+        return 1;
+    }
+    std::string where;
+    if (const LONG rc = StoreIcsImport(import, &where); rc != ERROR_SUCCESS) {
+        err << "kivanta: cannot import into the hive " << HiveDefaultPath() << " (" << where
+            << "): " << HiveReason(rc) << " Nothing was imported.\n";
+        return 1;
+    }
+    out << IcsImportSummary(import) << "\n";
+    if (IsAnotherCopyRunning() && (!import.dated.empty() || !import.yearly.empty()))
+        out << "Kivanta is running: its window shows the change when the month is shown again.\n";
     return 0;
 }
 
@@ -274,7 +319,7 @@ int RunKivantaCommand(const std::vector<std::string>& args, std::ostream& out, s
         out << "Kivanta " KIVANTA_VERSION "\n";
         return 0;
     }
-    if (command != "--export" && command != "--import" && command != "--export-ics")
+    if (command != "--export" && command != "--import" && command != "--export-ics" && command != "--import-ics")
         return Usage(err, "unknown command " + command);
     std::string file;
     bool ansi = false;
@@ -287,7 +332,7 @@ int RunKivantaCommand(const std::vector<std::string>& args, std::ostream& out, s
         const std::string& arg = args[i];
         if (command == "--export" && arg == "--ansi") {
             ansi = true;
-        } else if (command == "--export-ics" && arg == "--years") {
+        } else if ((command == "--export-ics" || command == "--import-ics") && arg == "--years") {
             const auto parsed = i + 1 < args.size() ? ParseYears(args[++i]) : std::nullopt;
             if (!parsed)
                 return Usage(err, "--years takes A-B, years from " + std::to_string(MIN_YEAR) + " to " +
@@ -309,6 +354,8 @@ int RunKivantaCommand(const std::vector<std::string>& args, std::ostream& out, s
         status = Export(file, ansi, out, err);
     else if (command == "--import")
         status = Import(file, out, err);
+    else if (command == "--import-ics")
+        status = ImportIcs(file, years, out, err);
     else
         status = ExportIcs(file, years, koyomi, out, err);
     // What was found damaged, or not a file, at the hive's place is kept: say where.

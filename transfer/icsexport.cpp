@@ -3,8 +3,10 @@
 #include "calendar/calendarmonth.h"
 #include "calendar/calendarsettings.h"
 #include "calendar/civildate.h"
+#include "calendar/era.h"
 #include "calendar/koyomi.h"
 #include "memo/memostore.h"
+#include "memo/schedulestore.h"
 #include "platform/core/registry.h"
 #include "res/resource.h"
 
@@ -51,6 +53,14 @@ icalproperty* ExactTextProperty(const std::string& text)
     icalproperty_add_parameter(property, icalparameter_new_value(ICAL_VALUE_BINARY));
     icalproperty_add_parameter(property, icalparameter_new_encoding(ICAL_ENCODING_BASE64));
     return property;
+}
+
+// A text that SUMMARY does not carry back as it is: iCalendar has one kind of line
+// break, and readers (libical among them) trim the spaces at a value's ends.
+bool NeedsExactText(const std::string& text)
+{
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    return text.find('\r') != std::string::npos || (!text.empty() && (blank(text.front()) || blank(text.back())));
 }
 
 } // namespace
@@ -107,7 +117,7 @@ std::vector<CIcsHoliday> ComputeIcsHolidays(int nFirst, int nLast, const CCalend
     return holidays;
 }
 
-std::vector<CIcsNotes> ComputeIcsNotes(int nFirst, int nLast, DWORD dwKoyomi)
+std::vector<CIcsNotes> ComputeIcsNotes(int nFirst, int nLast, DWORD dwKoyomi, DWORD dwJapaneseEra)
 {
     const DWORD dwNotes = (dwKoyomi & KOYOMI_ALL) != 0 ? dwKoyomi : KOYOMI_ALL;
     std::vector<CIcsNotes> notes;
@@ -116,7 +126,7 @@ std::vector<CIcsNotes> ComputeIcsNotes(int nFirst, int nLast, DWORD dwKoyomi)
         for (int m = 1; m <= 12; ++m) {
             const int nDays = GetKoyomiMonth(year, m, days);
             for (int d = 1; d <= nDays; ++d) {
-                const CString text = FormatKoyomiNotes(dwNotes, days[d - 1]);
+                const CString text = FormatDayNotes(dwNotes, dwJapaneseEra != 0, year, m, d, days[d - 1]);
                 if (!text.IsEmpty())
                     notes.push_back({year, m, d, text.str()});
             }
@@ -126,7 +136,7 @@ std::vector<CIcsNotes> ComputeIcsNotes(int nFirst, int nLast, DWORD dwKoyomi)
 }
 
 std::string WriteIcs(const std::vector<CIcsMemo>& memos, const std::vector<CIcsHoliday>& holidays, int nFirstYear,
-                     const std::vector<CIcsNotes>& notes)
+                     const std::vector<CIcsNotes>& notes, const std::vector<CIcsDatedMemo>& dated)
 {
     icalcomponent* calendar = icalcomponent_new_vcalendar();
     icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
@@ -148,7 +158,7 @@ std::string WriteIcs(const std::vector<CIcsMemo>& memos, const std::vector<CIcsH
         const icalrecurrencetype rule =
             icalrecurrencetype_from_string(leapDay ? "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29" : "FREQ=YEARLY");
         icalcomponent_add_property(event, icalproperty_new_rrule(rule));
-        if (memo.strText.find('\r') != std::string::npos)
+        if (NeedsExactText(memo.strText))
             icalcomponent_add_property(event, ExactTextProperty(memo.strText));
         icalcomponent_add_component(calendar, event);
     }
@@ -164,9 +174,41 @@ std::string WriteIcs(const std::vector<CIcsMemo>& memos, const std::vector<CIcsH
         icalcomponent_add_property(event, icalproperty_new_categories("暦注"));
         icalcomponent_add_component(calendar, event);
     }
+    for (const CIcsDatedMemo& memo : dated) {
+        std::snprintf(uid, sizeof uid, "memo-%04d%02d%02d@kivanta", memo.nYear, memo.nMonth, memo.nDay);
+        icalcomponent* event = DayEvent(uid, stamp, Date(memo.nYear, memo.nMonth, memo.nDay), memo.strText);
+        if (NeedsExactText(memo.strText))
+            icalcomponent_add_property(event, ExactTextProperty(memo.strText));
+        icalcomponent_add_component(calendar, event);
+    }
     char* text = icalcomponent_as_ical_string_r(calendar);
     std::string result = text ? text : "";
     icalmemory_free_buffer(text);
     icalcomponent_free(calendar);
     return result;
+}
+
+std::vector<CIcsDatedMemo> ReadIcsDatedMemos(int nFirst, int nLast, std::vector<std::string>* pSkipped)
+{
+    std::vector<CIcsDatedMemo> memos;
+    for (int year = nFirst; year <= nLast; ++year) {
+        for (int month = 1; month <= 12; ++month) {
+            CRegKeyHandle key;
+            if (RegOpenKeyExA(HKEY_CURRENT_USER, ScheduleMonthKey(year, month), 0, KEY_READ, &key) != ERROR_SUCCESS)
+                continue;
+            for (UINT day = 1; day <= 31; ++day) {
+                CString text;
+                if (ReadMemoText(key, day, text) != MemoReadResult::Read || text.IsEmpty())
+                    continue;
+                if (!IsScheduleDate(year, month, static_cast<int>(day))) {
+                    if (pSkipped)
+                        pSkipped->push_back(std::to_string(year) + "/" + std::to_string(month) + "/" +
+                                            std::to_string(day));
+                    continue;
+                }
+                memos.push_back({year, month, static_cast<int>(day), text.str()});
+            }
+        }
+    }
+    return memos;
 }

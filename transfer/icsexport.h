@@ -12,6 +12,14 @@ struct CIcsMemo {
     std::string strText;  // UTF-8
 };
 
+// A memo of one date only.
+struct CIcsDatedMemo {
+    int nYear = 0;
+    int nMonth = 0;
+    int nDay = 0;
+    std::string strText;  // UTF-8
+};
+
 struct CIcsHoliday {
     int nYear = 0;
     int nMonth = 0;
@@ -32,6 +40,11 @@ struct CIcsNotes {
 // "month/day" goes to pSkipped instead.
 std::vector<CIcsMemo> ReadIcsMemos(std::vector<std::string>* pSkipped);
 
+// Every dated memo of the years nFirst to nLast that has text, in date order. One
+// on a day its month does not have (2026/2/30) can never be shown; its
+// "year/month/day" goes to pSkipped instead.
+std::vector<CIcsDatedMemo> ReadIcsDatedMemos(int nFirst, int nLast, std::vector<std::string>* pSkipped);
+
 struct CCalendarSettings;
 
 // The holidays of the years nFirst to nLast as the month model marks them under
@@ -44,11 +57,14 @@ std::vector<CIcsHoliday> ComputeIcsHolidays(int nFirst, int nLast, const CCalend
 // dwKoyomi's bits (the setting Koyomi), all three when it has none of them. A day
 // whose line is empty (a day without a solar term when only those are asked for)
 // has no entry.
-std::vector<CIcsNotes> ComputeIcsNotes(int nFirst, int nLast, DWORD dwKoyomi);
+// With dwJapaneseEra (the setting JapaneseEra) not 0, each line begins with the
+// day's era date, "令和8年12月21日 旧11月13日 大安", so every day has one.
+std::vector<CIcsNotes> ComputeIcsNotes(int nFirst, int nLast, DWORD dwKoyomi, DWORD dwJapaneseEra = 0);
 
 // The calendar: each memo an all-day event recurring every year from nFirstYear
 // (29 February only in leap years, as the memo shows only in such years), each
-// holiday an all-day event, each day's almanac notes an all-day event. UIDs depend
-// only on the day, so that a second import updates the first.
+// holiday an all-day event, each day's almanac notes an all-day event, each dated
+// memo an all-day event of its date. UIDs depend only on the day, so that a second
+// import updates the first.
 std::string WriteIcs(const std::vector<CIcsMemo>& memos, const std::vector<CIcsHoliday>& holidays, int nFirstYear,
-                     const std::vector<CIcsNotes>& notes = {});
+                     const std::vector<CIcsNotes>& notes = {}, const std::vector<CIcsDatedMemo>& dated = {});

@@ -4,6 +4,7 @@
 
 #include "app/calendarapp.h"
 #include "calendar/civildate.h"
+#include "calendar/era.h"
 #include "calendar/koyomi.h"
 #include "platform/core/datefmt.h"
 #include "res/resource.h"
@@ -17,6 +18,7 @@ namespace {
 // A day in full: "2026年2月23日 月曜日", "Monday, February 23, 2026".
 constexpr const char* DAY_PICTURE_JAPANESE = "yyyy'年'M'月'd'日' dddd";
 constexpr const char* DAY_PICTURE_ENGLISH = "dddd',' MMMM d',' yyyy";
+constexpr const char* WEEKDAY_PICTURE = "dddd";
 
 CString LoadText(UINT nID)
 {
@@ -30,11 +32,8 @@ bool IsJapanese()
     return GetCalendarApp()->m_nLanguage == LANGUAGE_JAPANESE;
 }
 
-CString FormatDay(const SYSTEMTIME& st)
+CString FormatDate(const SYSTEMTIME& st, LCID locale, const char* pszPicture)
 {
-    const bool bJapanese = IsJapanese();
-    const LCID locale = bJapanese ? LOCALE_SYSTEM_DEFAULT : LOCALE_ENGLISH_US;
-    const char* pszPicture = bJapanese ? DAY_PICTURE_JAPANESE : DAY_PICTURE_ENGLISH;
     const int nSize = GetDateFormatA(locale, 0, &st, pszPicture, nullptr, 0);
     if (nSize <= 0)
         return CString();
@@ -42,6 +41,24 @@ CString FormatDay(const SYSTEMTIME& st)
     if (GetDateFormatA(locale, 0, &st, pszPicture, text.data(), nSize) <= 0)
         return CString();
     return CString(text.data());
+}
+
+CString FormatDay(const SYSTEMTIME& st)
+{
+    const bool bJapanese = IsJapanese();
+    if (!bJapanese)
+        return FormatDate(st, LOCALE_ENGLISH_US, DAY_PICTURE_ENGLISH);
+    if (GetCalendarApp()->m_dwJapaneseEra != 0) {
+        // The day's own era date: from 1873 in place of the western date,
+        // "令和8年12月21日 月曜日"; before, its lunar date follows the Gregorian one,
+        // "1852年3月21日 日曜日 嘉永5年閏2月1日".
+        const CString strEra = FormatEraDate(st.wYear, st.wMonth, st.wDay);
+        if (!strEra.IsEmpty() && st.wYear >= 1873)
+            return strEra + " " + FormatDate(st, LOCALE_SYSTEM_DEFAULT, WEEKDAY_PICTURE);
+        if (!strEra.IsEmpty())
+            return FormatDate(st, LOCALE_SYSTEM_DEFAULT, DAY_PICTURE_JAPANESE) + " " + strEra;
+    }
+    return FormatDate(st, LOCALE_SYSTEM_DEFAULT, DAY_PICTURE_JAPANESE);
 }
 
 }  // namespace
@@ -71,6 +88,10 @@ CString BuildDayName(CCalendarWnd& wnd, WORD nDay)
         append(LoadText(bJapanese ? IDS_ACCESS_DAY_OFF : IDS_ACCESS_DAY_OFF_ENGLISH));
     if (month.IsToday(nDay))
         append(LoadText(bJapanese ? IDS_ACCESS_TODAY : IDS_ACCESS_TODAY_ENGLISH));
+    // Both memos, as the pop-up shows them: the dated one first.
+    CString strDated;
+    if ((wnd.m_dwScheduleMap & (1u << (nDay - 1))) && wnd.ReadDatedMemo(strDated, nDay))
+        append(strDated);
     CString strMemo;
     if ((wnd.m_dwMemoMap & (1u << (nDay - 1))) && wnd.ReadMemo(strMemo, nDay))
         append(strMemo);

@@ -1,7 +1,9 @@
 #include "window/calendarlayout.h"
 
 #include "app/calendarapp.h"
+#include "calendar/calendarmonth.h"
 #include "calendar/civildate.h"
+#include "calendar/era.h"
 #include "platform/ui/gdi.h"
 
 #include <algorithm>
@@ -13,6 +15,9 @@ namespace {
 constexpr int WEEKDAY_NAME_SPACING = 4;
 
 constexpr int BOTTOM_STRIP_HEIGHT = 24;
+
+// The title strip between the two arrows is as wide as five cells.
+constexpr int TITLE_CELLS = 5;
 
 RECT At(int x, int y, int cx, int cy)
 {
@@ -100,6 +105,22 @@ POINT TextAnchor(const RECT& r)
 const char* const* WeekdayNames(int nLanguage)
 {
     return nLanguage == LANGUAGE_JAPANESE ? WEEKDAY_NAMES_JAPANESE : WEEKDAY_NAMES_ENGLISH;
+}
+
+int EraHeadingCellWidth(CDC* pDC, int nLanguage, DWORD dwJapaneseEra)
+{
+    if (nLanguage != LANGUAGE_JAPANESE || dwJapaneseEra == 0 || !pDC)
+        return 0;
+    // December of each era's last full year, and of the last year shown: the
+    // longest year number of every era name.
+    static constexpr int s_years[] = {1854, 1859, 1860, 1863, 1864, 1867, 1911, 1925, 1988, 2018, MAX_YEAR};
+    int nWidest = 0;
+    for (int nYear : s_years) {
+        const CString strHeading = FormatEraHeading(nYear, 12);
+        nWidest = std::max<int>(nWidest, pDC->GetTextExtent(strHeading, strHeading.GetLength()).cx);
+    }
+    // A pixel clear of either arrow.
+    return (nWidest + 2 + TITLE_CELLS - 1) / TITLE_CELLS;
 }
 
 int WeekdayNamesCellWidth(CDC* pDC, int nLanguage)

@@ -64,3 +64,9 @@ const char* const* WeekdayNames(int nLanguage);
 // letters of a proportional font can outgrow the cell the average width gives);
 // 0 for Japanese, whose one-character names always fit.
 int WeekdayNamesCellWidth(CDC* pDC, int nLanguage);
+
+// The narrowest cell for which the heading by era (the title strip is the width of
+// five cells) holds the widest era heading the calendar can show, "令和132年 12月",
+// drawn in the font selected into pDC; 0 in the English interface or with the era
+// off, whose headings the cells' own widths have always held.
+int EraHeadingCellWidth(CDC* pDC, int nLanguage, DWORD dwJapaneseEra);

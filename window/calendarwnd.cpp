@@ -206,6 +206,9 @@ void CCalendarWnd::LayoutWindow(int bFirst)
         dc.GetTextMetrics(&tm);
         // English names in a proportional font would otherwise run into each other.
         nMinCellWidth = WeekdayNamesCellWidth(&dc, GetCalendarApp()->m_nLanguage);
+        // A heading by era that the cells' widths would not hold widens them.
+        nMinCellWidth = std::max(nMinCellWidth, EraHeadingCellWidth(&dc, GetCalendarApp()->m_nLanguage,
+                                                                     GetCalendarApp()->m_dwJapaneseEra));
         dc.SelectObject(pOldFont);
     }
     const int m = GetCalendarApp()->IsWindowsNT() ? 2 : 0;

@@ -66,10 +66,18 @@ public:
     void UpdateTitle();
 
     // Memo store (memo/memostore.cpp). LoadMemoMap reads the shown month's map into
-    // m_dwMemoMap (0 when it cannot be read); ReadMemo reads a day's memo, FALSE when
-    // the day has none, leaving strText as it was.
+    // m_dwMemoMap (0 when it cannot be read), and the dated memos' map of the shown
+    // month and year into m_dwScheduleMap; ReadMemo reads a day's yearly memo,
+    // ReadDatedMemo its dated memo, FALSE when the day has none, leaving strText as
+    // it was.
     void LoadMemoMap();
     BOOL ReadMemo(CString& strText, UINT nDay);
+    BOOL ReadDatedMemo(CString& strText, UINT nDay);
+    // What the pop-up shows of a day's memos: the dated memo, then the yearly memo,
+    // each on its own line. FALSE when the day has neither.
+    BOOL ReadDayMemos(CString& strText, UINT nDay);
+    // The days marked with an asterisk: those with either memo.
+    DWORD MemoMarks() const { return m_dwMemoMap | m_dwScheduleMap; }
 
     // The day of the shown month under a client point (0 for none) and its cell.
     WORD HitTestDay(POINT point, RECT* pCell) const;
@@ -124,6 +132,7 @@ public:
     CSpinButtonCtrl m_spinYear;
     CYearEdit m_editYear;
     DWORD m_dwMemoMap = 0;
+    DWORD m_dwScheduleMap = 0;  // the dated memos' map of the shown month and year
     CCalendarMonth m_month;
 
 protected:

@@ -218,9 +218,9 @@ void CCalendarWnd::OnDayCursorTimer()
     RECT rc;
     if (!GetDayCell(nDay, &rc))
         return;
-    // What the pointer would show: the memo, else the day's name.
+    // What the pointer would show: the memos, else the day's name.
     CString strText;
-    if (!ReadMemo(strText, nDay) && !m_month.GetHolidayName(strText, nDay))
+    if (!ReadDayMemos(strText, nDay) && !m_month.GetHolidayName(strText, nDay))
         return;
     m_pMemoWnd->ShowMemo(strText, rc);
 }

@@ -3,6 +3,7 @@
 #include "window/calendarwnd.h"
 
 #include "app/calendarapp.h"
+#include "calendar/era.h"
 #include "platform/core/datefmt.h"
 #include "platform/ui/paintdc.h"
 #include "window/calendarlayout.h"
@@ -102,6 +103,9 @@ void CCalendarWnd::DrawFrame(CDC* pDC, const RECT& rect)
 CString CCalendarWnd::HeadingText() const
 {
     const bool bJapanese = GetCalendarApp()->m_nLanguage == LANGUAGE_JAPANESE;
+    // The era year of the month's first day, "令和8年 12月".
+    if (bJapanese && GetCalendarApp()->m_dwJapaneseEra != 0)
+        return FormatEraHeading(m_month.GetShown().wYear, m_month.GetShown().wMonth);
     const LCID locale = bJapanese ? LOCALE_SYSTEM_DEFAULT : LOCALE_ENGLISH_US;
     const char* pszPicture = bJapanese ? HEADING_PICTURE_JAPANESE : HEADING_PICTURE_ENGLISH;
     const int nSize = m_month.FormatDate(locale, 0, pszPicture, nullptr, 0, 0);
@@ -150,7 +154,7 @@ void CCalendarWnd::DrawDays(CDC* pDC)
             pDC->SetTextColor(pApp->m_crOrdinaryColor);
 
         char szDay[8];
-        const int n = std::snprintf(szDay, sizeof(szDay), (m_dwMemoMap & bit) ? "%d*" : "%d", int(d));
+        const int n = std::snprintf(szDay, sizeof(szDay), (MemoMarks() & bit) ? "%d*" : "%d", int(d));
         const POINT pt = TextAnchor(cell);
         pDC->TextOut(pt.x, pt.y, szDay, n);
         bit <<= 1;
@@ -188,6 +192,16 @@ void CCalendarWnd::UpdateTitle()
         return;
     }
     const bool bJapanese = pApp->m_nLanguage == LANGUAGE_JAPANESE;
+    // "令和8年 12月 21日 (月)"; a today outside the calendar's years keeps the
+    // western form.
+    if (bJapanese && pApp->m_dwJapaneseEra != 0) {
+        const SYSTEMTIME& st = m_month.m_stToday;
+        const CString strCaption = FormatEraTitleDate(st.wYear, st.wMonth, st.wDay);
+        if (!strCaption.IsEmpty()) {
+            SetWindowText(strCaption);
+            return;
+        }
+    }
     char szCaption[32] = "";
     m_month.FormatDate(bJapanese ? LOCALE_SYSTEM_DEFAULT : LOCALE_ENGLISH_US, 0,
                        bJapanese ? CAPTION_PICTURE_JAPANESE : CAPTION_PICTURE_ENGLISH, szCaption, sizeof(szCaption),

@@ -1,6 +1,7 @@
 #include "platform/core/text.h"
 
 #include <QList>
+#include <QTextBoundaryFinder>
 
 int AfxAnsiLength(const QString& text)
 {
@@ -15,6 +16,21 @@ int AfxAnsiLength(const QString& text)
 int AfxAnsiLength(const char* pszUtf8)
 {
     return AfxAnsiLength(QString::fromUtf8(pszUtf8 ? pszUtf8 : ""));
+}
+
+QString AfxAnsiLeft(const QString& text, int nRoom)
+{
+    // Counted character by character, so that a long text costs one pass.
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype nKept = 0;
+    int nLength = 0;
+    for (qsizetype nNext = finder.toNextBoundary(); nNext > 0; nNext = finder.toNextBoundary()) {
+        nLength += AfxAnsiLength(text.mid(nKept, nNext - nKept));
+        if (nLength > nRoom)
+            break;
+        nKept = nNext;
+    }
+    return text.left(nKept);
 }
 
 QString AfxStripMnemonic(const QString& text)

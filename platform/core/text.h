@@ -10,6 +10,11 @@
 int AfxAnsiLength(const QString& text);
 int AfxAnsiLength(const char* pszUtf8);
 
+// The longest start of text, ending between two characters (a character with its
+// combining marks is one), whose ANSI length is at most nRoom: how text is cut to a
+// byte limit, by the edit fields as by the imports.
+QString AfxAnsiLeft(const QString& text, int nRoom);
+
 // A text with its mnemonic marks taken out, as a label shows it and as a screen
 // reader names it: "&&" is one '&', a single '&' nothing.
 QString AfxStripMnemonic(const QString& text);

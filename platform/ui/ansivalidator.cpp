@@ -7,25 +7,10 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
 namespace {
-
-// The longest start of text, ending between two characters (a character with its
-// combining marks is one), whose ANSI length is at most nRoom.
-QString LongestStartWithin(const QString& text, int nRoom)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype nKept = 0;
-    for (qsizetype nNext = finder.toNextBoundary(); nNext > 0; nNext = finder.toNextBoundary()) {
-        if (AfxAnsiLength(text.left(nNext)) > nRoom)
-            break;
-        nKept = nNext;
-    }
-    return text.left(nKept);
-}
 
 // What the field inserts for a key press, as a line edit takes it: printable text
 // without Control or Meta. Empty for every other key.
@@ -97,7 +82,7 @@ bool CAnsiLimitValidator::CutCommit(QLineEdit* pEdit, QInputMethodEvent* pEvent)
     // Cut to the limit itself, even where an over-long text stood: a commit is
     // new text, as typed characters are.
     const int nRoom = m_nLimit - LengthLeft(pEdit, pEvent->replacementStart(), pEvent->replacementLength());
-    const QString kept = LongestStartWithin(commit, nRoom);
+    const QString kept = AfxAnsiLeft(commit, nRoom);
     if (kept.size() == commit.size())
         return false;
 

@@ -6,10 +6,15 @@ libastro has its own theories of the Sun (VSOP87) and the Moon, its own precessi
 nutation and aberration, and its own delta T; the program has none of them in common
 (it uses the ERFA library, Meeus's new-moon series and Espenak-Meeus delta T). The
 Tenpo rules are applied here again, written out afresh from their statement:
-a month starts on the JST day of a new moon; the month holding the winter solstice is
-the 11th; with 13 months from one such month to the next, the first month after it
-without a chuuki (a term at a multiple of 30 degrees) is the leap month, repeating the
-number before it; with 12 there is none.
+a month starts on the day of a new moon, counted before 1873 in Kyoto's local apparent
+solar time (UT plus 135 degrees 45 minutes east plus the equation of time, here from
+ephem's sidereal time and the Sun's right ascension), from 1873 in JST; solar terms
+are dated the same way; the month holding the winter solstice is the 11th; with 13
+months from one such month to the next, the leap month, repeating the number before
+it, is the first month without a chuuki (a term at a multiple of 30 degrees) that
+leaves the spring equinox, the summer solstice and the autumn equinox in months 2, 5
+and 8, and where no month without a chuuki does, the first of them; with 12 months
+there is none.
 
 Usage: koyomi_ephem.py [OUTPUT_DIR]   (default: the folder of this script)
 Writes koyomi_ephem.inc (every year 1851-2150, dates) and koyomi_ephem_instants.inc
@@ -48,11 +53,39 @@ def solar_term(longitude, guess):
     return ephem.Date(ephem.newton(f, guess, guess + 0.01, PRECISION))
 
 
-def jst(d):
-    """The JST date of an ephem instant, and its seconds from the nearer midnight."""
-    t = ephem.Date(d + 9 * ephem.hour).datetime()
+KYOTO = ephem.Observer()
+KYOTO.lon = "135:45"
+KYOTO.lat = "35:00"
+KYOTO.elevation = 0
+KYOTO.pressure = 0
+JST_FROM = datetime.date(1873, 1, 1)
+
+
+EPHEM_MIDNIGHT = datetime.datetime(1899, 12, 31)  # ephem's day 0 is noon of this day, UT
+
+
+def kyoto_apparent(d):
+    """Kyoto's local apparent solar time at the ephem instant d, as a datetime: UT
+    plus Kyoto's longitude plus the equation of time, which is the Sun's local hour
+    angle plus 12 hours less local mean time."""
+    KYOTO.date = d
+    _sun.compute(d)
+    ut_days = float(d) + 0.5
+    mean = (ut_days % 1) * 24 + math.degrees(KYOTO.lon) / 15
+    apparent = math.degrees((KYOTO.sidereal_time() - _sun.g_ra) % (2 * math.pi)) / 15 + 12
+    equation = (apparent - mean + 12) % 24 - 12
+    return EPHEM_MIDNIGHT + datetime.timedelta(days=ut_days + (math.degrees(KYOTO.lon) / 15 + equation) / 24)
+
+
+def almanac_day(d):
+    """The day of an ephem instant as the almanac counts it (Kyoto apparent time
+    when that day lies before 1873, else JST), its seconds from the nearer
+    midnight, and the time itself."""
+    t = kyoto_apparent(d)
+    if t.date() >= JST_FROM:
+        t = ephem.Date(d + 9 * ephem.hour).datetime()
     seconds = t.hour * 3600 + t.minute * 60 + t.second + t.microsecond / 1e6
-    return t.date(), min(seconds, 86400 - seconds)
+    return t.date(), min(seconds, 86400 - seconds), t
 
 
 def tt(d):
@@ -77,24 +110,38 @@ def solar_terms(year):
         yield longitude, solar_term(longitude, ephem.Date(start + i * 365.2422 / 24))
 
 
-def lunar_months(moon_days, chuuki_days, solstice_days):
-    """(first day, number, leap) of every month, by the Tenpo rules."""
+def lunar_months(moon_days, chuuki_days, solstice_days, season_days):
+    """(first day, number, leap) of every month, by the Tenpo rules. season_days
+    holds the days of the spring equinox, summer solstice and autumn equinox, which
+    must fall in months 2, 5 and 8."""
     def month_holding(day):
         return max(i for i, start in enumerate(moon_days) if start <= day)
+
+    def numbers(first, last, leap):
+        number, result = 11, []
+        for i in range(first, last):
+            if i != first and i != leap:
+                number = number % 12 + 1
+            result.append(number)
+        return result
+
+    def keeps_seasons(first, last, leap):
+        got = numbers(first, last, leap)
+        for day, wanted in season_days:
+            if moon_days[first] <= day < moon_days[last] and got[month_holding(day) - first] != wanted:
+                return False
+        return True
 
     months = []
     solstice_months = [month_holding(day) for day in solstice_days]
     for first, last in zip(solstice_months, solstice_months[1:]):
         leap = None
         if last - first == 13:
-            for i in range(first + 1, last):
-                if not any(moon_days[i] <= c < moon_days[i + 1] for c in chuuki_days):
-                    leap = i
-                    break
-        number = 11
-        for i in range(first, last):
-            if i != first and i != leap:
-                number = number % 12 + 1
+            candidates = [i for i in range(first + 1, last)
+                          if not any(moon_days[i] <= c < moon_days[i + 1] for c in chuuki_days)]
+            keeping = [i for i in candidates if keeps_seasons(first, last, i)]
+            leap = (keeping or candidates)[0]
+        for i, number in zip(range(first, last), numbers(first, last, leap)):
             months.append((moon_days[i], number, i == leap))
     return months
 
@@ -105,28 +152,30 @@ def main():
     moons = []
     moon_instants = {}
     for d in new_moons():
-        day, margin = jst(d)
+        day, margin, t = almanac_day(d)
         moons.append(day)
         moon_instants.setdefault(day.year, []).append(tt(d))
         if margin < NEAR_MIDNIGHT and FIRST_YEAR - 1 <= day.year <= LAST_YEAR + 1:
-            near.append((ephem.Date(d + 9 * ephem.hour), "新月"))
+            near.append((t, "新月"))
 
     terms = {}  # year -> [(longitude, date)], 小寒 first
     term_instants = {}
     for year in range(FIRST_YEAR - 1, LAST_YEAR + 2):
         terms[year] = []
         for longitude, d in solar_terms(year):
-            day, margin = jst(d)
+            day, margin, t = almanac_day(d)
             assert day.year == year, (year, longitude, day)
             terms[year].append((longitude, day))
             if year in INSTANT_YEARS:
                 term_instants.setdefault(year, []).append((longitude, tt(d)))
             if margin < NEAR_MIDNIGHT and FIRST_YEAR <= year <= LAST_YEAR:
-                near.append((ephem.Date(d + 9 * ephem.hour), TERM_NAMES[longitude // 15]))
+                near.append((t, TERM_NAMES[longitude // 15]))
 
     chuuki = sorted(day for year in terms for longitude, day in terms[year] if longitude % 30 == 0)
     solstices = [day for year in sorted(terms) for longitude, day in terms[year] if longitude == 270]
-    months = lunar_months(moons, chuuki, solstices)
+    seasons = [(day, {0: 2, 90: 5, 180: 8}[longitude])
+               for year in sorted(terms) for longitude, day in terms[year] if longitude in (0, 90, 180)]
+    months = lunar_months(moons, chuuki, solstices, seasons)
     first_day = datetime.date(FIRST_YEAR, 1, 1)
     last_day = datetime.date(LAST_YEAR, 12, 31)
     start = max(i for i, m in enumerate(months) if m[0] <= first_day)
@@ -136,15 +185,18 @@ def main():
     header = [
         "// Written by tests/calendar/koyomi_ephem.py from PyEphem %s (Debian python3-ephem):" % ephem.__version__,
         "// its new moons (ephem.next_new_moon) and the instants at which the Sun's apparent",
-        "// longitude of date (ephem.Sun, eq_ecl) reaches each multiple of 15 degrees, in JST",
-        "// by ephem's own delta T; the Tenpo months by a separate implementation of the rules",
-        "// in that script. Do not edit; run the script again.",
+        "// longitude of date (ephem.Sun, eq_ecl) reaches each multiple of 15 degrees, by ephem's",
+        "// own delta T, dated in Kyoto apparent solar time before 1873 and in JST from then on;",
+        "// the Tenpo months by a separate implementation of the rules in that script. Do not",
+        "// edit; run the script again.",
     ]
     with open(os.path.join(out_dir, "koyomi_ephem.inc"), "w", encoding="utf-8") as f:
         f.write("\n".join(header) + "\n")
-        f.write("// Events that ephem puts within %d s of JST midnight (JST, ephem's time):\n" % NEAR_MIDNIGHT)
-        for d, what in sorted(near):
-            f.write("//   %s %s\n" % (str(d).replace("/", "-"), what))
+        f.write("// Events that ephem puts within %d s of midnight (Kyoto apparent time before 1873,\n"
+                "// JST after, ephem's time):\n" % NEAR_MIDNIGHT)
+        for t, what in sorted(near):
+            t = (t + datetime.timedelta(microseconds=500000)).replace(microsecond=0)  # as ephem rounds
+            f.write("//   %d-%d-%d %02d:%02d:%02d %s\n" % (t.year, t.month, t.day, t.hour, t.minute, t.second, what))
         f.write("// One row a year: the day of the month of the 24 solar terms from 小寒 (January)\n"
                 "// to 冬至 (December), two to a month; then each lunar month that begins in the\n"
                 "// year as MMDD:number, L before the number of a leap month. The first row, %d,\n"

@@ -69,8 +69,9 @@ std::string Describe(const KoyomiDay& day)
 //   program uses. Either day lies in the
 //   month from 27 November to 26 December, so the lunar months are the same.
 //
-// The fixture's header lists the other 29 events that ephem puts within two minutes
-// of midnight; the program puts each of them on the same day.
+// The fixture's header lists the other 26 events that ephem puts within two minutes
+// of midnight (of Kyoto apparent time before 1873, none of them, of JST after); the
+// program puts each of them on the same day.
 TEST(KoyomiTableTest, EveryDayAgreesWithAnIndependentEphemeris)
 {
     std::vector<MonthStart> months;
@@ -185,6 +186,31 @@ TEST(KoyomiAstronomyTest, InstantsAgreeWithAnotherEphemeris)
     }
     RecordProperty("worst_new_moon_seconds", std::to_string(fWorstMoon));
     RecordProperty("worst_solar_term_seconds", std::to_string(fWorstSun));
+}
+
+// The equation of time against Meeus's worked example (Astronomical Algorithms,
+// example 28.b: 13 October 1992, 0h TD, E = +13 min 42.6 s) and its extremes in
+// February and November; and the Kyoto apparent day of the new moon that JST puts
+// at 23:58 on 14 May 1866 (00:05 on the 15th in Kyoto, 4 min of longitude and
+// 3.7 min of the equation of time later).
+TEST(KoyomiAstronomyTest, KyotoApparentTimeFollowsTheEquationOfTime)
+{
+    EXPECT_NEAR(EquationOfTimeDays(2448908.5) * 86400.0, 13 * 60 + 42.6, 1.0);
+    EXPECT_NEAR(EquationOfTimeDays(2461082.5) * 1440.0, -14.2, 0.2);  // 11 February 2026
+    EXPECT_NEAR(EquationOfTimeDays(2461347.5) * 1440.0, 16.4, 0.2);   // 3 November 2026
+
+    const int k = int(std::lround((2402736.5 - 2451550.09766) / 29.530588861));  // 15 May 1866
+    const double jde = NewMoonJde(k);
+    const CivilDate jst = JstDateOfJde(jde), kyoto = KyotoApparentDateOfJde(jde), almanac = AlmanacDateOfJde(jde);
+    EXPECT_EQ((std::vector<int>{jst.nYear, jst.nMonth, jst.nDay}), (std::vector<int>{1866, 5, 14}));
+    EXPECT_EQ((std::vector<int>{kyoto.nYear, kyoto.nMonth, kyoto.nDay}), (std::vector<int>{1866, 5, 15}));
+    EXPECT_EQ(almanac.nDay, 15) << "before 1873 the almanac counts in Kyoto";
+    // From 1873 on, JST: the new moon of 25 September 1908 at 23:59 JST is 00:10 on
+    // the 26th in Kyoto apparent time.
+    const int k1908 = int(std::lround((2418210.5 - 2451550.09766) / 29.530588861));
+    const CivilDate later = AlmanacDateOfJde(NewMoonJde(k1908));
+    EXPECT_EQ((std::vector<int>{later.nYear, later.nMonth, later.nDay}), (std::vector<int>{1908, 9, 25}));
+    EXPECT_EQ(KyotoApparentDateOfJde(NewMoonJde(k1908)).nDay, 26);
 }
 
 // Espenak and Meeus's values at the joins of their polynomials and where they are

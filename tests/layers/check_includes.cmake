@@ -1,8 +1,8 @@
 # Checks that the program's own includes follow its layers, in the tree SOURCE_DIR:
 #   platform/**  includes only platform/** and the resources (res/);
-#   the engine (calendar/**, the memo store memo/memostore.*, transfer/**) includes
-#   nothing of platform/ui, window/, props/, app/ or the memo windows (memo/ but
-#   the memo store).
+#   the engine (calendar/**, the memo store memo/memostore.* and
+#   memo/schedulestore.*, transfer/**) includes nothing of platform/ui, window/,
+#   props/, app/ or the memo windows (memo/ but the memo store).
 # Every file of those folders is looked at, listed in a target or not, so that a new
 # file is checked too. Only quoted includes are the program's; <...> are the system's
 # and Qt's. Fails naming every include out of its layer.
@@ -30,7 +30,8 @@ file(GLOB_RECURSE platform_files RELATIVE ${SOURCE_DIR}
 file(GLOB_RECURSE engine_files RELATIVE ${SOURCE_DIR}
      ${SOURCE_DIR}/calendar/*.h ${SOURCE_DIR}/calendar/*.cpp ${SOURCE_DIR}/calendar/*.inc
      ${SOURCE_DIR}/transfer/*.h ${SOURCE_DIR}/transfer/*.cpp
-     ${SOURCE_DIR}/memo/memostore.h ${SOURCE_DIR}/memo/memostore.cpp)
+     ${SOURCE_DIR}/memo/memostore.h ${SOURCE_DIR}/memo/memostore.cpp
+     ${SOURCE_DIR}/memo/schedulestore.h ${SOURCE_DIR}/memo/schedulestore.cpp)
 list(SORT platform_files)
 list(SORT engine_files)
 
@@ -48,7 +49,7 @@ endforeach()
 foreach(file IN LISTS engine_files)
   quoted_includes(${file} included)
   foreach(path IN LISTS included)
-    if(path MATCHES "^(platform/ui|window|props|app|memo)/" AND NOT path STREQUAL "memo/memostore.h")
+    if(path MATCHES "^(platform/ui|window|props|app|memo)/" AND NOT path MATCHES "^memo/(memostore|schedulestore)\\.h$")
       list(APPEND violations "${file} (engine) includes ${path}")
     endif()
   endforeach()

@@ -182,14 +182,72 @@ TEST_F(MemoEditorTest, TemplateGivesCaptionFocusAndTabOrder)
         EXPECT_EQ(pDefault->text(), QStringLiteral("OK"));
         EXPECT_EQ(ItemText(d, IDCANCEL), QStringLiteral("ｷｬﾝｾﾙ"));
         EXPECT_EQ(ItemText(d, IDC_MEMO_DELETE), QStringLiteral("削除(&D)"));
-        // The field first, then the buttons in the template's order, and round again.
-        for (int nID : {IDC_MEMO_EDIT, IDOK, IDCANCEL, IDC_MEMO_DELETE, IDC_MEMO_EDIT}) {
+        // The yearly memo's field first, the dated memo's next, then the buttons in
+        // the template's order, and round again.
+        for (int nID : {IDC_MEMO_EDIT, IDC_MEMO_DATED_EDIT, IDOK, IDCANCEL, IDC_MEMO_DELETE, IDC_MEMO_EDIT}) {
             EXPECT_EQ(QApplication::focusWidget(), Item(d, nID)) << "item " << nID;
             PressKey(Qt::Key_Tab);
         }
         PressKey(Qt::Key_Escape);
     });
     EXPECT_EQ(nResult, IDCANCEL);
+}
+
+TEST_F(MemoEditorTest, TwoFieldsEachUnderItsLabelTheDialogOneRowTaller)
+{
+    for (BOOL bEnglish : {FALSE, TRUE}) {
+        SCOPED_TRACE(bEnglish ? "English" : "Japanese");
+        CMemoDlg dlg;
+        dlg.m_strMemo = "誕生日";
+        dlg.m_strDate = "12/24";
+        dlg.m_strDatedMemo = "15:00 歯医者";
+        dlg.m_strFullDate = "2026/12/24";
+        dlg.m_bEnglish = bEnglish;
+        RunEditor(dlg, [&](CMemoDlg& d) {
+            EXPECT_EQ(ItemText(d, IDC_MEMO_YEARLY_LABEL),
+                      bEnglish ? QStringLiteral("Every year (&Y)") : QStringLiteral("毎年(&Y)"));
+            EXPECT_EQ(ItemText(d, IDC_MEMO_DATED_LABEL), bEnglish ? QStringLiteral("2026/12/24 This date only (&O)")
+                                                                  : QStringLiteral("2026/12/24 この日だけ(&O)"));
+            EXPECT_EQ(ItemText(d, IDC_MEMO_EDIT), QStringLiteral("誕生日"));
+            EXPECT_EQ(ItemText(d, IDC_MEMO_DATED_EDIT), QStringLiteral("15:00 歯医者"));
+            // Each label sits above its field; the second row lies below the first,
+            // the buttons below both.
+            const QRect yearlyLabel = Item(d, IDC_MEMO_YEARLY_LABEL)->geometry();
+            const QRect yearly = Item(d, IDC_MEMO_EDIT)->geometry();
+            const QRect datedLabel = Item(d, IDC_MEMO_DATED_LABEL)->geometry();
+            const QRect dated = Item(d, IDC_MEMO_DATED_EDIT)->geometry();
+            const QRect ok = Item(d, IDOK)->geometry();
+            EXPECT_LT(yearlyLabel.bottom(), yearly.top());
+            EXPECT_LT(yearly.bottom(), datedLabel.top());
+            EXPECT_LT(datedLabel.bottom(), dated.top());
+            EXPECT_LT(dated.bottom(), ok.top());
+            EXPECT_EQ(dated.left(), yearly.left());
+            EXPECT_EQ(dated.size(), yearly.size());
+            EXPECT_EQ(Item(d, IDC_MEMO_DATE)->geometry().top(), yearlyLabel.top()) << "the date stays beside it";
+            // The mnemonics reach the fields.
+            PressKey(Qt::Key_O, Qt::AltModifier);
+            EXPECT_EQ(QApplication::focusWidget(), Item(d, IDC_MEMO_DATED_EDIT));
+            PressKey(Qt::Key_Y, Qt::AltModifier);
+            EXPECT_EQ(QApplication::focusWidget(), Item(d, IDC_MEMO_EDIT));
+            PressKey(Qt::Key_Escape);
+        });
+    }
+}
+
+TEST_F(MemoEditorTest, TheDatedFieldHasTheSameLimitAndOkHandsBackBoth)
+{
+    CMemoDlg dlg;
+    dlg.m_strMemo = "毎年";
+    const int nResult = RunEditor(dlg, [&](CMemoDlg& d) {
+        PressKey(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), Item(d, IDC_MEMO_DATED_EDIT));
+        Type(QStringLiteral("日本語の予定").repeated(7));
+        EXPECT_EQ(ItemText(d, IDC_MEMO_DATED_EDIT), QStringLiteral("日本語の予定").repeated(7).left(32));
+        PressKey(Qt::Key_Return);
+    });
+    EXPECT_EQ(nResult, IDOK);
+    EXPECT_EQ(dlg.m_strMemo, "毎年");
+    EXPECT_EQ(QString::fromStdString(dlg.m_strDatedMemo.str()), QStringLiteral("日本語の予定").repeated(7).left(32));
 }
 
 struct FieldCase {
@@ -304,12 +362,45 @@ TEST_F(MemoEditorTest, AnInputMethodCommitPastTheLimitKeepsWhatFitsAndOkStoresIt
     }
 }
 
+TEST_F(MemoEditorTest, DeleteEmptiesBothFieldsAndNeedsEitherMemo)
+{
+    const struct {
+        const char* name;
+        const char* yearly;
+        const char* dated;
+        bool bEnabled;
+    } cases[] = {
+        {"neither memo", "", "", false},
+        {"a yearly memo", "誕生日", "", true},
+        {"a dated memo", "", "歯医者", true},
+        {"both", "誕生日", "歯医者", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMemoDlg dlg;
+        dlg.m_strMemo = c.yearly;
+        dlg.m_strDatedMemo = c.dated;
+        const int nResult = RunEditor(dlg, [&](CMemoDlg& d) {
+            EXPECT_EQ(d.GetDlgItem(IDC_MEMO_DELETE)->IsWindowEnabled(), c.bEnabled);
+            if (c.bEnabled)
+                Click(d, IDC_MEMO_DELETE);
+            EXPECT_EQ(ItemText(d, IDC_MEMO_EDIT), QString());
+            EXPECT_EQ(ItemText(d, IDC_MEMO_DATED_EDIT), QString());
+            Click(d, IDOK);
+        });
+        EXPECT_EQ(nResult, IDOK);
+        EXPECT_EQ(dlg.m_strMemo, "");
+        EXPECT_EQ(dlg.m_strDatedMemo, "");
+    }
+}
+
 TEST_F(MemoEditorTest, DeleteEmptiesTheFieldAndKeepsTheDialogOpen)
 {
     for (bool bByKey : {false, true}) {
         SCOPED_TRACE(bByKey ? "Alt+D" : "click");
         CMemoDlg dlg;
         dlg.m_strMemo = "予定";
+        dlg.m_strDatedMemo = "その日";
         const int nResult = RunEditor(dlg, [&](CMemoDlg& d) {
             if (bByKey) {
                 // A mnemonic presses its button the way a click looks: pressed,
@@ -326,6 +417,7 @@ TEST_F(MemoEditorTest, DeleteEmptiesTheFieldAndKeepsTheDialogOpen)
         });
         EXPECT_EQ(nResult, IDCANCEL);
         EXPECT_EQ(dlg.m_strMemo, "予定") << "Cancel discards the deletion";
+        EXPECT_EQ(dlg.m_strDatedMemo, "その日");
     }
 }
 
@@ -432,6 +524,71 @@ TEST_F(MemoEditorTest, ClosingTheEditorStoresOrKeepsTheMemo)
         EXPECT_EQ(m_pWnd->m_dwMemoMap, c.dwMemoMap);
         EXPECT_TRUE(m_pWnd->GetWidget()->isEnabled()) << "the calendar is enabled again";
     }
+}
+
+TEST_F(MemoEditorTest, OkStoresBothMemosOfTheDateAndEitherGivesTheAsterisk)
+{
+    PutValues(3, {{"5", REG_SZ, Sz("毎年")}, {"MapOfMemo", REG_DWORD, Dword(1u << 4)}});
+    OpenCalendar(TRUE);
+    Show(2026, 3);
+    QString label;
+    QString shownDated;
+    EXPECT_TRUE(DoubleClickDay(5, [&](CMemoDlg& d) {
+        label = ItemText(d, IDC_MEMO_DATED_LABEL);
+        shownDated = ItemText(d, IDC_MEMO_DATED_EDIT);
+        d.GetDlgItem(IDC_MEMO_EDIT)->SetWindowText("");
+        d.GetDlgItem(IDC_MEMO_DATED_EDIT)->SetWindowText("15:00 歯医者");
+        Click(d, IDOK);
+    }));
+    EXPECT_EQ(label, QStringLiteral("2026/3/5 この日だけ(&O)"));
+    EXPECT_EQ(shownDated, QString());
+    EXPECT_EQ(MemoValues(3), (std::vector<StoredValue>{{"MapOfMemo", REG_DWORD, Dword(0)}}));
+    EXPECT_EQ(m_pWnd->m_dwMemoMap, 0u);
+    EXPECT_EQ(m_pWnd->m_dwScheduleMap, 1u << 4);
+    EXPECT_EQ(m_pWnd->MemoMarks(), 1u << 4) << "the dated memo alone marks the day";
+    CString text;
+    EXPECT_TRUE(m_pWnd->ReadDatedMemo(text, 5));
+    EXPECT_EQ(text.str(), "15:00 歯医者");
+
+    // The same day of the next year has no dated memo; the editor shows it empty.
+    Show(2027, 3);
+    m_pWnd->LoadMemoMap();
+    EXPECT_EQ(m_pWnd->MemoMarks(), 0u);
+    EXPECT_TRUE(DoubleClickDay(5, [&](CMemoDlg& d) {
+        shownDated = ItemText(d, IDC_MEMO_DATED_EDIT);
+        EXPECT_EQ(ItemText(d, IDC_MEMO_EDIT), QString());
+        EXPECT_FALSE(d.GetDlgItem(IDC_MEMO_DELETE)->IsWindowEnabled());
+        Click(d, IDCANCEL);
+    }));
+    EXPECT_EQ(shownDated, QString());
+
+    // Back in 2026, Delete and OK remove the dated memo and the asterisk.
+    Show(2026, 3);
+    m_pWnd->LoadMemoMap();
+    EXPECT_EQ(m_pWnd->MemoMarks(), 1u << 4);
+    EXPECT_TRUE(DoubleClickDay(5, [&](CMemoDlg& d) {
+        EXPECT_EQ(ItemText(d, IDC_MEMO_DATED_EDIT), QStringLiteral("15:00 歯医者"));
+        Click(d, IDC_MEMO_DELETE);
+        Click(d, IDOK);
+    }));
+    EXPECT_EQ(m_pWnd->MemoMarks(), 0u);
+    EXPECT_FALSE(m_pWnd->ReadDatedMemo(text, 5));
+}
+
+TEST_F(MemoEditorTest, TheLabelsFollowTheLanguageOfTheNames)
+{
+    App().m_nLanguage = LANGUAGE_ENGLISH;
+    OpenCalendar(TRUE);
+    Show(2026, 12);
+    QString yearly;
+    QString dated;
+    EXPECT_TRUE(DoubleClickDay(24, [&](CMemoDlg& d) {
+        yearly = ItemText(d, IDC_MEMO_YEARLY_LABEL);
+        dated = ItemText(d, IDC_MEMO_DATED_LABEL);
+        Click(d, IDCANCEL);
+    }));
+    EXPECT_EQ(yearly, QStringLiteral("Every year (&Y)"));
+    EXPECT_EQ(dated, QStringLiteral("2026/12/24 This date only (&O)"));
 }
 
 TEST_F(MemoEditorTest, DoubleClickOpensTheEditorOnlyOnADayInHolidaySettingMode)

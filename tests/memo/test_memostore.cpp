@@ -155,6 +155,42 @@ TEST_F(MemoStoreTest, MonthWithoutKeyHasNoMemosAndNoMarks)
     EXPECT_FALSE(MonthKeyExists(5)) << "reading creates no key";
 }
 
+TEST_F(MemoStoreTest, DatedMarksFollowTheYearShownTheYearlyOnesTheMonth)
+{
+    PutValues(3, {{"3", REG_SZ, Sz("ひな祭り")}, {"MapOfMemo", REG_DWORD, Dword(1u << 2)}});
+    {
+        CRegKeyHandle key;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Kivanta\\Schedule\\2027\\3", 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const DWORD map = 1u << 9;
+        ASSERT_EQ(RegSetValueExA(key, "10", 0, REG_SZ, reinterpret_cast<const BYTE*>("歯医者"), 10), ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExA(key, "MapOfMemo", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&map), 4),
+                  ERROR_SUCCESS);
+    }
+    SetClock(2026, 3, 1);
+    Open();
+    EXPECT_EQ(m_pWnd->m_dwScheduleMap, 0u);
+    EXPECT_EQ(m_pWnd->MemoMarks(), 1u << 2);
+    // The year field's arrows: the yearly map is the same month's again, the dated
+    // one is the new year's.
+    m_pWnd->m_spinYear.SetPos(2026);
+    m_pWnd->m_spinYear.Step(+1);
+    EXPECT_EQ(m_pWnd->m_month.GetShown().wYear, 2027);
+    EXPECT_EQ(m_pWnd->m_dwMemoMap, 1u << 2);
+    EXPECT_EQ(m_pWnd->m_dwScheduleMap, 1u << 9);
+    EXPECT_EQ(m_pWnd->MemoMarks(), (1u << 2) | (1u << 9));
+    CString strText;
+    EXPECT_TRUE(m_pWnd->ReadDayMemos(strText, 10));
+    EXPECT_EQ(Text(strText), "歯医者");
+    m_pWnd->m_spinYear.Step(+1);
+    EXPECT_EQ(m_pWnd->m_dwScheduleMap, 0u);
+    // The year commands reload both.
+    m_pWnd->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(ID_PREV_YEAR), 0), 0);
+    EXPECT_EQ(m_pWnd->m_dwMemoMap, 1u << 2);
+    EXPECT_EQ(m_pWnd->m_dwScheduleMap, 1u << 9);
+}
+
 TEST_F(MemoStoreTest, MemoBelongsToItsMonthInEveryYear)
 {
     SetClock(1997, 3, 1);

@@ -19,6 +19,10 @@
 #include <QScreen>
 #include <QTest>
 
+#include "memo/schedulestore.h"
+
+#include <algorithm>
+
 #include <limits>
 #include <optional>
 #include <string>
@@ -33,6 +37,18 @@ void StoreMemo(int nMonth, UINT nDay, const char* pszText)
     ASSERT_TRUE(edit.Begin(nMonth, nDay, strOld));
     DWORD dwMap = 0;
     ASSERT_EQ(edit.Commit(pszText, &dwMap), ERROR_SUCCESS);
+}
+
+// A dated memo, stored as the editor stores it (the yearly memo of the day kept).
+void StoreDatedMemo(int nYear, int nMonth, UINT nDay, const char* pszText)
+{
+    CDayMemoEdit edit;
+    CString strYearly;
+    CString strOld;
+    ASSERT_TRUE(edit.Begin(nYear, nMonth, nDay, strYearly, strOld));
+    DWORD dwYearly = 0;
+    DWORD dwDated = 0;
+    ASSERT_EQ(edit.Commit(strYearly, pszText, &dwYearly, &dwDated), ERROR_SUCCESS);
 }
 
 POINT CentreOf(const RECT& r)
@@ -225,6 +241,43 @@ TEST_F(MemoPopupTest, ShowsTheMemoOrElseTheHolidayName)
         RestOnDay(n.day);
         EXPECT_TRUE(PopupVisible()) << n.name;
         EXPECT_EQ(Memo().m_strText, n.name);
+        Close();
+    }
+}
+
+TEST_F(MemoPopupTest, TheDatedMemoThenTheYearlyEachOnALineThenTheNotes)
+{
+    App().m_nHolidayRules = 0;
+    StoreMemo(12, 23, "毎年の会");
+    StoreDatedMemo(2026, 12, 23, "15:00 歯医者");
+    StoreDatedMemo(2026, 12, 24, "イブの予定");
+    StoreMemo(12, 25, "");
+    StoreDatedMemo(2026, 12, 25, "ケーキ");
+    struct Case {
+        int year, day;
+        DWORD dwKoyomi;
+        std::optional<std::string> shown;
+    } cases[] = {
+        {2026, 23, 0, "15:00 歯医者\n毎年の会"},  // both memos win over 天皇誕生日
+        {2026, 24, 0, "イブの予定"},
+        {2026, 25, 0, "ケーキ"},                  // an empty yearly memo gives no line
+        {2027, 23, 0, "毎年の会"},                // the dated memo is of its year only
+        {2027, 24, 0, std::nullopt},
+        {2026, 23, KOYOMI_ROKUYOU, "15:00 歯医者\n毎年の会\n先勝"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.year << "-12-" << c.day << " Koyomi " << c.dwKoyomi);
+        App().m_dwKoyomi = c.dwKoyomi;
+        OpenMain();
+        Show(c.year, 12);
+        RestOnDay(c.day);
+        ASSERT_EQ(PopupVisible(), c.shown.has_value());
+        if (c.shown) {
+            EXPECT_EQ(Memo().m_strText.str(), *c.shown);
+            const int nLines = static_cast<int>(std::count(c.shown->begin(), c.shown->end(), '\n')) + 1;
+            EXPECT_EQ(PopupRect().bottom - PopupRect().top,
+                      Memo().m_nLineHeight + (nLines - 1) * Memo().m_nTextHeight);
+        }
         Close();
     }
 }
@@ -791,6 +844,43 @@ TEST_F(MemoPopupTest, AlmanacNotesFollowOnALineOfTheirOwn)
             Close();
         }
     }
+}
+
+// With the era on, the notes line begins with the day's own era date, also across
+// an era's change within a month; the English interface and the era alone (no note
+// on) change nothing.
+TEST_F(MemoPopupTest, WithTheEraTheNotesBeginWithTheDaysEraDate)
+{
+    App().m_dwJapaneseEra = 1;
+    struct Case {
+        int nLanguage;
+        DWORD dwKoyomi;
+        std::optional<std::string> shown[2];  // 7 and 8 January 1989
+    };
+    const Case cases[] = {
+        {0, KOYOMI_ALL, {"昭和64年1月7日 旧11月30日 仏滅", "平成元年1月8日 旧12月1日 赤口"}},
+        {0, KOYOMI_SEKKI, {"昭和64年1月7日", "平成元年1月8日"}},
+        {0, 0, {std::nullopt, std::nullopt}},
+        {1, KOYOMI_ALL, {"旧11月30日 仏滅", "旧12月1日 赤口"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Koyomi " << c.dwKoyomi << ", Language " << c.nLanguage);
+        App().m_nLanguage = c.nLanguage;
+        App().m_dwKoyomi = c.dwKoyomi;
+        OpenMain();
+        Show(1989, 1);
+        for (int i = 0; i < 2; ++i) {
+            PutCursor(ToScreen(CentreOf(DayCell(20))));
+            Tick();
+            RestOnDay(7 + i);
+            ASSERT_EQ(PopupVisible(), c.shown[i].has_value()) << 7 + i;
+            if (c.shown[i]) {
+                EXPECT_EQ(Memo().m_strText.str(), *c.shown[i]);
+            }
+        }
+        Close();
+    }
+    App().m_dwJapaneseEra = 0;
 }
 
 // A memo stored empty is no line above the notes.

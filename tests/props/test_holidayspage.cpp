@@ -242,7 +242,8 @@ TEST_F(HolidaysPageTest, ContextHelpForTheNotes)
         shown.push_back(dwContextId);
         texts.push_back(text.str());
     });
-    const int controls[] = {IDC_KOYOMI_GROUP, IDC_KOYOMI_ROKUYOU, IDC_KOYOMI_KYUREKI, IDC_KOYOMI_SEKKI};
+    const int controls[] = {IDC_KOYOMI_GROUP, IDC_KOYOMI_ROKUYOU, IDC_KOYOMI_KYUREKI, IDC_KOYOMI_SEKKI,
+                            IDC_JAPANESE_ERA};
     Run([&] {
         for (int nID : controls) {
             HELPINFO info;
@@ -253,11 +254,65 @@ TEST_F(HolidaysPageTest, ContextHelpForTheNotes)
     });
     AfxSetHelpPopupObserverForTesting({});
     AfxSetHelpFolderForTesting(nullptr);
-    EXPECT_EQ(shown, (std::vector<DWORD>{66601, 66602, 66603, 66604}));
-    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(shown, (std::vector<DWORD>{66601, 66602, 66603, 66604, 66605}));
+    ASSERT_EQ(texts.size(), 5u);
     EXPECT_NE(texts[1].find("先勝"), std::string::npos) << texts[1];
     EXPECT_NE(texts[2].find("閏11月"), std::string::npos) << "the 2033 rule: " << texts[2];
-    EXPECT_NE(texts[2].find("1872年以前"), std::string::npos) << texts[2];
+    EXPECT_NE(texts[2].find("1872年までは京都の地方真太陽時"), std::string::npos) << "the years to 1872: " << texts[2];
+    EXPECT_NE(texts[4].find("令和8年 12月"), std::string::npos) << texts[4];
+    EXPECT_NE(texts[4].find("嘉永5年閏2月1日"), std::string::npos) << "before 1873: " << texts[4];
+}
+
+// The 和暦 box shows the setting JapaneseEra and hands it back: 1 when checked by a
+// click, 0 when cleared; a stored value other than 1 that stays checked comes back
+// as it was.
+TEST_F(HolidaysPageTest, TheEraBoxLoadsAndHandsBackJapaneseEra)
+{
+    struct Case {
+        const char* why;
+        DWORD dwEra;
+        int checked;  // when the page opens
+        bool bClick;
+        DWORD handedBack;
+    } cases[] = {
+        {"off, the first run", 0, 0, false, 0},
+        {"put on", 0, 0, true, 1},
+        {"on", 1, 1, false, 1},
+        {"taken off", 1, 1, true, 0},
+        {"another stored value stays", 7, 1, false, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        m_page.m_dwJapaneseEra = c.dwEra;
+        m_page.m_dwKoyomi = 0;
+        m_page.m_nYear = 2026;
+        const int nResult = Run([&] {
+            EXPECT_EQ(Check(IDC_JAPANESE_ERA), c.checked ? BST_CHECKED : BST_UNCHECKED);
+            if (c.bClick)
+                Click(IDC_JAPANESE_ERA);
+            EXPECT_EQ(m_pSheet->GetDlgItem(ID_APPLY_NOW)->GetWidget()->isEnabled(), c.bClick);
+            QTest::mouseClick(m_pSheet->GetDlgItem(IDOK)->GetWidget(), Qt::LeftButton);
+        });
+        EXPECT_EQ(nResult, IDOK);
+        EXPECT_EQ(m_page.m_dwJapaneseEra, c.handedBack);
+        EXPECT_EQ(m_page.m_dwKoyomi, 0u) << "the era is no almanac note";
+    }
+}
+
+// The 和暦 box lies below the 暦注 group, inside the page, wide enough for its text.
+TEST_F(HolidaysPageTest, TheEraBoxFitsBelowTheNotes)
+{
+    m_page.m_nYear = 2026;
+    Run([&] {
+        const QRect group = Item(IDC_KOYOMI_GROUP)->geometry();
+        QWidget* pBox = Item(IDC_JAPANESE_ERA);
+        const QRect page = m_page.GetWidget()->rect();
+        EXPECT_GT(pBox->geometry().top(), group.bottom());
+        EXPECT_TRUE(page.contains(pBox->geometry())) << "page " << page.height() << ", box ends "
+                                                      << pBox->geometry().bottom();
+        EXPECT_GE(pBox->width(), pBox->sizeHint().width());
+        EXPECT_EQ(Text(IDC_JAPANESE_ERA), QStringLiteral("和暦(&W)"));
+    });
 }
 
 // The whole sheet on the calendar window, showing December 2026.
@@ -372,6 +427,34 @@ TEST_F(HolidaysApplyTest, ApplyAndOkPutTheNotesInForceCancelDoesNot)
                   });
     EXPECT_EQ(App().m_dwKoyomi, KOYOMI_ALL);
     EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "Koyomi"), KOYOMI_ALL);
+}
+
+// OK with 和暦 checked stores JapaneseEra and shows the heading, the title bar's date
+// and the pop-up's notes by era at once; the English interface keeps its own.
+TEST_F(HolidaysApplyTest, OkPutsTheEraInForce)
+{
+    App().m_nDispToday = 1;
+    App().m_dwKoyomi = KOYOMI_ALL;
+    m_pWnd->UpdateTitle();  // the tests' clock stands on 20 December 2026
+    EXPECT_EQ(m_pWnd->HeadingText().str(), "2026年 12月");
+    RunProperties([] { App().OnProperties(); },
+                  [](CCalendarSheet& sheet) {
+                      sheet.SetActivePage(&sheet.m_pageHolidays);
+                      ClickItem(sheet.m_pageHolidays, IDC_JAPANESE_ERA);
+                      ClickItem(sheet, IDOK);
+                  });
+    EXPECT_EQ(App().m_dwJapaneseEra, 1u);
+    EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "JapaneseEra"), 1u);
+    EXPECT_EQ(m_pWnd->HeadingText().str(), "令和8年 12月");
+    CString strTitle;
+    m_pWnd->GetWindowText(strTitle);
+    EXPECT_EQ(strTitle.str(), "令和8年 12月 20日 (日)");
+
+    App().m_nLanguage = LANGUAGE_ENGLISH;
+    m_pWnd->UpdateTitle();
+    EXPECT_EQ(m_pWnd->HeadingText().str(), "Dec. 2026");
+    m_pWnd->GetWindowText(strTitle);
+    EXPECT_EQ(strTitle.str(), "Sun, Dec 20 26");
 }
 
 }  // namespace

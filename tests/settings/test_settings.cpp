@@ -250,4 +250,27 @@ TEST_F(SettingsTest, KoyomiIsAbsentAsNoNotesAndTravelsAsStored)
     EXPECT_EQ(App().m_dwKoyomi, 5u);
 }
 
+// JapaneseEra: absent means western years; a stored value comes back as it is, and
+// a save writes it unchanged.
+TEST_F(SettingsTest, JapaneseEraIsAbsentAsOffAndTravelsAsStored)
+{
+    App().Load();
+    EXPECT_EQ(App().m_dwJapaneseEra, 0u);
+    App().Save();
+    EXPECT_EQ(Stored("JapaneseEra"), std::make_pair(DWORD(REG_DWORD), Dword(0)));
+
+    for (DWORD stored : {DWORD(1), DWORD(0), DWORD(0x80000001)}) {
+        StoreDword("JapaneseEra", stored);
+        ResetSettingsToDefaults();
+        App().Load();
+        EXPECT_EQ(App().m_dwJapaneseEra, stored);
+        App().Save();
+        EXPECT_EQ(Stored("JapaneseEra").second, Dword(stored));
+    }
+    Store("JapaneseEra", REG_SZ, "1", 2);
+    App().m_dwJapaneseEra = 1;
+    App().Load();
+    EXPECT_EQ(App().m_dwJapaneseEra, 1u);
+}
+
 }  // namespace

@@ -24,6 +24,13 @@ MEMOS = {
     (7, 7): "七夕：短冊に願いを書く, 笹を飾る; 夜は天の川を見る\\ 晴れますように" * 2,
 }
 
+# Dated memos: of one date only; the years asked for limit them.
+DATED = {
+    (2024, 12, 24): "イブの予定 15:00",
+    (2025, 2, 3): "節分の豆まき",
+    (2023, 5, 5): "範囲の外",
+}
+
 
 def reg_file():
     lines = ["Windows Registry Editor Version 5.00", ""]
@@ -36,6 +43,10 @@ def reg_file():
         for day, text in sorted(days.items()):
             escaped = text.replace("\\", "\\\\").replace('"', '\\"')
             lines.append('"%d"="%s"' % (day, escaped))
+        lines.append("")
+    for (year, month, day), text in sorted(DATED.items()):
+        lines.append("[HKEY_CURRENT_USER\\Software\\Kivanta\\Schedule\\%d\\%d]" % (year, month))
+        lines.append('"%d"="%s"' % (day, text))
         lines.append("")
     return ("\ufeff" + "\r\n".join(lines) + "\r\n").encode("utf-16-le")
 
@@ -74,7 +85,17 @@ def main():
             raw = f.read()
         assert all(len(line) <= 75 for line in raw.split(b"\r\n")), "an unfolded line"
 
-        memos = {uid: e for uid, e in first.items() if uid.startswith("memo-")}
+        memos = {uid: e for uid, e in first.items() if uid.startswith("memo-") and len(uid) == len("memo-MMDD@kivanta")}
+        dated = {uid: e for uid, e in first.items() if uid.startswith("memo-") and uid not in memos}
+        assert sorted(dated) == ["memo-20241224@kivanta", "memo-20250203@kivanta"], sorted(dated)
+        for (year, month, day), text in DATED.items():
+            event = dated.get("memo-%04d%02d%02d@kivanta" % (year, month, day))
+            if year == 2023:
+                continue
+            assert str(event["SUMMARY"]) == text, (str(event["SUMMARY"]), text)
+            assert event["DTSTART"].dt == datetime.date(year, month, day), event["DTSTART"].dt
+            assert event["DTEND"].dt == datetime.date(year, month, day) + datetime.timedelta(days=1)
+            assert "RRULE" not in event, "a dated memo happens once"
         assert len(memos) == len(MEMOS), sorted(memos)
         for (month, day), text in MEMOS.items():
             event = memos["memo-%02d%02d@kivanta" % (month, day)]
@@ -121,7 +142,7 @@ def main():
         }
         for day, summary in expected.items():
             assert str(notes[day]["SUMMARY"]) == summary, (day, str(notes[day]["SUMMARY"]))
-        assert sum(1 for uid in with_notes if uid.startswith("memo-")) == len(MEMOS), "the memos stay"
+        assert sum(1 for uid in with_notes if uid.startswith("memo-")) == len(MEMOS), "the memos stay, no dated one"
         run(kivanta, env, "--export-ics", notes_ics, "--years", "2033-2034", "--koyomi")
         assert sorted(events(notes_ics)) == sorted(with_notes)
     print("ics parse: %d memos, %d holidays, %d days of almanac notes read back" %

@@ -138,6 +138,36 @@ TEST_F(IcsTest, TheCommandLineAddsTheNotesOnlyWhenAsked)
 
     run = transfertest::RunCommand({"--export", path, "--koyomi"});
     EXPECT_EQ(run.status, 2) << "only --export-ics takes it";
+
+    // With JapaneseEra on, each day's notes begin with its era date, whatever the
+    // language of the window.
+    config = CreateKey(KIVANTA_CONFIG_KEY);
+    SetDword(config, "Koyomi", KOYOMI_ALL);
+    SetDword(config, "JapaneseEra", 1);
+    SetDword(config, "Language", 1);
+    RegCloseKey(config);
+    run = transfertest::RunCommand({"--export-ics", path, "--koyomi", "--years", "2026"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(written().find("SUMMARY:令和8年12月21日 旧11月13日 大安"), std::string::npos);
+}
+
+// The era date comes first on every day, with the notes of the year's days, also
+// on a day whose notes are empty and across an era's change.
+TEST_F(IcsTest, WithTheEraEachDaysNotesBeginWithItsEraDate)
+{
+    const std::vector<CIcsNotes> notes = ComputeIcsNotes(2019, 2019, KOYOMI_SEKKI, 1);
+    ASSERT_EQ(notes.size(), 365u) << "every day has its era date";
+    EXPECT_EQ(notes.front().strText, "平成31年1月1日");
+    EXPECT_EQ(notes.back().strText, "令和元年12月31日");
+    for (const CIcsNotes& n : notes) {
+        if (n.nMonth == 12 && n.nDay == 22) {
+            EXPECT_EQ(n.strText, "令和元年12月22日 冬至");
+        }
+        if (n.nMonth == 4 && n.nDay == 30) {
+            EXPECT_EQ(n.strText, "平成31年4月30日");
+        }
+    }
+    EXPECT_EQ(ComputeIcsNotes(1852, 1852, KOYOMI_KYUREKI, 1)[80].strText, "嘉永5年閏2月1日 旧閏2月1日");  // 21 March
 }
 
 TEST_F(IcsTest, AMemoWithCrLfKeepsItsExactText)

@@ -221,6 +221,39 @@ TEST_F(CalendarAccessibleTest, CellNamesSayTheDateAndWhatTheDayIs)
     Show(2026, 12);
     EXPECT_EQ(Name(DayCell(21)), QStringLiteral("2026年12月21日 月曜日 大安"));
     App().m_dwKoyomi = 0;
+
+    // With the era on, each day carries its own era date, also in a month where the
+    // era changes; before 1873 that is its lunar date, after the Gregorian one. The
+    // heading is the era year of the month's first day. English is unchanged.
+    App().m_dwJapaneseEra = 1;
+    App().m_nHolidayRules = 1;
+    const struct {
+        int year, month, day;
+        const char* name;
+    } eraCases[] = {
+        {1989, 1, 7, "昭和64年1月7日 土曜日 休日"},
+        {1989, 1, 8, "平成元年1月8日 日曜日 休日"},
+        {2019, 4, 30, "平成31年4月30日 火曜日 国民の休日"},
+        {2019, 5, 1, "令和元年5月1日 水曜日 天皇の即位の日"},
+        {1852, 1, 21, "1852年1月21日 水曜日 嘉永5年1月1日"},
+    };
+    for (const auto& c : eraCases) {
+        SCOPED_TRACE(c.name);
+        Show(c.year, c.month);
+        EXPECT_EQ(Name(DayCell(c.day)), QString::fromUtf8(c.name));
+    }
+    Show(1989, 1);
+    EXPECT_EQ(Name(Heading()), QStringLiteral("昭和64年 1月"));
+    App().m_dwKoyomi = KOYOMI_ALL;
+    Show(2026, 12);
+    EXPECT_EQ(Name(DayCell(21)), QStringLiteral("令和8年12月21日 月曜日 旧11月13日 大安"));
+    App().m_nLanguage = 1;
+    Show(2026, 12);
+    EXPECT_EQ(Name(DayCell(21)), QStringLiteral("Monday, December 21, 2026, 旧11月13日 大安"));
+    EXPECT_EQ(Name(Heading()), QStringLiteral("Dec. 2026"));
+    App().m_nLanguage = 0;
+    App().m_dwKoyomi = 0;
+    App().m_dwJapaneseEra = 0;
 }
 
 TEST_F(CalendarAccessibleTest, MonthChangeTellsTheNewHeadingAndTable)
@@ -325,16 +358,19 @@ TEST_F(CalendarAccessibleTest, MemoSavedByEnterOnTheCursorDayRenamesItsCell)
         QAccessibleInterface* pDialog = QAccessible::queryAccessibleInterface(dlg.GetWidget());
         EXPECT_EQ(pDialog->role(), QAccessible::Dialog);
         EXPECT_EQ(Name(pDialog), QStringLiteral("１行ﾒﾓの入力"));
-        // The field is named by the label before it in tab order (round from the
-        // first item to the date placed last).
-        EXPECT_EQ(Name(pField), QStringLiteral("12/21"));
+        // The yearly field is named by its date and its kind, the dated field by the
+        // label before it in tab order.
+        EXPECT_EQ(Name(pField), QStringLiteral("12/21 毎年(Y)"));
+        EXPECT_EQ(Name(QAccessible::queryAccessibleInterface(dlg.GetDlgItem(IDC_MEMO_DATED_EDIT)->GetWidget())),
+                  QStringLiteral("2026/12/21 この日だけ(O)"));
+        static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_MEMO_DATED_EDIT)->GetWidget())->setText(QStringLiteral("18:00"));
         static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_MEMO_EDIT)->GetWidget())->setText(QStringLiteral("忘年会"));
         QTest::mouseClick(dlg.GetDlgItem(IDOK)->GetWidget(), Qt::LeftButton);
     });
     Press(Qt::Key_Return);
     ASSERT_NE(pField, nullptr) << "Enter opened no editor";
     Settle();
-    EXPECT_EQ(Name(pCell), QStringLiteral("2026年12月21日 月曜日 忘年会"));
+    EXPECT_EQ(Name(pCell), QStringLiteral("2026年12月21日 月曜日 18:00 忘年会"));
     EXPECT_TRUE(Sent(pCell, QAccessible::NameChanged));
 }
 

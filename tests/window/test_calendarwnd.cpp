@@ -2,10 +2,12 @@
 // remembered position.
 #include "tests/window/window_testing.h"
 
+#include "calendar/era.h"
 #include "platform/ui/paintdc.h"
 #include "platform/core/registry.h"
 #include "platform/ui/display.h"
 #include "platform/ui/monitor.h"
+#include "window/calendarlayout.h"
 
 #include <QTest>
 
@@ -232,6 +234,42 @@ TEST_F(CalendarWindowCreationTest, LayoutFollowsTheFontOnBothSystems)
         EXPECT_STREQ(yearText, "2026");
         EXPECT_FALSE(pWnd->GetWidget()->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding);
         EXPECT_EQ(pWnd->GetWidget()->minimumSize(), pWnd->GetWidget()->maximumSize());
+    }
+}
+
+// The heading by era fits between the arrows: the cells are at least a fifth of the
+// widest era heading wide (the title strip is five cells). In the gothic fonts the
+// cells' own widths already hold it, so the window keeps its size; the English
+// interface and the era off ask nothing.
+TEST_F(CalendarWindowCreationTest, TheEraHeadingFitsBetweenTheArrows)
+{
+    for (const char* pszFace : {"IPAGothic", "IPAPGothic"}) {
+        for (const char* pszSize : {"9", "12", "20"}) {
+            SCOPED_TRACE(testing::Message() << pszFace << " " << pszSize);
+            App().m_strTypeFace = pszFace;
+            App().m_strPointSize = pszSize;
+            App().m_dwJapaneseEra = 0;
+            CCalendarWnd* pWnd = Open();
+            const SIZE sizeWestern = pWnd->m_layout.sizeClient;
+            Close();
+            App().m_dwJapaneseEra = 1;
+            pWnd = Open();
+            EXPECT_EQ(pWnd->m_layout.sizeClient.cx, sizeWestern.cx);
+            EXPECT_EQ(pWnd->m_layout.sizeClient.cy, sizeWestern.cy);
+            CClientDC dc(pWnd);
+            dc.SelectObject(pWnd->m_pFontCalendar);
+            const CString strWidest = FormatEraHeading(2150, 12);
+            const int nWidest = dc.GetTextExtent(strWidest, strWidest.GetLength()).cx;
+            const int nCell = EraHeadingCellWidth(&dc, LANGUAGE_JAPANESE, 1);
+            EXPECT_GE(5 * nCell, nWidest + 2);
+            EXPECT_LT(5 * nCell, nWidest + 2 + 5);
+            EXPECT_GE(pWnd->m_layout.nCellWidth, nCell);
+            const RECT& title = pWnd->m_layout.rectTitle;
+            EXPECT_GE(title.right - title.left, nWidest + 2);
+            EXPECT_EQ(EraHeadingCellWidth(&dc, LANGUAGE_ENGLISH, 1), 0);
+            EXPECT_EQ(EraHeadingCellWidth(&dc, LANGUAGE_JAPANESE, 0), 0);
+            Close();
+        }
     }
 }
 

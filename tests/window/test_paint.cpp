@@ -208,6 +208,16 @@ TEST_F(CalendarPaintTest, DaysWithAMemoCarryAnAsterisk)
     image = Grab();
     EXPECT_GT(CountColour(image, cell5, ORDINARY), plain3);
     EXPECT_GT(CountColour(image, cell17, ORDINARY), plain17);
+    const int marked3 = CountColour(image, cell5, ORDINARY);
+    const int marked17 = CountColour(image, cell17, ORDINARY);
+
+    // A dated memo marks its day the same way, and so do both together.
+    m_pWnd->m_dwMemoMap = DWORD(1) << 2;
+    m_pWnd->m_dwScheduleMap = (DWORD(1) << 2) | (DWORD(1) << 16);
+    m_pWnd->Invalidate(FALSE);
+    image = Grab();
+    EXPECT_EQ(CountColour(image, cell5, ORDINARY), marked3);
+    EXPECT_EQ(CountColour(image, cell17, ORDINARY), marked17);
 }
 
 // A window of a registered class to hold buttons for the tests.
