@@ -1,4 +1,5 @@
 #include "app/calendarapp.h"
+#include "app/cmdlineload.h"
 #include "platform/ui/msgloop.h"
 #include "transfer/cmdline.h"
 
@@ -49,9 +50,10 @@ int main(int argc, char** argv)
     // into the program.
     if (AfxGetApp() != &theApp)
         return 1;
-    // Import and export run without a window, before anything of the GUI starts.
+    // Import and export run without a window, before anything of the GUI starts,
+    // from the module that holds them.
     if (IsKivantaCommandLine(argc, argv))
-        return RunKivantaCommandLine(argc, argv);
+        return RunCommandLineModule(argc, argv);
     if (!HasDisplay()) {
         std::fputs("kivanta: no display to show the calendar on; set DISPLAY or WAYLAND_DISPLAY\n", stderr);
         return 1;

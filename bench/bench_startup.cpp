@@ -3,7 +3,8 @@
 // cascade place written after it. A regression of the program's own start-up shows
 // here without an X server. Fontconfig and Qt's font database are built once per
 // process, before the first round, so they are not part of these figures; the
-// desktop harness measures them.
+// desktop harness measures them. Two more show what the start no longer waits for:
+// the session bus connection, and libical's mapping.
 #include "app/calendarapp.h"
 #include "bench/bench_support.h"
 #include "platform/ui/font.h"
@@ -14,10 +15,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDBusConnection>
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <dlfcn.h>
 
 namespace {
 
@@ -141,6 +144,42 @@ void BM_StartUpToFirstPaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StartUpToFirstPaint)->Unit(benchmark::kMicrosecond);
+
+// A connection to the session bus, made and closed: what the first question of
+// Qt's accessibility support costs when the bus is not yet connected, and what the
+// thread started beside the start-up (platform/ui/buswarmup) takes off the main
+// thread. Needs a session bus (dbus-run-session).
+void BM_SessionBusConnect(benchmark::State& state)
+{
+    int nRound = 0;
+    for (auto _ : state) {
+        const QString name = QStringLiteral("kivanta-bench-%1").arg(++nRound);
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+        const bool bConnected = bus.isConnected();
+        QDBusConnection::disconnectFromBus(name);
+        if (!bConnected) {
+            state.SkipWithError("no session bus (run under dbus-run-session)");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SessionBusConnect)->Unit(benchmark::kMicrosecond);
+
+// libical mapped, relocated and unmapped again: the part of the dynamic linking that
+// the window's start no longer does, now that only the command line's module links
+// it.
+void BM_MapLibical(benchmark::State& state)
+{
+    for (auto _ : state) {
+        void* pLibrary = dlopen("libical.so.3", RTLD_LAZY | RTLD_LOCAL);
+        if (!pLibrary) {
+            state.SkipWithError("libical.so.3 cannot be loaded");
+            break;
+        }
+        dlclose(pLibrary);
+    }
+}
+BENCHMARK(BM_MapLibical)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

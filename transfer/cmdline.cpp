@@ -303,14 +303,6 @@ int Usage(std::ostream& err, const std::string& problem)
 
 } // namespace
 
-bool IsKivantaCommandLine(int argc, char** argv)
-{
-    if (argc < 2 || !argv[1])
-        return false;
-    const std::string_view first = argv[1];
-    return first.starts_with("--") || first == "-h";
-}
-
 int RunKivantaCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     if (args.empty())

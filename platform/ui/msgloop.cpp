@@ -1,5 +1,6 @@
 #include "platform/ui/msgloop.h"
 
+#include "platform/ui/buswarmup.h"
 #include "platform/ui/clockwatch.h"
 #include "platform/ui/display.h"
 #include "platform/ui/font.h"
@@ -203,6 +204,7 @@ int AfxWinMain(int argc, char** argv)
     std::optional<CDisplayStartGuard> displayGuard(std::in_place);
     QApplication app(argc, argv);
     displayGuard.reset();
+    CSessionBusWarmUp sessionBusWarmUp;  // ready before a control first asks Qt
     fontconfigWarmUp.Join();
     app.setQuitOnLastWindowClosed(false);
     AfxInstallFontSubstitutions();

@@ -33,7 +33,7 @@ done
 # Contents.
 dpkg-deb --contents "$deb" >"$work/listing"
 awk '{print $6}' "$work/listing" | sed 's|^\./|/|' >"$work/contents"
-for path in /usr/bin/kivanta /usr/share/kivanta/Kivanta.hlp /usr/share/applications/kivanta.desktop \
+for path in /usr/bin/kivanta /usr/lib/kivanta/modules/kivanta-cmdline.so /usr/share/kivanta/Kivanta.hlp /usr/share/applications/kivanta.desktop \
             /usr/share/metainfo/org.example.kivanta.metainfo.xml /usr/share/man/man1/kivanta.1.gz \
             /usr/share/icons/hicolor/scalable/apps/kivanta.svg \
             /usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128}/apps/kivanta.png \
