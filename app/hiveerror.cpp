@@ -31,3 +31,12 @@ CString HiveErrorText(LONG lError)
     strText.LoadString(nID);
     return strText;
 }
+
+CString HiveReadErrorText(LONG lError)
+{
+    if (lError != ERROR_ACCESS_DENIED)
+        return HiveErrorText(lError);
+    CString strText;
+    strText.LoadString(IDS_HIVE_READ_DENIED);
+    return strText;
+}

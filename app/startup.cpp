@@ -64,7 +64,7 @@ BOOL CCalendarApp::InitInstance()
         CString strFormat;
         strFormat.LoadString(IDS_HIVE_UNREADABLE);
         CString strText;
-        strText.Format(strFormat, static_cast<const char*>(HiveErrorText(lUnread)));
+        strText.Format(strFormat, static_cast<const char*>(HiveReadErrorText(lUnread)));
         AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION, 0);
     }
     TellSetAsideFiles();

@@ -95,7 +95,7 @@ void BM_IcsExportTwoYears(benchmark::State& state)
     BenchHive hive;
     FillFullHive();
     for (auto _ : state) {
-        const std::string ics = WriteIcs(ReadIcsMemos(nullptr), ComputeIcsHolidays(2026, 2027), 2026);
+        const std::string ics = WriteIcs(ReadIcsMemos().memos, ComputeIcsHolidays(2026, 2027), 2026);
         benchmark::DoNotOptimize(ics.data());
     }
 }

@@ -136,3 +136,4 @@
 #define IDS_HIVE_UNREADABLE          61452
 #define IDS_HIVE_READ_AGAIN          61453
 #define IDS_HIVE_SET_ASIDE           61454
+#define IDS_HIVE_READ_DENIED         61455

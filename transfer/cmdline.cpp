@@ -6,28 +6,28 @@
 #include "platform/core/clock.h"
 #include "platform/core/helppath.h"
 #include "platform/core/hive.h"
+#include "platform/core/registry.h"
+#include "transfer/cmdfiles.h"
 #include "transfer/hivebranch.h"
 #include "transfer/icsexport.h"
 #include "transfer/regfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
-
-#include <dirent.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 
 namespace {
 
-// Larger than any export of this program's data by far; a bigger file is not one.
-constexpr qint64 kMaxImportBytes = 64 * 1024 * 1024;
+// A registry export of the program's data is far smaller; a bigger file is not one.
+// The limit is in bytes of a file of one byte a character (REGEDIT4); a UTF-16 file
+// (Version 5.00) may be twice as large (ReadLimitFor). An export never writes what
+// an import would refuse.
+constexpr std::size_t kMaxImportBytes = 64 * 1024 * 1024;
+std::size_t g_nImportLimit = kMaxImportBytes;
 
 const char kUsage[] =
     "Usage: kivanta [COMMAND]\n"
@@ -52,85 +52,10 @@ std::string HiveReason(LONG rc)
     return static_cast<const char*>(HiveErrorText(rc));
 }
 
-QString FileName(const std::string& path)
+// The same for a failure met while only reading.
+std::string HiveReadReason(LONG rc)
 {
-    return QFile::decodeName(path.c_str());
-}
-
-bool ReadWholeFile(const std::string& path, std::string& data, std::ostream& err)
-{
-    QFile file(FileName(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        err << "kivanta: cannot read " << path << ": " << file.errorString().toStdString() << "\n";
-        return false;
-    }
-    if (file.size() > kMaxImportBytes) {
-        err << "kivanta: " << path << " is too large for a registry export of Kivanta\n";
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    data.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    return true;
-}
-
-// Writes the file whole or not at all: a failed write leaves an earlier file as it was.
-bool WriteWholeFile(const std::string& path, const std::string& data, std::ostream& err)
-{
-    QSaveFile file(FileName(path));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(data.data(), static_cast<qint64>(data.size())) != static_cast<qint64>(data.size()) ||
-        !file.commit()) {
-        err << "kivanta: cannot write " << path << ": " << file.errorString().toStdString() << "\n";
-        return false;
-    }
-    return true;
-}
-
-// True when process pid runs the program's window, not its command line: its
-// first argument is no command (IsKivantaCommandLine).
-bool RunsTheWindow(const std::string& pid)
-{
-    QFile file(QString::fromStdString("/proc/" + pid + "/cmdline"));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    std::vector<std::string> args;
-    for (const QByteArray& arg : bytes.split('\0'))
-        args.emplace_back(arg.constData(), static_cast<std::size_t>(arg.size()));
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    return !IsKivantaCommandLine(static_cast<int>(argv.size()), argv.data());
-}
-
-// True when another process of this user shows the program's window.
-bool IsAnotherCopyRunning()
-{
-    char self[PATH_MAX];
-    const ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (len <= 0)
-        return false;
-    self[len] = '\0';
-    DIR* proc = opendir("/proc");
-    if (!proc)
-        return false;
-    const std::string me = std::to_string(getpid());
-    bool found = false;
-    while (const dirent* entry = readdir(proc)) {
-        const std::string name = entry->d_name;
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos || name == me)
-            continue;
-        char exe[PATH_MAX];
-        const std::string link = "/proc/" + name + "/exe";
-        const ssize_t n = readlink(link.c_str(), exe, sizeof exe - 1);
-        if (n == len && std::string_view(exe, static_cast<std::size_t>(n)) == std::string_view(self, len) &&
-            RunsTheWindow(name)) {
-            found = true;
-            break;
-        }
-    }
-    closedir(proc);
-    return found;
+    return static_cast<const char*>(HiveReadErrorText(rc));
 }
 
 // "1 key", "2 keys".
@@ -151,7 +76,7 @@ int Export(const std::string& path, bool ansi, std::ostream& out, std::ostream& 
 {
     std::vector<CRegFileKey> keys;
     if (const LONG rc = ReadHiveBranch(KIVANTA_ROOT_KEY, keys); rc != ERROR_SUCCESS) {
-        err << "kivanta: cannot read the hive " << HiveDefaultPath() << ": " << HiveReason(rc) << "\n";
+        err << "kivanta: cannot read the hive " << HiveDefaultPath() << ": " << HiveReadReason(rc) << "\n";
         return 1;
     }
     if (keys.empty()) {
@@ -167,7 +92,14 @@ int Export(const std::string& path, bool ansi, std::ostream& out, std::ostream& 
         err << "kivanta: cannot export: " << error << ". Nothing was written.\n";
         return 1;
     }
-    if (!WriteWholeFile(path, data, err))
+    if (const std::size_t limit = ReadLimitFor(data, g_nImportLimit); data.size() > limit) {
+        err << "kivanta: cannot export: the export would hold " << ByteCount(data.size())
+            << ", more than an import reads (" << ByteCount(limit)
+            << (ansi ? "; a Version 5.00 export, without --ansi, may hold twice as much" : "")
+            << "). Nothing was written.\n";
+        return 1;
+    }
+    if (!WriteWholeFile(path, data, HiveDefaultPath(), err))
         return 1;
     out << "Exported " << Count(keys.size(), "key") << " and " << Count(CountValues(keys), "value") << " to " << path
         << ".\n";
@@ -177,8 +109,10 @@ int Export(const std::string& path, bool ansi, std::ostream& out, std::ostream& 
 int Import(const std::string& path, std::ostream& out, std::ostream& err)
 {
     std::string data;
-    if (!ReadWholeFile(path, data, err))
+    if (!ReadWholeFile(path, g_nImportLimit, data, err)) {
+        err << "Nothing was imported.\n";
         return 1;
+    }
     const CRegFileParse parse = ParseRegFile(data);
     if (!parse.bOk) {
         err << "kivanta: " << path << ":" << parse.nErrorLine << ": " << parse.strError << "\n"
@@ -198,11 +132,13 @@ int Import(const std::string& path, std::ostream& out, std::ostream& err)
     }
     out << "Imported " << Count(result.nKeysWritten, "key") << " and " << Count(result.nValuesWritten, "value")
         << " from " << path;
+    if (parse.bUnmarkedUtf8)
+        out << " (read as UTF-8: the file has no byte-order mark, and its text is UTF-8, not code page 932)";
     if (result.nValuesDeleted || result.nKeysDeleted)
         out << "; removed " << Count(result.nValuesDeleted, "value") << " and " << Count(result.nKeysDeleted, "key");
     out << ".\n";
-    if (IsAnotherCopyRunning())
-        out << "Kivanta is running: its window shows the change when the month is shown again.\n";
+    if (IsWindowOnHiveRunning(HiveDefaultPath()))
+        out << "Kivanta is running on this hive: its window shows the change when the month is shown again.\n";
     return 0;
 }
 
@@ -222,29 +158,72 @@ std::optional<std::pair<int, int>> ParseYears(const std::string& text)
     return std::make_pair(*first, *last);
 }
 
+// Everything the .ics is made of, read from one moment of the hive.
+struct IcsSources {
+    CIcsMemoRead memos;
+    std::vector<CIcsHoliday> holidays;
+    std::vector<CIcsNotes> notes;
+};
+
+// Reads the settings, memos and holidays the .ics is made of in one read snapshot:
+// a hive that cannot be read is a failure, told by its reason, as for --export;
+// no hive at all is the defaults and no memos.
+LONG ReadIcsSources(std::pair<int, int> years, bool koyomi, IcsSources& sources)
+{
+    CHiveReadSnapshot snapshot;
+    const bool noHive = snapshot.Status() == ERROR_FILE_NOT_FOUND;
+    if (!noHive && snapshot.Status() != ERROR_SUCCESS)
+        return snapshot.Status();
+    if (!noHive) {
+        // The holidays follow the user's settings (weekly days off, the rules in
+        // force), and so do the almanac notes: settings that cannot be read would
+        // give another calendar than the window's.
+        CRegKeyHandle config;
+        const LONG rc = RegOpenKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, KEY_READ, &config);
+        if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND)
+            return rc;
+        config.Close();
+        GetCalendarApp()->LoadSettings();
+        sources.memos = ReadIcsMemos();
+        if (sources.memos.lError != ERROR_SUCCESS)
+            return sources.memos.lError;
+    }
+    sources.holidays = ComputeIcsHolidays(years.first, years.second);
+    if (koyomi)
+        sources.notes = ComputeIcsNotes(years.first, years.second, GetCalendarApp()->m_dwKoyomi);
+    return ERROR_SUCCESS;
+}
+
 int ExportIcs(const std::string& path, std::pair<int, int> years, bool koyomi, std::ostream& out,
               std::ostream& err)
 {
-    // The holidays follow the user's settings (weekly days off, the rules in force),
-    // and so do the almanac notes.
-    GetCalendarApp()->LoadSettings();
-    std::vector<std::string> skipped;
-    const std::vector<CIcsMemo> memos = ReadIcsMemos(&skipped);
-    const std::vector<CIcsHoliday> holidays = ComputeIcsHolidays(years.first, years.second);
-    std::vector<CIcsNotes> notes;
-    if (koyomi)
-        notes = ComputeIcsNotes(years.first, years.second, GetCalendarApp()->m_dwKoyomi);
-    for (const std::string& day : skipped)
-        err << "kivanta: the memo of " << day << " is on a day no month has; it is left out\n";
-    if (!WriteWholeFile(path, WriteIcs(memos, holidays, years.first, notes), err))
+    IcsSources sources;
+    if (const LONG rc = ReadIcsSources(years, koyomi, sources); rc != ERROR_SUCCESS) {
+        err << "kivanta: cannot read the hive " << HiveDefaultPath() << ": " << HiveReadReason(rc) << " "
+            << path << " was not written.\n";
         return 1;
-    out << "Wrote " << Count(memos.size(), "memo") << (koyomi ? ", " : " and ") << Count(holidays.size(), "holiday");
+    }
+    const CIcsMemoRead& memos = sources.memos;
+    for (const std::string& day : memos.skipped)
+        err << "kivanta: the memo of " << day << " is on a day no month has; it is left out\n";
+    for (const std::string& day : memos.notText)
+        err << "kivanta: the value of " << day << " holds no text (another type, or bytes that are not UTF-8); "
+            << "it is left out\n";
+    if (!WriteWholeFile(path, WriteIcs(memos.memos, sources.holidays, years.first, sources.notes), HiveDefaultPath(),
+                        err))
+        return 1;
+    out << "Wrote " << Count(memos.memos.size(), "memo") << (koyomi ? ", " : " and ")
+        << Count(sources.holidays.size(), "holiday");
     if (koyomi)
-        out << " and the almanac notes of " << Count(notes.size(), "day");
+        out << " and the almanac notes of " << Count(sources.notes.size(), "day");
     out << " (" << years.first;
     if (years.second != years.first)
         out << "-" << years.second;
-    out << ") to " << path << ".\n";
+    out << ") to " << path;
+    if (!memos.notText.empty())
+        out << "; left out " << Count(memos.notText.size(), "value") << " that " << (memos.notText.size() == 1 ? "holds" : "hold")
+            << " no text";
+    out << ".\n";
     return 0;
 }
 
@@ -255,6 +234,11 @@ int Usage(std::ostream& err, const std::string& problem)
 }
 
 } // namespace
+
+void KivantaSetImportLimitForTesting(std::size_t nBytes)
+{
+    g_nImportLimit = nBytes ? nBytes : kMaxImportBytes;
+}
 
 bool IsKivantaCommandLine(int argc, char** argv)
 {

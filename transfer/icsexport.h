@@ -4,6 +4,7 @@
 #include "platform/core/windef.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct CIcsMemo {
@@ -27,10 +28,25 @@ struct CIcsNotes {
     std::string strText;  // UTF-8, for example "旧11月13日 大安 冬至"
 };
 
+struct CIcsMemoRead {
+    LONG lError = ERROR_SUCCESS;        // why the memo store could not be read; nothing then to use
+    std::vector<CIcsMemo> memos;        // in month and day order
+    std::vector<std::string> skipped;   // "month/day" of memos on days no month has
+    std::vector<std::string> notText;   // "month/day" of values that hold no text
+};
+
 // Every memo of the memo store that has text, in month and day order. A memo on a
 // day that no month has (30 February, 31 April) can never be shown; its
-// "month/day" goes to pSkipped instead.
-std::vector<CIcsMemo> ReadIcsMemos(std::vector<std::string>* pSkipped);
+// "month/day" goes to skipped instead. A day's value that is not text (a type other
+// than REG_SZ or REG_EXPAND_SZ, or bytes that are not UTF-8) is left out and named
+// in notText. A month key or value that exists but cannot be read is a failure
+// (lError), never a memo less.
+CIcsMemoRead ReadIcsMemos();
+
+// A memo's text as iCalendar text may carry it: every line break (CR LF, CR, LF)
+// one LF, which the writer escapes, and no other control character (C0 but tab,
+// DEL, C1). text must be UTF-8.
+std::string IcsSafeText(std::string_view text);
 
 // The holidays of the years nFirst to nLast as the month model marks them with the
 // settings now loaded, without the weekly days off (a national holiday that falls on
@@ -46,6 +62,9 @@ std::vector<CIcsNotes> ComputeIcsNotes(int nFirst, int nLast, DWORD dwKoyomi);
 // The calendar: each memo an all-day event recurring every year from nFirstYear
 // (29 February only in leap years, as the memo shows only in such years), each
 // holiday an all-day event, each day's almanac notes an all-day event. UIDs depend
-// only on the day, so that a second import updates the first.
+// only on the day, so that a second import updates the first. A memo's SUMMARY is
+// IcsSafeText of it; when that differs from the memo, the exact text also goes
+// along as X-KIVANTA-TEXT (base64 of its UTF-8), so the file is valid UTF-8 without
+// control characters whatever the memo holds.
 std::string WriteIcs(const std::vector<CIcsMemo>& memos, const std::vector<CIcsHoliday>& holidays, int nFirstYear,
                      const std::vector<CIcsNotes>& notes = {});
