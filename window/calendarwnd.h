@@ -11,6 +11,7 @@
 #include "platform/ui/accel.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/wnd.h"
+#include "platform/core/windowslot.h"
 #include "window/calendaraccessible.h"
 #include "window/calendarbutton.h"
 #include "window/calendarlayout.h"
@@ -178,9 +179,8 @@ private:
     BOOL m_bKeyboardCue = FALSE;
     CCalendarGrid m_accessibleGrid{this};
 
-    // The place a copy started next opens at, 16 pixels right of and below this
-    // one; written after the first paint unless SavePosition came first.
-    void StoreCascadePosition();
-    RECT m_rectCascade{};
-    BOOL m_bCascadePending = FALSE;
+    // Which of the windows running on the hive this one is, held while it lives: a
+    // copy started while others run opens 16 pixels right of and below the place
+    // for each of them, and nothing of that is stored.
+    CHiveWindowSlot m_windowSlot;
 };
