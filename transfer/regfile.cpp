@@ -553,6 +553,11 @@ bool WriteRegFile(const std::vector<CRegFileKey>& keys, RegFileFormat format, st
     } else if (!Utf8ToCp932(text, out)) {
         strError = "the export holds text that code page 932 cannot hold";
         return false;
+    } else if (IsUtf8(out) && std::any_of(out.begin(), out.end(), [](char c) { return (c & 0x80) != 0; })) {
+        // Code page 932 bytes that happen to be well-formed UTF-8 would be read
+        // back as UTF-8: a comment of half-width katakana, which UTF-8 never is,
+        // keeps the file what it is.
+        out.insert(kHeader4.size() + 2, "; \xBA\xB0\xC4\xDE\xCD\xDF\xB0\xBC\xDE 932\r\n");
     }
     return true;
 }

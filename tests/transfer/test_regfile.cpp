@@ -102,6 +102,33 @@ TEST(RegFileRead, AnUnmarkedUtf8FileIsReadAsUtf8)
     }
 }
 
+// Code page 932 text whose bytes are well-formed UTF-8 as well (E3 81 82 E3 81 82
+// is "ああ" in UTF-8, and three kanji in code page 932): the program's own REGEDIT4
+// export still reads back as code page 932.
+TEST(RegFileWrite, AnAnsiExportThatLooksLikeUtf8ReadsBackAsItWas)
+{
+    std::string text;
+    ASSERT_TRUE(Cp932ToUtf8("\xE3\x81\x82\xE3\x81\x82", text));
+    std::vector<CRegFileKey> keys(1);
+    keys[0].strRoot = "HKEY_CURRENT_USER";
+    keys[0].strPath = "Software\\Kivanta\\Memo\\1996\\5";
+    CRegFileValue value;
+    value.strName = "5";
+    value.dwType = REG_SZ;
+    value.data = text + '\0';
+    keys[0].values.push_back(value);
+    std::string file;
+    std::string error;
+    ASSERT_TRUE(WriteRegFile(keys, RegFileFormat::Regedit4, file, error)) << error;
+    EXPECT_FALSE(IsUtf8(file));
+    const CRegFileParse parse = ParseRegFile(file);
+    ASSERT_TRUE(parse.bOk) << parse.nErrorLine << ": " << parse.strError;
+    EXPECT_FALSE(parse.bUnmarkedUtf8);
+    ASSERT_EQ(parse.keys.size(), 1u);
+    ASSERT_EQ(parse.keys[0].values.size(), 1u);
+    EXPECT_EQ(parse.keys[0].values[0].data, text + '\0');
+}
+
 TEST(RegFileRead, ABrokenFileNamesItsFirstBadLine)
 {
     const std::string head = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Kivanta]\n";
