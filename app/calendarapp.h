@@ -1,28 +1,20 @@
-// CCalendarApp: the application object. It owns the user's settings, which every
-// other part of the program reads through AfxGetApp().
+// CCalendarApp: the application object. It owns the settings value the program
+// runs on (m_settings); the window layers read it through AfxGetApp() by the
+// settings' own names, which are references into that value. The engine is handed
+// the value itself.
 #pragma once
 
+#include "calendar/calendarsettings.h"
 #include "platform/core/cstring.h"
 #include "platform/core/winapp.h"
 #include "platform/core/windef.h"
-
-// Where the settings live in the current user's hive.
-inline constexpr const char* KIVANTA_CONFIG_KEY = "Software\\Kivanta\\Config";
-// The class string given to every key the program creates.
-inline constexpr const char* KIVANTA_KEY_CLASS = "Application Per-User Data";
-
-// The values of the settings the program tells apart by number.
-constexpr int LANGUAGE_JAPANESE = 0;   // "Language"
-constexpr int LANGUAGE_ENGLISH = 1;
-constexpr int TODAYS_FACE_BOX = 0;     // "Today'sFace": a box around today's cell
-constexpr int TODAYS_FACE_COLOUR = 1;  // today's number in the today colour
 
 class CCalendarSheet;
 
 class CCalendarApp : public CWinApp {
 public:
-    CCalendarApp();
-    ~CCalendarApp() override;
+    CCalendarApp() = default;
+    ~CCalendarApp() override = default;
 
     BOOL InitInstance() override;
     // Commands of the application: the About box and the properties sheet.
@@ -43,32 +35,31 @@ public:
     // telling why (app/properties.cpp).
     BOOL ShowStoredDataIfReadable();
 
-    // Reads the Config key into the settings; absent values leave the members as
-    // they are. Stored values are used unchanged, without range checks.
-    void LoadSettings();
-    // Writes all thirteen settings to the Config key, all or none. ERROR_SUCCESS, or
-    // the first failure (nothing is then stored).
-    LONG SaveSettings();
+    // Reads the Config key into the settings (CCalendarSettings::Load).
+    void LoadSettings() { m_settings.Load(); }
+    // Writes all thirteen settings, all or none (CCalendarSettings::Save).
+    LONG SaveSettings() { return m_settings.Save(); }
     // Recomputes m_dwRegularHoliday from m_bDayOff.
-    void BuildRegularHoliday();
+    void BuildRegularHoliday() { m_settings.BuildRegularHoliday(); }
     BOOL IsWindowsNT() const { return m_bWindowsNT; }
 
-    // The settings, each standing for the stored value named in its comment.
-    int m_nMemoTime = 5;                  // "MemoTime": pop-up delay in tenths of a second
-    int m_nDispToday = 0;                 // "DispToday": 1 shows today's date in the caption
-    int m_nTodaysFace = TODAYS_FACE_BOX;  // "Today'sFace": TODAYS_FACE_BOX or TODAYS_FACE_COLOUR
-    int m_nLanguage = LANGUAGE_JAPANESE;  // "Language": LANGUAGE_JAPANESE or LANGUAGE_ENGLISH
-    BOOL m_bDayOff[7] = {1, 0, 0, 0, 0, 0, 1};  // weekly days off, 0 Sunday to 6 Saturday
-    CString m_strTypeFace;                // "TypeFace": calendar font face
-    CString m_strPointSize;               // "PointSize": calendar font size in points, as digits
-    COLORREF m_crBackColor = 0x00FFFFFF;  // "BackColor": grid background
-    COLORREF m_crHolidayColor = 0x000000FF;  // "HolidayColor"
-    COLORREF m_crTodayColor = 0x0000FF00;    // "TodayColor"
-    COLORREF m_crOrdinaryColor = 0x00000000; // "OrdinaryColor"
-    BOOL m_bWindowsNT = FALSE;            // set at start-up, not stored
-    DWORD m_dwRegularHoliday = 0;         // "RegularHoliday": m_bDayOff as a weekday pattern
-    int m_nHolidayRules = 1;              // "HolidayRules": 1 the law of each year, 0 the built-in table
-    DWORD m_dwKoyomi = 0;                 // "Koyomi": almanac notes shown, bits 1 六曜, 2 旧暦, 4 二十四節気
+    // The settings value, and each of its members by the name the program uses.
+    CCalendarSettings m_settings;
+    int& m_nMemoTime = m_settings.m_nMemoTime;
+    int& m_nDispToday = m_settings.m_nDispToday;
+    int& m_nTodaysFace = m_settings.m_nTodaysFace;
+    int& m_nLanguage = m_settings.m_nLanguage;
+    BOOL (&m_bDayOff)[7] = m_settings.m_bDayOff;
+    CString& m_strTypeFace = m_settings.m_strTypeFace;
+    CString& m_strPointSize = m_settings.m_strPointSize;
+    COLORREF& m_crBackColor = m_settings.m_crBackColor;
+    COLORREF& m_crHolidayColor = m_settings.m_crHolidayColor;
+    COLORREF& m_crTodayColor = m_settings.m_crTodayColor;
+    COLORREF& m_crOrdinaryColor = m_settings.m_crOrdinaryColor;
+    BOOL& m_bWindowsNT = m_settings.m_bWindowsNT;
+    DWORD& m_dwRegularHoliday = m_settings.m_dwRegularHoliday;
+    int& m_nHolidayRules = m_settings.m_nHolidayRules;
+    DWORD& m_dwKoyomi = m_settings.m_dwKoyomi;
 };
 
 // The application object, as its own type.

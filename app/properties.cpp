@@ -36,7 +36,7 @@ void CCalendarApp::OnProperties()
     sheet.m_pageHolidays.m_nHolidayRules = m_nHolidayRules;
     sheet.m_pageHolidays.m_dwKoyomi = m_dwKoyomi;
     if (auto* pWnd = static_cast<CCalendarWnd*>(m_pMainWnd))
-        sheet.m_pageHolidays.m_nYear = pWnd->m_month.m_stShown.wYear;
+        sheet.m_pageHolidays.m_nYear = pWnd->m_month.GetShown().wYear;
 
     // What is stored, once it can be read again, is what the sheet starts from.
     ShowStoredDataIfReadable();

@@ -2,8 +2,9 @@
 #include "app/calendarapp.h"
 
 #include "app/aboutdlg.h"
-#include "app/hiveerror.h"
+#include "platform/core/hiveerror.h"
 #include "platform/core/hive.h"
+#include "platform/core/hiverepair.h"
 #include "platform/ui/msgbox.h"
 #include "res/resource.h"
 #include "window/calendarwnd.h"
@@ -11,10 +12,9 @@
 namespace {
 
 // Whatever was set aside as damaged, or as no file, is kept: the user is told once
-// where.
-void TellSetAsideFiles()
+// where. So is the copy of a hive in use whose damage is limited to some values.
+void TellKeptFiles(const std::vector<std::string>& files, UINT nFormat)
 {
-    const std::vector<std::string> files = HiveTakeSetAsideFiles();
     if (files.empty())
         return;
     CString strNames;
@@ -24,7 +24,7 @@ void TellSetAsideFiles()
         strNames += file.c_str();
     }
     CString strFormat;
-    strFormat.LoadString(IDS_HIVE_SET_ASIDE);
+    strFormat.LoadString(nFormat);
     CString strText;
     strText.Format(strFormat, static_cast<const char*>(strNames));
     AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION, 0);
@@ -67,7 +67,8 @@ BOOL CCalendarApp::InitInstance()
         strText.Format(strFormat, static_cast<const char*>(HiveReadErrorText(lUnread)));
         AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION, 0);
     }
-    TellSetAsideFiles();
+    TellKeptFiles(HiveTakeSetAsideFiles(), IDS_HIVE_SET_ASIDE);
+    TellKeptFiles(HiveTakeKeptCopies(), IDS_HIVE_ROWS_KEPT);
 
     // A write-protected hive still shows all it holds; the user is told once that
     // changes made now will not be kept.

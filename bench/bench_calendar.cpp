@@ -1,8 +1,8 @@
 // A month's full recomputation, hive read included, over the whole shown range,
 // under either rule set (argument 0 the built-in table, 1 the law of each year);
 // a month's almanac notes.
-#include "app/calendarapp.h"
 #include "calendar/calendarmonth.h"
+#include "calendar/calendarsettings.h"
 #include "calendar/holidaylaw.h"
 #include "calendar/koyomi.h"
 #include "bench/bench_support.h"
@@ -13,6 +13,9 @@
 #include <string>
 
 namespace {
+
+// The settings the benchmarks run the month model on.
+CCalendarSettings g_settings;
 
 // A hive in which every year holds overrides, so that each recomputation really
 // reads its month's mask.
@@ -26,9 +29,9 @@ public:
             if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
                                 nullptr) != ERROR_SUCCESS)
                 continue;
-            const DWORD pattern = GetCalendarApp()->m_dwRegularHoliday;
+            const DWORD pattern = g_settings.m_dwRegularHoliday;
             RegSetValueExA(hKey, "RegularHoliday", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&pattern), 4);
-            const DWORD rules = DWORD(GetCalendarApp()->m_nHolidayRules);
+            const DWORD rules = DWORD(g_settings.m_nHolidayRules);
             RegSetValueExA(hKey, "HolidayRules", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&rules), 4);
             for (int month = 1; month <= 12; ++month) {
                 const DWORD mask = DWORD(1) << (month % 28);
@@ -45,16 +48,15 @@ private:
 
 void BM_YearChangedEveryMonth(benchmark::State& state)
 {
-    GetCalendarApp()->m_nHolidayRules = static_cast<int>(state.range(0));
+    g_settings.m_nHolidayRules = static_cast<int>(state.range(0));
     OverrideHive hive;
-    CCalendarMonth month;
+    CCalendarMonth month(g_settings);
     month.Initialize();
     for (auto _ : state) {
-        for (int year = MIN_YEAR; year <= MAX_YEAR; ++year) {
-            for (int m = 1; m <= 12; ++m) {
-                month.m_stShown.wYear = static_cast<WORD>(year);
-                month.m_stShown.wMonth = static_cast<WORD>(m);
-                month.YearChanged();
+        // Month by month through the years, so that every step shows a new year.
+        for (int m = 1; m <= 12; ++m) {
+            for (int year = MIN_YEAR; year <= MAX_YEAR; ++year) {
+                month.ShowMonth(static_cast<WORD>(year), static_cast<WORD>(m));
                 benchmark::DoNotOptimize(month.m_dwHolidays);
             }
         }
@@ -65,18 +67,15 @@ BENCHMARK(BM_YearChangedEveryMonth)->Arg(HOLIDAY_RULES_TABLE)->Arg(HOLIDAY_RULES
 
 void BM_MonthChangedEveryMonth(benchmark::State& state)
 {
-    GetCalendarApp()->m_nHolidayRules = static_cast<int>(state.range(0));
+    g_settings.m_nHolidayRules = static_cast<int>(state.range(0));
     OverrideHive hive;
-    CCalendarMonth month;
+    CCalendarMonth month(g_settings);
     month.Initialize();
     for (auto _ : state) {
         for (int year = MIN_YEAR; year <= MAX_YEAR; ++year) {
-            month.m_stShown.wYear = static_cast<WORD>(year);
-            month.m_stShown.wMonth = 1;
-            month.YearChanged();
+            month.ShowMonth(static_cast<WORD>(year), 1);
             for (int m = 1; m <= 12; ++m) {
-                month.m_stShown.wMonth = static_cast<WORD>(m);
-                month.MonthChanged();
+                month.ShowMonth(static_cast<WORD>(year), static_cast<WORD>(m));
                 benchmark::DoNotOptimize(month.m_dwHolidays);
             }
         }
@@ -104,17 +103,15 @@ BENCHMARK(BM_NationalHolidaysOfAYear)->Arg(HOLIDAY_RULES_TABLE)->Arg(HOLIDAY_RUL
 // written, the rule set stored, the month recomputed.
 void BM_RuleSetChangeRebasesTheShownYear(benchmark::State& state)
 {
-    GetCalendarApp()->m_nHolidayRules = HOLIDAY_RULES_TABLE;
+    g_settings.m_nHolidayRules = HOLIDAY_RULES_TABLE;
     OverrideHive hive;
-    CCalendarMonth month;
+    CCalendarMonth month(g_settings);
     month.Initialize();
-    month.m_stShown.wYear = 2026;
-    month.m_stShown.wMonth = 12;
-    month.YearChanged();
+    month.ShowMonth(2026, 12);
     int rules = HOLIDAY_RULES_TABLE;
     for (auto _ : state) {
         rules = HOLIDAY_RULES_LAW - rules;
-        GetCalendarApp()->m_nHolidayRules = rules;
+        g_settings.m_nHolidayRules = rules;
         month.RebaseHolidayOverrides();
         month.CalcHolidays();
         benchmark::DoNotOptimize(month.m_dwHolidays);

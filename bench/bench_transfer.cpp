@@ -2,6 +2,7 @@
 // switched days in each of the 300 years, exported, imported, and the iCalendar
 // export of two years.
 #include "bench/bench_support.h"
+#include "calendar/calendarsettings.h"
 #include "platform/core/registry.h"
 #include "transfer/hivebranch.h"
 #include "transfer/icsexport.h"
@@ -96,7 +97,7 @@ void BM_IcsExportTwoYears(benchmark::State& state)
     BenchHive hive;
     FillFullHive();
     for (auto _ : state) {
-        const std::string ics = WriteIcs(ReadIcsMemos().memos, ComputeIcsHolidays(2026, 2027), 2026);
+        const std::string ics = WriteIcs(ReadIcsMemos().memos, ComputeIcsHolidays(2026, 2027, CCalendarSettings{}), 2026);
         benchmark::DoNotOptimize(ics.data());
     }
 }

@@ -32,6 +32,7 @@ void CCalendarMonth::CalcMonth()
 
 void CCalendarMonth::YearChanged()
 {
+    m_nComputedYear = m_stShown.wYear;
     CalcYear();
     CalcMonth();
     CalcNationalHolidays();
@@ -96,6 +97,26 @@ BOOL CCalendarMonth::SetYear(WORD nYear)
     m_stShown.wYear = nYear;
     YearChanged();
     return 1;
+}
+
+BOOL CCalendarMonth::ShowMonth(WORD nYear, WORD nMonth)
+{
+    if (nYear > MAX_YEAR || nYear < MIN_YEAR || nMonth < 1 || nMonth > 12)
+        return 0;
+    const bool bSameYear = nYear == m_nComputedYear && nYear == m_stShown.wYear;
+    m_stShown.wYear = nYear;
+    m_stShown.wMonth = nMonth;
+    if (bSameYear)
+        MonthChanged();
+    else
+        YearChanged();
+    return 1;
+}
+
+void CCalendarMonth::ShowToday()
+{
+    CheckToday();
+    ShowMonth(m_stToday.wYear, m_stToday.wMonth);
 }
 
 BOOL CCalendarMonth::IsToday(WORD nDay) const

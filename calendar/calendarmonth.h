@@ -18,15 +18,22 @@ constexpr DWORD SUNDAY_PATTERN = 0x10204081;
 // Where the holiday overrides live; the year follows after a backslash.
 inline constexpr const char* KIVANTA_HOLIDAY_KEY = "Software\\Kivanta\\Holiday";
 
-// A month's list of named days.
+// A month's list of named days of the built-in table. A day of 0 stands for the
+// month's equinox, whose day depends on the year.
 struct HolidayNameList {
     WORD nCount;
-    WORD* pDays;
+    const WORD* pDays;
     const UINT* pStringIds;
 };
 
+struct CCalendarSettings;
+
 class CCalendarMonth {
 public:
+    // The month model reads the weekly days off and the holiday rules from
+    // settings, which must outlive it; a change there shows at the next Refresh.
+    explicit CCalendarMonth(const CCalendarSettings& settings) : m_pSettings(&settings) {}
+
     // Fields, read by painting, hit testing and the memo code.
     WORD m_nDaysInMonth = 0;
     WORD m_nFirstWeekday = 0;
@@ -35,19 +42,21 @@ public:
     DWORD m_dwNationalHolidays[12] = {};
     DWORD m_dwHolidays = 0;
     SYSTEMTIME m_stToday{};
-    SYSTEMTIME m_stShown{};
-    // The rule set and year m_dwNationalHolidays were computed for. Under the law
-    // the masks hold its substitute days and 国民の休日 too, and m_nDayNameIds the
-    // names of the year's days ([month-1][day-1], 0 for none).
+    // The shown month (wDay always 1), changed only by the operations below.
+    const SYSTEMTIME& GetShown() const { return m_stShown; }
+    // The rule set and year m_dwNationalHolidays were computed for. The masks hold
+    // the rule set's substitute days (and under the law 国民の休日) too, and
+    // m_nDayNameIds the names of the year's days ([month-1][day-1], 0 for none):
+    // one computation of the year (ComputeNationalHolidays) under either rule set.
     int m_nNationalRules = -1;
     WORD m_nNationalYear = 0;
     UINT m_nDayNameIds[12][31] = {};
 
     // Day masks of the fixed-date national holidays, January to December.
     static const DWORD s_nationalHolidays[12];
-    // Named days per month (index 0 January). The equinox entries are rewritten for
-    // every computed year, so the table always describes the shown year.
-    static HolidayNameList s_holidayNames[12];
+    // The built-in table's named days per month (index 0 January); its equinox
+    // entries are 0, the day being the year's (ComputeNationalHolidays puts it in).
+    static const HolidayNameList s_holidayNames[12];
 
     // Month model (clock, navigation).
     void Initialize();
@@ -61,6 +70,12 @@ public:
     void NextYear();
     void PrevYear();
     BOOL SetYear(WORD nYear);
+    // Shows month nMonth (1 to 12) of nYear: a new year is computed whole
+    // (YearChanged), another month of the year computed last by MonthChanged. Outside
+    // MIN_YEAR to MAX_YEAR or 1 to 12 it is refused with 0 and nothing changes.
+    BOOL ShowMonth(WORD nYear, WORD nMonth);
+    // Reads the clock (CheckToday) and shows today's month.
+    void ShowToday();
     BOOL IsToday(WORD nDay) const;
     BOOL CheckToday();
     int FormatDate(LCID locale, DWORD dwFlags, LPCSTR pszFormat, LPSTR pszBuffer, int cchBuffer, int which) const;
@@ -94,6 +109,9 @@ public:
     BOOL m_bStoreRebase = TRUE;
 
 private:
+    const CCalendarSettings* m_pSettings;
+    SYSTEMTIME m_stShown{};
+    WORD m_nComputedYear = 0;  // the year YearChanged computed last, 0 before the first
     WORD m_nRebasedYear = 0;  // the year m_dwRebasedMasks hold, 0 for none
     DWORD m_dwRebasedMasks[12] = {};
 };

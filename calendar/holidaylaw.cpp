@@ -178,14 +178,12 @@ void ComputeTableYear(WORD nYear, NationalHolidayYear& year)
         year.dwDays[m - 1] = dwNational | ((dwSundays & dwNational) << 1);
 
         const HolidayNameList& list = CCalendarMonth::s_holidayNames[m - 1];
-        // Walked backwards so that the first entry for a day wins, as in the
-        // pop-up's search.
+        // Walked backwards so that the first entry for a day wins, as a search of
+        // the list in its order finds it.
         for (int i = list.nCount - 1; i >= 0; --i) {
             WORD nDay = list.pDays[i];
-            if (m == 3 && i == 0)
-                nDay = v;
-            else if (m == 9 && i == 1)
-                nDay = a;
+            if (nDay == 0)
+                nDay = m == 3 ? v : a;
             year.nNameIds[m - 1][nDay - 1] = list.pStringIds[i];
         }
     }

@@ -4,7 +4,7 @@
 #include "calendar/holidaykey.h"
 #include "calendar/holidaylaw.h"
 
-#include "app/calendarapp.h"
+#include "calendar/calendarsettings.h"
 #include "platform/core/registry.h"
 #include "res/resource.h"
 
@@ -27,30 +27,30 @@ const DWORD CCalendarMonth::s_nationalHolidays[12] = {
 
 namespace {
 
-WORD s_daysJan[] = {1, 15};
+const WORD s_daysJan[] = {1, 15};
 const UINT s_idsJan[] = {IDS_HOLIDAY_NEWYEAR, IDS_HOLIDAY_SEIJIN};
-WORD s_daysFeb[] = {11};
+const WORD s_daysFeb[] = {11};
 const UINT s_idsFeb[] = {IDS_HOLIDAY_KENKOKU};
-WORD s_daysMar[] = {20};  // rewritten with the vernal equinox of the shown year
+const WORD s_daysMar[] = {0};  // the vernal equinox of the year
 const UINT s_idsMar[] = {IDS_HOLIDAY_SHUNBUN};
-WORD s_daysApr[] = {29};
+const WORD s_daysApr[] = {29};
 const UINT s_idsApr[] = {IDS_HOLIDAY_MIDORI};
-WORD s_daysMay[] = {3, 5};
+const WORD s_daysMay[] = {3, 5};
 const UINT s_idsMay[] = {IDS_HOLIDAY_KENPOU, IDS_HOLIDAY_KODOMO};
-WORD s_daysJul[] = {20};
+const WORD s_daysJul[] = {20};
 const UINT s_idsJul[] = {IDS_HOLIDAY_UMI};
-WORD s_daysSep[] = {15, 23};  // the second is rewritten with the autumnal equinox
+const WORD s_daysSep[] = {15, 0};  // then the autumnal equinox of the year
 const UINT s_idsSep[] = {IDS_HOLIDAY_KEIROU, IDS_HOLIDAY_SHUUBUN};
-WORD s_daysOct[] = {10};
+const WORD s_daysOct[] = {10};
 const UINT s_idsOct[] = {IDS_HOLIDAY_TAIIKU};
-WORD s_daysNov[] = {3, 23};
+const WORD s_daysNov[] = {3, 23};
 const UINT s_idsNov[] = {IDS_HOLIDAY_BUNKA, IDS_HOLIDAY_KINROU};
-WORD s_daysDec[] = {23, 25};
+const WORD s_daysDec[] = {23, 25};
 const UINT s_idsDec[] = {IDS_HOLIDAY_TENNOU, IDS_HOLIDAY_CHRISTMAS};
 
 }  // namespace
 
-HolidayNameList CCalendarMonth::s_holidayNames[12] = {
+const HolidayNameList CCalendarMonth::s_holidayNames[12] = {
     {2, s_daysJan, s_idsJan}, {1, s_daysFeb, s_idsFeb}, {1, s_daysMar, s_idsMar}, {1, s_daysApr, s_idsApr},
     {2, s_daysMay, s_idsMay}, {0, nullptr, nullptr},    {1, s_daysJul, s_idsJul}, {0, nullptr, nullptr},
     {2, s_daysSep, s_idsSep}, {1, s_daysOct, s_idsOct}, {2, s_daysNov, s_idsNov}, {2, s_daysDec, s_idsDec},
@@ -58,23 +58,10 @@ HolidayNameList CCalendarMonth::s_holidayNames[12] = {
 
 void CCalendarMonth::CalcNationalHolidays()
 {
-    for (int i = 0; i < 12; ++i)
-        m_dwNationalHolidays[i] = s_nationalHolidays[i];
-
-    const WORD nYear = m_stShown.wYear;
-    const WORD v = VernalEquinoxDay(nYear);
-    const WORD a = AutumnalEquinoxDay(nYear);
-    m_dwNationalHolidays[2] |= DWORD(1) << (v - 1);
-    m_dwNationalHolidays[8] |= DWORD(1) << (a - 1);
-    s_holidayNames[2].pDays[0] = v;
-    s_holidayNames[8].pDays[1] = a;
-
-    m_nNationalRules = NormalizeHolidayRules(GetCalendarApp()->m_nHolidayRules);
-    m_nNationalYear = nYear;
-    if (m_nNationalRules != HOLIDAY_RULES_LAW)
-        return;
+    m_nNationalRules = NormalizeHolidayRules(m_pSettings->m_nHolidayRules);
+    m_nNationalYear = m_stShown.wYear;
     NationalHolidayYear year;
-    ComputeNationalHolidays(nYear, HOLIDAY_RULES_LAW, year);
+    ComputeNationalHolidays(m_nNationalYear, m_nNationalRules, year);
     for (int i = 0; i < 12; ++i)
         m_dwNationalHolidays[i] = year.dwDays[i];
     static_assert(sizeof(m_nDayNameIds) == sizeof(year.nNameIds));
@@ -90,20 +77,13 @@ DWORD CCalendarMonth::RotateWeekPattern(DWORD dwPattern, WORD nWeekday)
 
 DWORD CCalendarMonth::CalcComputedHolidays()
 {
-    if (m_nNationalRules != NormalizeHolidayRules(GetCalendarApp()->m_nHolidayRules) ||
+    if (m_nNationalRules != NormalizeHolidayRules(m_pSettings->m_nHolidayRules) ||
         m_nNationalYear != m_stShown.wYear)
         CalcNationalHolidays();
 
-    const DWORD dwNational = m_dwNationalHolidays[m_stShown.wMonth - 1];
-    DWORD dwHolidays;
-    if (m_nNationalRules == HOLIDAY_RULES_LAW) {
-        // The law's masks carry their substitute days already.
-        dwHolidays = dwNational;
-    } else {
-        const DWORD dwSundays = RotateWeekPattern(SUNDAY_PATTERN, m_nFirstWeekday);
-        dwHolidays = dwNational | ((dwSundays & dwNational) << 1);
-    }
-    return dwHolidays | RotateWeekPattern(GetCalendarApp()->m_dwRegularHoliday, m_nFirstWeekday);
+    // The year's masks carry their substitute days already, under either rule set.
+    return m_dwNationalHolidays[m_stShown.wMonth - 1] |
+           RotateWeekPattern(m_pSettings->m_dwRegularHoliday, m_nFirstWeekday);
 }
 
 void CCalendarMonth::CalcHolidays()
@@ -137,21 +117,11 @@ BOOL CCalendarMonth::IsHoliday(WORD nDay) const
 
 BOOL CCalendarMonth::GetHolidayName(CString& strName, WORD nDay) const
 {
-    if (m_nNationalRules == HOLIDAY_RULES_LAW) {
-        if (nDay < 1 || nDay > 31)
-            return 0;
-        const UINT nId = m_nDayNameIds[m_stShown.wMonth - 1][nDay - 1];
-        if (nId == 0)
-            return 0;
-        strName.LoadString(nId);
-        return strName.IsEmpty() ? 0 : 1;
-    }
-    const HolidayNameList& list = s_holidayNames[m_stShown.wMonth - 1];
-    for (WORD i = 0; i < list.nCount; ++i) {
-        if (list.pDays[i] == nDay) {
-            strName.LoadString(list.pStringIds[i]);
-            return strName.IsEmpty() ? 0 : 1;
-        }
-    }
-    return 0;
+    if (nDay < 1 || nDay > 31)
+        return 0;
+    const UINT nId = m_nDayNameIds[m_stShown.wMonth - 1][nDay - 1];
+    if (nId == 0)
+        return 0;
+    strName.LoadString(nId);
+    return strName.IsEmpty() ? 0 : 1;
 }

@@ -6,7 +6,7 @@
 #include "calendar/holidaykey.h"
 #include "calendar/holidaylaw.h"
 
-#include "app/calendarapp.h"
+#include "calendar/calendarsettings.h"
 #include "platform/core/hive.h"
 #include "platform/core/registry.h"
 
@@ -39,9 +39,9 @@ LONG CCalendarMonth::SetHoliday(WORD nDay, BOOL bHoliday)
         rc = RegCreateKeyExA(HKEY_CURRENT_USER, szKey, 0, const_cast<LPSTR>(KIVANTA_KEY_CLASS),
                              REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, &dwDisposition);
     if (rc == ERROR_SUCCESS && dwDisposition == REG_CREATED_NEW_KEY) {
-        rc = RegWriteDword(key, "RegularHoliday", GetCalendarApp()->m_dwRegularHoliday);
+        rc = RegWriteDword(key, "RegularHoliday", m_pSettings->m_dwRegularHoliday);
         if (rc == ERROR_SUCCESS)
-            rc = RegWriteDword(key, "HolidayRules", DWORD(NormalizeHolidayRules(GetCalendarApp()->m_nHolidayRules)));
+            rc = RegWriteDword(key, "HolidayRules", DWORD(NormalizeHolidayRules(m_pSettings->m_nHolidayRules)));
     }
     if (rc != ERROR_SUCCESS)
         return rc;
@@ -88,7 +88,7 @@ void CCalendarMonth::RebaseHolidayOverrides()
         return;
 
     // Masks without a stored pattern are never re-based on the weekly days off.
-    const DWORD dwCurrent = GetCalendarApp()->m_dwRegularHoliday;
+    const DWORD dwCurrent = m_pSettings->m_dwRegularHoliday;
     DWORD dwStored = 0;
     const DWORD dwDiff = RegReadDword(key, "RegularHoliday", &dwStored) == ERROR_SUCCESS ? (dwStored ^ dwCurrent) : 0;
     // Masks recorded without a rule set rest on the built-in table.
@@ -96,7 +96,7 @@ void CCalendarMonth::RebaseHolidayOverrides()
     if (RegReadDword(key, "HolidayRules", &dwStoredRules) != ERROR_SUCCESS)
         dwStoredRules = HOLIDAY_RULES_TABLE;
     const int nStoredRules = NormalizeHolidayRules(long(dwStoredRules));
-    const int nRules = NormalizeHolidayRules(GetCalendarApp()->m_nHolidayRules);
+    const int nRules = NormalizeHolidayRules(m_pSettings->m_nHolidayRules);
     if (dwDiff == 0 && nStoredRules == nRules)
         return;
 

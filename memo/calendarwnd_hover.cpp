@@ -72,10 +72,8 @@ void CCalendarWnd::OnTimer(UINT_PTR nIDEvent)
         m_ptLastCursor = pt;
         HideIfShown(m_pMemoWnd);
         // A moving pointer checks the date too, as it always has.
-        if (m_month.CheckToday()) {
+        if (Navigate([](CCalendarMonth& month) { return month.CheckToday(); }))
             UpdateTitle();
-            InvalidateRect(&m_layout.rectGrid, FALSE);
-        }
         return;
     }
 
@@ -93,7 +91,7 @@ void CCalendarWnd::OnTimer(UINT_PTR nIDEvent)
     CString strText;
     const BOOL bFirstLine = ReadMemo(strText, nDay) || m_month.GetHolidayName(strText, nDay);
     CString strNotes;
-    if (GetKoyomiNotes(GetCalendarApp()->m_dwKoyomi, m_month.m_stShown.wYear, m_month.m_stShown.wMonth, nDay,
+    if (GetKoyomiNotes(GetCalendarApp()->m_dwKoyomi, m_month.GetShown().wYear, m_month.GetShown().wMonth, nDay,
                        strNotes))
         strText = bFirstLine && !strText.IsEmpty() ? strText + "\n" + strNotes : strNotes;
     else if (!bFirstLine)

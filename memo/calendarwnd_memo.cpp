@@ -6,7 +6,7 @@
 void CCalendarWnd::LoadMemoMap()
 {
     CRegKeyHandle key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, MemoMonthKey(m_month.m_stShown.wMonth), 0, KEY_ALL_ACCESS, &key) !=
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, MemoMonthKey(m_month.GetShown().wMonth), 0, KEY_ALL_ACCESS, &key) !=
         ERROR_SUCCESS) {
         m_dwMemoMap = 0;
         return;
@@ -17,7 +17,7 @@ void CCalendarWnd::LoadMemoMap()
 BOOL CCalendarWnd::ReadMemo(CString& strText, UINT nDay)
 {
     CRegKeyHandle key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, MemoMonthKey(m_month.m_stShown.wMonth), 0, KEY_ALL_ACCESS, &key) !=
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, MemoMonthKey(m_month.GetShown().wMonth), 0, KEY_ALL_ACCESS, &key) !=
         ERROR_SUCCESS)
         return FALSE;
     CString strRead;

@@ -23,7 +23,7 @@ void CCalendarWnd::OnLButtonDblClk(UINT, CPoint point)
     // While what is stored could not be read, it is read and shown first if it can
     // be now; the editor then starts from the stored memo.
     GetCalendarApp()->ShowStoredDataIfReadable();
-    const int nMonth = m_month.m_stShown.wMonth;
+    const int nMonth = m_month.GetShown().wMonth;
     CMemoEdit edit;
     CString strMemo;
     if (!edit.Begin(nMonth, nDay, strMemo)) {

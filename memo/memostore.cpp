@@ -1,7 +1,7 @@
 // The memo store.
 #include "memo/memostore.h"
 
-#include "app/calendarapp.h"
+#include "calendar/calendarsettings.h"
 #include "platform/core/hive.h"
 
 #include <limits>

@@ -1,6 +1,6 @@
 #include "memo/storefailure.h"
 
-#include "app/hiveerror.h"
+#include "platform/core/hiveerror.h"
 
 #include "platform/ui/msgbox.h"
 #include "res/resource.h"

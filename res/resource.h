@@ -115,6 +115,16 @@
 #define IDS_HOLIDAY_2019_ENTHRONEMENT 58112
 #define IDS_HOLIDAY_DAY_OFF          58113
 #define IDS_HOLIDAY_LIST_LABEL       58114
+// What screen readers are told: the main window's controls, and what a day is, in
+// Japanese and in English (the Language setting)
+#define IDS_ACCESS_PREV_MONTH        58120
+#define IDS_ACCESS_NEXT_MONTH        58121
+#define IDS_ACCESS_HOLIDAY_MODE      58122
+#define IDS_ACCESS_YEAR              58123
+#define IDS_ACCESS_DAY_OFF           58124
+#define IDS_ACCESS_TODAY             58125
+#define IDS_ACCESS_DAY_OFF_ENGLISH   58126
+#define IDS_ACCESS_TODAY_ENGLISH     58127
 // The almanac notes (暦注) on the Holidays page
 #define IDC_KOYOMI_GROUP             1065
 #define IDC_KOYOMI_ROKUYOU           1066
@@ -137,3 +147,4 @@
 #define IDS_HIVE_READ_AGAIN          61453
 #define IDS_HIVE_SET_ASIDE           61454
 #define IDS_HIVE_READ_DENIED         61455
+#define IDS_HIVE_ROWS_KEPT           61480

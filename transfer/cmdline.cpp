@@ -1,11 +1,12 @@
 #include "transfer/cmdline.h"
 
-#include "app/calendarapp.h"
-#include "app/hiveerror.h"
+#include "calendar/calendarsettings.h"
+#include "platform/core/hiveerror.h"
 #include "calendar/calendarmonth.h"
 #include "platform/core/clock.h"
 #include "platform/core/helppath.h"
 #include "platform/core/hive.h"
+#include "platform/core/hiverepair.h"
 #include "platform/core/registry.h"
 #include "transfer/cmdfiles.h"
 #include "transfer/hivebranch.h"
@@ -174,23 +175,20 @@ LONG ReadIcsSources(std::pair<int, int> years, bool koyomi, IcsSources& sources)
     const bool noHive = snapshot.Status() == ERROR_FILE_NOT_FOUND;
     if (!noHive && snapshot.Status() != ERROR_SUCCESS)
         return snapshot.Status();
+    // The holidays follow the user's settings (weekly days off, the rules in
+    // force), and so do the almanac notes: settings that cannot be read would give
+    // another calendar than the window's.
+    CCalendarSettings settings;
     if (!noHive) {
-        // The holidays follow the user's settings (weekly days off, the rules in
-        // force), and so do the almanac notes: settings that cannot be read would
-        // give another calendar than the window's.
-        CRegKeyHandle config;
-        const LONG rc = RegOpenKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, KEY_READ, &config);
-        if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND)
+        if (const LONG rc = settings.Load(); rc != ERROR_SUCCESS)
             return rc;
-        config.Close();
-        GetCalendarApp()->LoadSettings();
         sources.memos = ReadIcsMemos();
         if (sources.memos.lError != ERROR_SUCCESS)
             return sources.memos.lError;
     }
-    sources.holidays = ComputeIcsHolidays(years.first, years.second);
+    sources.holidays = ComputeIcsHolidays(years.first, years.second, settings);
     if (koyomi)
-        sources.notes = ComputeIcsNotes(years.first, years.second, GetCalendarApp()->m_dwKoyomi);
+        sources.notes = ComputeIcsNotes(years.first, years.second, settings.m_dwKoyomi);
     return ERROR_SUCCESS;
 }
 
@@ -304,6 +302,9 @@ int RunKivantaCommand(const std::vector<std::string>& args, std::ostream& out, s
     // What was found damaged, or not a file, at the hive's place is kept: say where.
     for (const std::string& kept : HiveTakeSetAsideFiles())
         err << "kivanta: what was at the hive's place was damaged or no file; it is kept as " << kept << "\n";
+    for (const std::string& copy : HiveTakeKeptCopies())
+        err << "kivanta: some values of the hive are damaged; what can be read is used, and the file as found is kept as "
+            << copy << "\n";
     // Leaves the hive file whole on its own, as the window does at exit.
     HiveClose();
     return status;

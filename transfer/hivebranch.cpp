@@ -1,6 +1,6 @@
 #include "transfer/hivebranch.h"
 
-#include "app/calendarapp.h"
+#include "calendar/calendarsettings.h"
 #include "platform/core/hive.h"
 
 #include <algorithm>

@@ -1,11 +1,12 @@
 #include "transfer/icsexport.h"
 
-#include "app/calendarapp.h"
 #include "calendar/calendarmonth.h"
+#include "calendar/calendarsettings.h"
 #include "calendar/civildate.h"
 #include "calendar/koyomi.h"
 #include "memo/memostore.h"
 #include "platform/core/registry.h"
+#include "res/resource.h"
 #include "transfer/textcodec.h"
 
 #include <libical/ical.h>
@@ -155,22 +156,20 @@ std::string IcsSafeText(std::string_view text)
     return safe;
 }
 
-std::vector<CIcsHoliday> ComputeIcsHolidays(int nFirst, int nLast)
+std::vector<CIcsHoliday> ComputeIcsHolidays(int nFirst, int nLast, const CCalendarSettings& settings)
 {
     std::vector<CIcsHoliday> holidays;
-    const DWORD dwWeekly = GetCalendarApp()->m_dwRegularHoliday;
-    CCalendarMonth month;
+    const DWORD dwWeekly = settings.m_dwRegularHoliday;
+    CCalendarMonth month(settings);
     // The years are re-based as the window would show them, but nothing is stored:
     // the export only reads the hive.
     month.m_bStoreRebase = FALSE;
     month.Initialize();
     for (int year = nFirst; year <= nLast; ++year) {
-        month.m_stShown.wMonth = 1;
-        if (!month.SetYear(static_cast<WORD>(year)))
-            continue;
         for (WORD m = 1; m <= 12; ++m) {
-            month.m_stShown.wMonth = m;
-            month.MonthChanged();
+            // January computes the year, the other months only themselves.
+            if (!month.ShowMonth(static_cast<WORD>(year), m))
+                break;
             const DWORD dwDaysOff = CCalendarMonth::RotateWeekPattern(dwWeekly, month.m_nFirstWeekday);
             const DWORD dwNational = month.m_dwNationalHolidays[m - 1];
             for (WORD day = 1; day <= month.m_nDaysInMonth; ++day) {
@@ -179,7 +178,7 @@ std::vector<CIcsHoliday> ComputeIcsHolidays(int nFirst, int nLast)
                     continue;
                 CString name;
                 if (!month.GetHolidayName(name, day))
-                    name = "休日";
+                    name.LoadString(IDS_HOLIDAY_DAY_OFF);
                 holidays.push_back({year, m, day, name.str()});
             }
         }

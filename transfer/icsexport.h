@@ -48,10 +48,13 @@ CIcsMemoRead ReadIcsMemos();
 // DEL, C1). text must be UTF-8.
 std::string IcsSafeText(std::string_view text);
 
-// The holidays of the years nFirst to nLast as the month model marks them with the
-// settings now loaded, without the weekly days off (a national holiday that falls on
-// one is kept). Each carries its name, or "休日" when the rules give none.
-std::vector<CIcsHoliday> ComputeIcsHolidays(int nFirst, int nLast);
+struct CCalendarSettings;
+
+// The holidays of the years nFirst to nLast as the month model marks them under
+// settings (their weekly days off and rule set), the weekly days off left out (a
+// national holiday that falls on one is kept). Each carries its name, or the string
+// table's 休日 (IDS_HOLIDAY_DAY_OFF) when the rules give none.
+std::vector<CIcsHoliday> ComputeIcsHolidays(int nFirst, int nLast, const CCalendarSettings& settings);
 
 // The almanac notes of every day of the years nFirst to nLast: the notes of
 // dwKoyomi's bits (the setting Koyomi), all three when it has none of them. A day

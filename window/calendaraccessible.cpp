@@ -3,8 +3,10 @@
 #include "window/calendaraccessible.h"
 
 #include "app/calendarapp.h"
+#include "calendar/civildate.h"
 #include "calendar/koyomi.h"
 #include "platform/core/datefmt.h"
+#include "res/resource.h"
 #include "window/calendarlayout.h"
 #include "window/calendarwnd.h"
 
@@ -15,6 +17,13 @@ namespace {
 // A day in full: "2026年2月23日 月曜日", "Monday, February 23, 2026".
 constexpr const char* DAY_PICTURE_JAPANESE = "yyyy'年'M'月'd'日' dddd";
 constexpr const char* DAY_PICTURE_ENGLISH = "dddd',' MMMM d',' yyyy";
+
+CString LoadText(UINT nID)
+{
+    CString str;
+    str.LoadString(nID);
+    return str;
+}
 
 bool IsJapanese()
 {
@@ -40,9 +49,9 @@ CString FormatDay(const SYSTEMTIME& st)
 CString BuildDayName(CCalendarWnd& wnd, WORD nDay)
 {
     const CCalendarMonth& month = wnd.m_month;
-    SYSTEMTIME st = month.m_stShown;
+    SYSTEMTIME st = month.GetShown();
     st.wDay = nDay;
-    st.wDayOfWeek = static_cast<WORD>((month.m_nFirstWeekday + nDay - 1) % 7);
+    st.wDayOfWeek = WeekdayOfDate(st.wYear, st.wMonth, nDay);
     const bool bJapanese = IsJapanese();
     const char* pszSeparator = bJapanese ? " " : ", ";
 
@@ -59,9 +68,9 @@ CString BuildDayName(CCalendarWnd& wnd, WORD nDay)
     if (month.GetHolidayName(strHoliday, nDay))
         append(strHoliday);
     else if (month.IsHoliday(nDay))
-        append(bJapanese ? "休日" : "day off");
+        append(LoadText(bJapanese ? IDS_ACCESS_DAY_OFF : IDS_ACCESS_DAY_OFF_ENGLISH));
     if (month.IsToday(nDay))
-        append(bJapanese ? "今日" : "today");
+        append(LoadText(bJapanese ? IDS_ACCESS_TODAY : IDS_ACCESS_TODAY_ENGLISH));
     CString strMemo;
     if ((wnd.m_dwMemoMap & (1u << (nDay - 1))) && wnd.ReadMemo(strMemo, nDay))
         append(strMemo);
@@ -89,7 +98,7 @@ RECT CCalendarGrid::GetTableRect() const
 
 int CCalendarGrid::GetRowCount() const
 {
-    return (m_pWnd->m_month.m_nFirstWeekday + m_pWnd->m_month.m_nDaysInMonth + 6) / 7;
+    return CalendarLayout::WeekCount(m_pWnd->m_month.m_nFirstWeekday, m_pWnd->m_month.m_nDaysInMonth);
 }
 
 CString CCalendarGrid::GetColumnName(int nColumn) const
@@ -109,9 +118,9 @@ int CCalendarGrid::GetCellCount() const
 
 void CCalendarGrid::GetCellPlace(int nCell, int* pnRow, int* pnColumn) const
 {
-    const int index = m_pWnd->m_month.m_nFirstWeekday + nCell;
-    *pnRow = index / 7;
-    *pnColumn = index % 7;
+    const CalendarLayout::DayPlace place = CalendarLayout::PlaceOfDay(m_pWnd->m_month.m_nFirstWeekday, nCell + 1);
+    *pnRow = place.nWeek;
+    *pnColumn = place.nColumn;
 }
 
 RECT CCalendarGrid::GetCellRect(int nCell) const

@@ -57,10 +57,21 @@ RECT CalendarLayout::CellRect(int row, int col) const
     return RECT{x, y, x + nCellWidth, y + nCellHeight};
 }
 
-RECT CalendarLayout::DayCell(int nFirstWeekday, int nDay) const
+CalendarLayout::DayPlace CalendarLayout::PlaceOfDay(int nFirstWeekday, int nDay)
 {
     const int nIndex = nFirstWeekday + nDay - 1;
-    return CellRect(1 + nIndex / 7, nIndex % 7);
+    return DayPlace{nIndex / 7, nIndex % 7};
+}
+
+int CalendarLayout::WeekCount(int nFirstWeekday, int nDaysInMonth)
+{
+    return PlaceOfDay(nFirstWeekday, nDaysInMonth).nWeek + 1;
+}
+
+RECT CalendarLayout::DayCell(int nFirstWeekday, int nDay) const
+{
+    const DayPlace place = PlaceOfDay(nFirstWeekday, nDay);
+    return CellRect(1 + place.nWeek, place.nColumn);
 }
 
 int CalendarLayout::DayAt(POINT pt, int nFirstWeekday, int nDaysInMonth, RECT* pCell) const

@@ -25,6 +25,15 @@ struct CalendarLayout {
     // The grid's cell in row `row` (0 the weekday names, 1 to 6 the weeks) and
     // column `col` (0 Sunday to 6 Saturday).
     RECT CellRect(int row, int col) const;
+    // Where day nDay of a month whose 1st falls on weekday nFirstWeekday lies: its
+    // week (0 the week of the 1st) and its column (0 Sunday to 6 Saturday).
+    struct DayPlace {
+        int nWeek;
+        int nColumn;
+    };
+    static DayPlace PlaceOfDay(int nFirstWeekday, int nDay);
+    // The weeks such a month of nDaysInMonth days spans: 4 to 6 rows of days.
+    static int WeekCount(int nFirstWeekday, int nDaysInMonth);
     // The cell of day nDay of a month whose 1st falls on weekday nFirstWeekday.
     RECT DayCell(int nFirstWeekday, int nDay) const;
     // The day of such a month of nDaysInMonth days under a client point, 0 for none:

@@ -84,7 +84,7 @@ BOOL OpenPositionKey(CRegKeyHandle& key)
 
 }  // namespace
 
-CCalendarWnd::CCalendarWnd()
+CCalendarWnd::CCalendarWnd() : m_month(GetCalendarApp()->m_settings)
 {
     m_month.Initialize();
     CString strTitle;
@@ -234,7 +234,7 @@ void CCalendarWnd::LayoutWindow(int bFirst)
         m_spinYear.Create(YEAR_SPIN_STYLE, layout.rectYearSpin, this, IDC_YEAR_SPIN);
         m_spinYear.SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(static_cast<CWnd*>(&m_editYear)), 0);
         m_spinYear.SendMessage(UDM_SETRANGE, 0, static_cast<LPARAM>(MAKELONG(MAX_YEAR, MIN_YEAR)));
-        m_spinYear.SendMessage(UDM_SETPOS, 0, static_cast<LPARAM>(MAKELONG(m_month.m_stShown.wYear, 0)));
+        m_spinYear.SendMessage(UDM_SETPOS, 0, static_cast<LPARAM>(MAKELONG(m_month.GetShown().wYear, 0)));
     } else {
         m_btnHolidayMode.MoveWindow(&layout.rectHolidayMode, TRUE);
         m_editYear.MoveWindow(&layout.rectYearEdit, TRUE);

@@ -17,6 +17,8 @@
 #include "window/calendarlayout.h"
 #include "window/yearedit.h"
 
+#include <functional>
+
 class CMemoWnd;
 
 // The hover timer, which runs while the pointer is over the window.
@@ -90,6 +92,16 @@ public:
     // since the last mouse click.
     BOOL IsDayCursorShown() const;
 
+    // The one way the window changes what its grid shows (the arrows, keys and menu,
+    // the year field, the day cursor, a new day at midnight): move runs an operation
+    // of the month model and says whether it took. When it did, the shown month's
+    // memos are read again, the year field (when the shown month changed), the
+    // heading and the grid repainted, and assistive technologies told, once.
+    // Returns what move returned.
+    BOOL Navigate(const std::function<BOOL(CCalendarMonth&)>& move);
+    // The same for an operation that always takes (a month or year on or back).
+    void Navigate(void (CCalendarMonth::*pStep)());
+
     // Commands (calendarwnd_input.cpp).
     void OnNextMonth();
     void OnPrevMonth();
@@ -151,7 +163,6 @@ private:
     void FollowToday();
     void ArmMidnightTimer();
 
-    void RefreshMonth();
     void CreateUIFont();
     void DrawFrame(CDC* pDC, const RECT& rect);
     void DrawHeading(CDC* pDC);

@@ -7,6 +7,7 @@
 
 #include "app/calendarapp.h"
 #include "memo/memownd.h"
+#include "res/resource.h"
 
 #include <QWidget>
 
@@ -33,17 +34,22 @@ void CCalendarWnd::SetUpAccessibility()
     // The grid, that is the window itself, is a stop of Tab.
     GetWidget()->setFocusPolicy(Qt::StrongFocus);
     AfxSetAccessibleGrid(this, &m_accessibleGrid);
-    AfxSetAccessibleName(&m_btnPrevMonth, "前の月");
-    AfxSetAccessibleName(&m_btnNextMonth, "次の月");
-    AfxSetAccessibleName(&m_btnHolidayMode, "休日設定ﾓｰﾄﾞ");
+    CString strName;
+    strName.LoadString(IDS_ACCESS_PREV_MONTH);
+    AfxSetAccessibleName(&m_btnPrevMonth, strName);
+    strName.LoadString(IDS_ACCESS_NEXT_MONTH);
+    AfxSetAccessibleName(&m_btnNextMonth, strName);
+    strName.LoadString(IDS_ACCESS_HOLIDAY_MODE);
+    AfxSetAccessibleName(&m_btnHolidayMode, strName);
     AfxSetAccessibleToggle(&m_btnHolidayMode, [this] { return m_btnHolidayMode.m_nState == 0; });
-    AfxSetAccessibleName(&m_editYear, "年");
-    AfxSetAccessibleName(&m_spinYear, "年");
+    strName.LoadString(IDS_ACCESS_YEAR);
+    AfxSetAccessibleName(&m_editYear, strName);
+    AfxSetAccessibleName(&m_spinYear, strName);
 }
 
 WORD CCalendarWnd::GetCursorDay() const
 {
-    const SYSTEMTIME& shown = m_month.m_stShown;
+    const SYSTEMTIME& shown = m_month.GetShown();
     if (m_nCursorDay != 0 && m_nCursorYear == shown.wYear && m_nCursorMonth == shown.wMonth)
         return std::min<WORD>(m_nCursorDay, m_month.m_nDaysInMonth);
     const SYSTEMTIME& today = m_month.m_stToday;
@@ -55,8 +61,8 @@ WORD CCalendarWnd::GetCursorDay() const
 void CCalendarWnd::SetDayCursor(WORD nDay)
 {
     m_nCursorDay = nDay;
-    m_nCursorYear = m_month.m_stShown.wYear;
-    m_nCursorMonth = m_month.m_stShown.wMonth;
+    m_nCursorYear = m_month.GetShown().wYear;
+    m_nCursorMonth = m_month.GetShown().wMonth;
 }
 
 BOOL CCalendarWnd::GetDayCell(WORD nDay, RECT* pCell) const
@@ -82,17 +88,19 @@ void CCalendarWnd::InvalidateDayCursor()
 void CCalendarWnd::MoveDayCursor(int nDays)
 {
     InvalidateDayCursor();
-    const SYSTEMTIME before = m_month.m_stShown;
+    const SYSTEMTIME before = m_month.GetShown();
+    const auto moved = [&] {
+        const SYSTEMTIME& shown = m_month.GetShown();
+        return shown.wMonth != before.wMonth || shown.wYear != before.wYear;
+    };
     int nTarget = GetCursorDay() + nDays;
     if (nTarget < 1) {
         OnPrevMonth();
-        const bool bMoved = m_month.m_stShown.wMonth != before.wMonth || m_month.m_stShown.wYear != before.wYear;
-        nTarget = bMoved ? nTarget + m_month.m_nDaysInMonth : 1;
+        nTarget = moved() ? nTarget + m_month.m_nDaysInMonth : 1;
     } else if (nTarget > m_month.m_nDaysInMonth) {
         const int nDaysBefore = m_month.m_nDaysInMonth;
         OnNextMonth();
-        const bool bMoved = m_month.m_stShown.wMonth != before.wMonth || m_month.m_stShown.wYear != before.wYear;
-        nTarget = bMoved ? nTarget - nDaysBefore : nDaysBefore;
+        nTarget = moved() ? nTarget - nDaysBefore : nDaysBefore;
     }
     SetDayCursor(static_cast<WORD>(nTarget));
     m_bKeyboardCue = TRUE;
@@ -105,16 +113,8 @@ void CCalendarWnd::MoveDayCursor(int nDays)
 void CCalendarWnd::MoveDayCursorToToday()
 {
     InvalidateDayCursor();
-    m_month.CheckToday();
-    const SYSTEMTIME today = m_month.m_stToday;
-    if (m_month.m_stShown.wYear != today.wYear || m_month.m_stShown.wMonth != today.wMonth) {
-        m_month.m_stShown.wYear = today.wYear;
-        m_month.m_stShown.wMonth = today.wMonth;
-        m_month.YearChanged();
-        LoadMemoMap();
-        RefreshMonth();
-    }
-    SetDayCursor(today.wDay);
+    Navigate(&CCalendarMonth::ShowToday);
+    SetDayCursor(m_month.m_stToday.wDay);
     m_bKeyboardCue = TRUE;
     if (GetFocus() != this)
         SetFocus();

@@ -48,39 +48,48 @@ BOOL CCalendarWnd::OnCmdMsg(UINT nID, int nCode)
     }
 }
 
+BOOL CCalendarWnd::Navigate(const std::function<BOOL(CCalendarMonth&)>& move)
+{
+    const SYSTEMTIME before = m_month.GetShown();
+    if (!move(m_month))
+        return FALSE;
+    const SYSTEMTIME& shown = m_month.GetShown();
+    LoadMemoMap();
+    // A year being typed stays while only today moves.
+    if (shown.wYear != before.wYear || shown.wMonth != before.wMonth)
+        m_spinYear.SendMessage(UDM_SETPOS, 0, static_cast<LPARAM>(MAKELONG(shown.wYear, 0)));
+    InvalidateRect(&m_layout.rectTitle, TRUE);
+    InvalidateRect(&m_layout.rectGrid, FALSE);
+    AfxAccessibleContentChanged(this);
+    return TRUE;
+}
+
+void CCalendarWnd::Navigate(void (CCalendarMonth::*pStep)())
+{
+    Navigate([pStep](CCalendarMonth& month) {
+        (month.*pStep)();
+        return TRUE;
+    });
+}
+
 void CCalendarWnd::OnNextMonth()
 {
-    m_month.NextMonth();
-    LoadMemoMap();
-    RefreshMonth();
+    Navigate(&CCalendarMonth::NextMonth);
 }
 
 void CCalendarWnd::OnPrevMonth()
 {
-    m_month.PrevMonth();
-    LoadMemoMap();
-    RefreshMonth();
+    Navigate(&CCalendarMonth::PrevMonth);
 }
 
 void CCalendarWnd::OnNextYear()
 {
-    m_month.NextYear();
-    LoadMemoMap();
-    RefreshMonth();
+    Navigate(&CCalendarMonth::NextYear);
 }
 
 void CCalendarWnd::OnPrevYear()
 {
-    m_month.PrevYear();
-    LoadMemoMap();
-    RefreshMonth();
-}
-
-void CCalendarWnd::RefreshMonth()
-{
-    m_spinYear.SendMessage(UDM_SETPOS, 0, static_cast<LPARAM>(MAKELONG(m_month.m_stShown.wYear, 0)));
-    InvalidateRect(&m_layout.rectTitle, TRUE);
-    InvalidateRect(&m_layout.rectGrid, FALSE);
+    Navigate(&CCalendarMonth::PrevYear);
 }
 
 void CCalendarWnd::OnHolidayMode()
@@ -152,19 +161,14 @@ BOOL CCalendarWnd::OnCommand(WPARAM wParam, LPARAM lParam)
         const DWORD dwPos = static_cast<DWORD>(m_spinYear.SendMessage(UDM_GETPOS, 0, 0));
         // A field that holds no year within the range leaves the shown month as it
         // is, and the field says so by showing that month's year again.
-        const WORD wShown = m_month.m_stShown.wYear;
-        if (HIWORD(dwPos) != 0) {
-            m_spinYear.SendMessage(UDM_SETPOS, 0, static_cast<LPARAM>(MAKELONG(wShown, 0)));
-            return FALSE;
-        }
+        const WORD wShown = m_month.GetShown().wYear;
         const WORD wYear = LOWORD(dwPos);
-        if (!m_month.SetYear(wYear)) {
+        if (HIWORD(dwPos) != 0 || !Navigate([wYear](CCalendarMonth& month) { return month.SetYear(wYear); })) {
             m_spinYear.SendMessage(UDM_SETPOS, 0, static_cast<LPARAM>(MAKELONG(wShown, 0)));
             return FALSE;
         }
+        // The field shows the year as a number again, also when it was the shown one.
         m_spinYear.SendMessage(UDM_SETPOS, 0, static_cast<LPARAM>(MAKELONG(wYear, 0)));
-        InvalidateRect(&m_layout.rectTitle, TRUE);
-        InvalidateRect(&m_layout.rectGrid, FALSE);
         return TRUE;
     }
     return CWnd::OnCommand(wParam, lParam);
@@ -176,11 +180,7 @@ BOOL CCalendarWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     if (wParam == IDC_YEAR_SPIN && pHeader && pHeader->code == UDN_DELTAPOS) {
         const auto* pUpDown = reinterpret_cast<const NM_UPDOWN*>(lParam);
         const WORD wYear = static_cast<WORD>(pUpDown->iPos + pUpDown->iDelta);
-        if (!m_month.SetYear(wYear))
-            return TRUE;
-        InvalidateRect(&m_layout.rectTitle, TRUE);
-        InvalidateRect(&m_layout.rectGrid, FALSE);
-        return FALSE;
+        return Navigate([wYear](CCalendarMonth& month) { return month.SetYear(wYear); }) ? FALSE : TRUE;
     }
     return CWnd::OnNotify(wParam, lParam, pResult);
 }

@@ -24,10 +24,8 @@ UINT MillisecondsToMidnight(const SYSTEMTIME* pst)
 
 void CCalendarWnd::FollowToday()
 {
-    if (m_month.CheckToday()) {
+    if (Navigate([](CCalendarMonth& month) { return month.CheckToday(); }))
         UpdateTitle();
-        InvalidateRect(&m_layout.rectGrid, FALSE);
-    }
     ArmMidnightTimer();
 }
 

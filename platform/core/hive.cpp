@@ -1,33 +1,35 @@
-// The hive file's life: where it lives, opening and checking it, its modes, setting
-// a damaged file aside, the one connection and its cached statements, the call
-// lock, checkpoint and close, and transactions. The registry calls
-// (registry.cpp) run on what this file opens. It stays one file because every part
-// reads and changes the one connection's state (g_hive) under the call lock, which
-// nothing outside this file may touch.
+// The hive's connection: opening and checking the database, its schema and
+// settings, the one connection and its cached statements, the call lock and the
+// busy budget, checkpoint and close, the hold on writes at start, read snapshots
+// and transactions. The registry calls (registry.cpp) run on what this file opens;
+// the file's life on disk (folders, modes, setting aside) is hivefile.cpp. Only
+// this file touches the connection's state (g_hive), under the call lock.
 #include "platform/core/hive.h"
 
 #include "platform/core/hivecall.h"
+#include "platform/core/hivefile.h"
+#include "platform/core/hiverepair.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstdint>
 #include <cstring>
-#include <ctime>
-#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using hivefile::IsWriteProtected;
+using hivefile::MakeFolders;
+using hivefile::MoveAside;
+using hivefile::PrepareFile;
+using hivefile::ResolveFolder;
+using hivefile::SetAsideWhatIsNoHive;
 
 namespace {
 
@@ -63,7 +65,6 @@ struct Hive {
     bool openReadOnly = false;                       // the open connection cannot write
     int openErrno = 0;                               // what the last failed open met
     bool writesHeld = false;                         // what is stored could not be read at start
-    std::vector<std::string> setAside;               // kept files the user has not been told of
     std::chrono::steady_clock::time_point deadline;  // the running call's end of waiting
 };
 
@@ -79,23 +80,6 @@ int WaitWhileBusy(void*, int attempt)
     const auto step = std::chrono::milliseconds(attempt < 4 ? 1 : attempt < 20 ? 5 : 20);
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(step, g_hive.deadline - now));
     return 1;
-}
-
-LONG ErrorFromErrno(int err)
-{
-    switch (err) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return ERROR_ACCESS_DENIED;
-    case ENOSPC:
-    case EDQUOT:
-        return ERROR_CANTWRITE;
-    case ENOMEM:
-        return ERROR_OUTOFMEMORY;
-    default:
-        return ERROR_REGISTRY_IO_FAILED;
-    }
 }
 
 } // namespace
@@ -118,7 +102,7 @@ LONG HiveErrorFromSqlite(int rc)
     case SQLITE_CANTOPEN: {
         // The file system's own reason: a full disk or a refused file.
         const int err = g_hive.db ? sqlite3_system_errno(g_hive.db) : g_hive.openErrno;
-        return err ? ErrorFromErrno(err) : ERROR_REGISTRY_IO_FAILED;
+        return err ? hivefile::ErrorFromErrno(err) : ERROR_REGISTRY_IO_FAILED;
     }
     default:
         return ERROR_REGISTRY_IO_FAILED;
@@ -157,23 +141,6 @@ int HiveExecute(sqlite3* db, const char* sql, std::string* text)
 }
 
 namespace {
-
-// SQLITE_OK when the database passes its quick check; SQLITE_CORRUPT when it
-// reports damage; otherwise the failure that kept the check from running.
-int QuickCheck(sqlite3* db)
-{
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-            rc = text && std::strcmp(text, "ok") == 0 ? SQLITE_OK : SQLITE_CORRUPT;
-        }
-    }
-    sqlite3_finalize(stmt);
-    return rc;
-}
 
 enum class Schema { Ours, Missing, Foreign };
 
@@ -302,7 +269,7 @@ int OpenChecked(const std::string& path, bool readOnly, sqlite3** out)
         // Until the file has passed its check, closing must not checkpoint into it
         // or drop its -wal: a damaged hive is kept exactly as found.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        rc = QuickCheck(db);
+        rc = HiveCheckOnOpen(db, path, readOnly);  // damaged rows: kept, and the hive used
         if (rc == SQLITE_OK)
             rc = ReadSchema(db, &schema);
         if (rc == SQLITE_OK && schema == Schema::Foreign)
@@ -324,218 +291,6 @@ int OpenChecked(const std::string& path, bool readOnly, sqlite3** out)
     return SQLITE_OK;
 }
 
-// Creates each missing folder of dir with mode 0700; the hive's own folder (the
-// last) is brought to 0700 when it is the user's.
-LONG MakeFolders(const std::string& dir)
-{
-    for (std::size_t pos = 1; pos <= dir.size(); ++pos) {
-        if (pos < dir.size() && dir[pos] != '/')
-            continue;
-        const std::string prefix = dir.substr(0, pos);
-        if (mkdir(prefix.c_str(), 0700) == 0) {
-            chmod(prefix.c_str(), 0700); // mode exactly, whatever the umask
-            continue;
-        }
-        struct stat st {};
-        if (errno == EEXIST && stat(prefix.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            if (pos == dir.size() && st.st_uid == geteuid() && (st.st_mode & 07777) != 0700)
-                chmod(prefix.c_str(), 0700);
-            continue;
-        }
-        return ErrorFromErrno(errno);
-    }
-    return ERROR_SUCCESS;
-}
-
-// The hive's files are the user's alone: no bit for group or others, and the -wal
-// and -shm files writable by their owner (a -shm left read-only by a read-only
-// hive would refuse every call once the hive is writable again). Files of another
-// user are left alone.
-void TightenModes(const std::string& path)
-{
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        const std::string file = path + suffix;
-        struct stat st {};
-        if (lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid())
-            continue;
-        const mode_t mode = st.st_mode & 07777;
-        const mode_t wanted = *suffix ? 0600 : (mode & 0600);
-        if (mode != wanted)
-            chmod(file.c_str(), wanted);
-    }
-}
-
-// A hive file whose owner took the write permission away (or that this user may
-// not write) is opened for reading only.
-bool IsWriteProtected(const std::string& path)
-{
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
-        return false;
-    if (st.st_uid == geteuid())
-        return (st.st_mode & S_IWUSR) == 0;
-    return access(path.c_str(), W_OK) != 0;
-}
-
-// Makes the folders and the empty file, so that the file (and the -wal and -shm
-// files SQLite derives from it) carry mode 0600.
-LONG PrepareFile(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0) {
-        const LONG rc = MakeFolders(path.substr(0, slash));
-        if (rc != ERROR_SUCCESS)
-            return rc;
-    }
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        fchmod(fd, 0600);
-        close(fd);
-        return ERROR_SUCCESS;
-    }
-    if (errno != EEXIST)
-        return ErrorFromErrno(errno);
-    TightenModes(path);
-    return ERROR_SUCCESS;
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0 || errno != ENOENT;
-}
-
-// Renames from to to unless to exists; errno EEXIST when it does.
-int RenameNoReplace(const std::string& from, const std::string& to)
-{
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return -1;
-    // A file system without RENAME_NOREPLACE: a hard link refuses an existing name too.
-    if (link(from.c_str(), to.c_str()) != 0)
-        return -1;
-    return unlink(from.c_str());
-}
-
-constexpr const char* kHiveFiles[] = {"", "-wal", "-shm"};
-
-// Renames the hive's files of the given suffixes ("" the hive itself, "-wal",
-// "-shm") aside under registry.db.corrupt-YYYYMMDD-HHMMSS plus the same suffix,
-// overwriting nothing, and notes the first kept name for the user. A link is moved
-// as a link: its target is never touched.
-// When *pAside names a base already chosen in this open (a damaged log kept just
-// before), the files join it there; *pAside receives the base used.
-bool MoveAside(const std::string& path, std::initializer_list<const char*> suffixes, std::string* pAside = nullptr)
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = path + ".corrupt-" + stamp;
-    for (int n = -1; n < 10000; ++n) {
-        if (n < 0 && (!pAside || pAside->empty()))
-            continue;
-        const std::string aside = n < 0 ? *pAside : n == 0 ? base : base + "-" + std::to_string(n);
-        bool taken = false;
-        for (const char* suffix : suffixes)
-            taken = taken || (Exists(path + suffix) && Exists(aside + suffix) && (n >= 0 || !*suffix));
-        for (const char* suffix : kHiveFiles)
-            taken = taken || (n >= 0 && Exists(aside + suffix));
-        if (taken)
-            continue;
-        if (n < 0 && !g_hive.setAside.empty() && g_hive.setAside.back().rfind(aside, 0) == 0)
-            g_hive.setAside.pop_back();  // told once, by the base's own name
-        if (pAside)
-            *pAside = aside;
-        bool moved = true;
-        bool first = true;
-        for (const char* suffix : suffixes) {
-            if (!Exists(path + suffix))
-                continue;
-            if (n < 0 && *suffix && Exists(aside + suffix)) {
-                // The damaged log is kept there already; this one SQLite made while
-                // checking the file, and it holds nothing.
-                unlink((path + suffix).c_str());
-                continue;
-            }
-            if (RenameNoReplace(path + suffix, aside + suffix) != 0) {
-                // A -wal left behind would be read into the new hive, so every move
-                // must succeed.
-                moved = false;
-                continue;
-            }
-            if (first)
-                g_hive.setAside.push_back(aside + suffix);
-            first = false;
-        }
-        return moved;
-    }
-    return false;
-}
-
-// A log whose header SQLite would not accept (it then starts the log afresh, and
-// what the file held is lost). An empty log is a sound one.
-bool IsDamagedLog(const std::string& wal)
-{
-    const int fd = open(wal.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return false;
-    unsigned char header[32];
-    const ssize_t got = read(fd, header, sizeof header);
-    struct stat st {};
-    const bool empty = fstat(fd, &st) == 0 && st.st_size == 0;
-    close(fd);
-    if (empty)
-        return false;
-    if (got != static_cast<ssize_t>(sizeof header))
-        return true;
-    auto be32 = [&](int at) {
-        return (std::uint32_t(header[at]) << 24) | (std::uint32_t(header[at + 1]) << 16) |
-               (std::uint32_t(header[at + 2]) << 8) | std::uint32_t(header[at + 3]);
-    };
-    const std::uint32_t magic = be32(0);
-    if ((magic & 0xFFFFFFFE) != 0x377F0682 || be32(4) != 3007000)
-        return true;
-    // The header's checksum, over its first 24 bytes in the byte order the magic
-    // number names (big-endian when its lowest bit is set).
-    const bool bigEndian = (magic & 1) != 0;
-    std::uint32_t s1 = 0;
-    std::uint32_t s2 = 0;
-    for (int at = 0; at < 24; at += 8) {
-        auto word = [&](int w) {
-            return bigEndian ? be32(w)
-                             : (std::uint32_t(header[w + 3]) << 24) | (std::uint32_t(header[w + 2]) << 16) |
-                                   (std::uint32_t(header[w + 1]) << 8) | std::uint32_t(header[w]);
-        };
-        s1 += word(at) + s2;
-        s2 += word(at + 4) + s1;
-    }
-    return s1 != be32(24) || s2 != be32(28);
-}
-
-// What lies at the hive's place and beside it that SQLite must not open: a link, a
-// folder or another non-file where the hive or its -wal or -shm should be, and a
-// log SQLite would discard. Each is set aside and kept. False when one could not be
-// moved.
-bool SetAsideWhatIsNoHive(const std::string& path, std::string* pAside)
-{
-    struct stat st {};
-    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        if (!MoveAside(path, {"", "-wal", "-shm"}))
-            return false;
-    }
-    for (const char* sidecar : {"-wal", "-shm"}) {
-        const std::string file = path + sidecar;
-        if (lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !MoveAside(path, {sidecar}))
-            return false;
-    }
-    if (IsDamagedLog(path + "-wal") && !MoveAside(path, {"-wal"}, pAside))
-        return false;
-    return true;
-}
-
 // Closes the connection. A writable hive has its log checkpointed into the file
 // first, without waiting for another copy that writes; the last connection to
 // close then also removes the log, so that registry.db alone holds everything once
@@ -551,25 +306,6 @@ void CloseLocked()
     sqlite3_close_v2(g_hive.db);
     g_hive.db = nullptr;
     g_hive.openReadOnly = false;
-}
-
-// The hive's folder with every link in the path to it resolved, so that the hive
-// is opened by a path without links. The folder itself must be no link.
-LONG ResolveFolder(const std::string& folder, std::string* resolved)
-{
-    struct stat st {};
-    if (lstat(folder.c_str(), &st) != 0)
-        return errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrorFromErrno(errno);
-    if (S_ISLNK(st.st_mode))
-        return ERROR_STOPPED_ON_SYMLINK;
-    if (!S_ISDIR(st.st_mode))
-        return ERROR_REGISTRY_IO_FAILED;
-    char* real = realpath(folder.c_str(), nullptr);
-    if (!real)
-        return ErrorFromErrno(errno);
-    resolved->assign(real);
-    std::free(real);
-    return ERROR_SUCCESS;
 }
 
 // Opens the hive. A read (create false) makes nothing: with no hive file it returns
@@ -600,7 +336,7 @@ LONG OpenLocked(bool create)
     struct stat st {};
     if (lstat(hive.c_str(), &st) != 0) {
         if (errno != ENOENT)
-            return ErrorFromErrno(errno);
+            return hivefile::ErrorFromErrno(errno);
         if (!create)
             return ERROR_FILE_NOT_FOUND;
         if (readOnly)
@@ -705,25 +441,6 @@ LONG HivePrepareOnce(const char* sql, sqlite3_stmt** out, bool forWrite)
     return ERROR_SUCCESS;
 }
 
-std::string HiveDefaultPath()
-{
-    std::string base;
-    // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG rules say.
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        if (const char* home = std::getenv("HOME"); home && *home) {
-            base = home;
-        } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
-            base = pw->pw_dir;
-        }
-        base += "/.config";
-    }
-    while (base.size() > 1 && base.back() == '/')
-        base.pop_back();
-    return base + "/Kivanta/registry.db";
-}
-
 void HiveClose()
 {
     try {
@@ -813,18 +530,6 @@ void HiveReleaseWrites()
         CHiveCallLock lock;
         g_hive.writesHeld = false;
     } catch (...) {
-    }
-}
-
-std::vector<std::string> HiveTakeSetAsideFiles()
-{
-    try {
-        CHiveCallLock lock;
-        std::vector<std::string> files;
-        files.swap(g_hive.setAside);
-        return files;
-    } catch (...) {
-        return {};
     }
 }
 

@@ -71,6 +71,45 @@ const char* ValueName(LPCSTR name)
     return name ? name : "";
 }
 
+enum class Access { Read, Write };
+
+// The frame every registry call on the hive runs in, so that none can leave a step
+// out: a null handle refused, then arguments the call cannot use (bArgsValid false),
+// before anything opens the hive; the call lock (one call at a time, with a budget of
+// its own); before a write, a hive opened read-only reopened once its file may be
+// written again; then the call's body; and an exception from it (an allocation that
+// failed) given back as ERROR_OUTOFMEMORY, never thrown across the layer.
+template <typename Body>
+LONG RegCall(HKEY hKey, bool bArgsValid, Access access, Body&& body) noexcept
+{
+    if (!hKey)
+        return ERROR_INVALID_HANDLE;
+    if (!bArgsValid)
+        return ERROR_INVALID_PARAMETER;
+    try {
+        CHiveCallLock lock;
+        if (access == Access::Write)
+            HiveReopenIfWritableAgain();
+        return body();
+    } catch (...) {
+        return ERROR_OUTOFMEMORY;
+    }
+}
+
+// The same frame for a call that runs one of the cached statements: the body gets
+// it prepared on the open hive, and it is reset when the body returns.
+template <typename Body>
+LONG RegCallWith(HKEY hKey, bool bArgsValid, Access access, HiveStatement id, Body&& body) noexcept
+{
+    return RegCall(hKey, bArgsValid, access, [&]() -> LONG {
+        sqlite3_stmt* stmt = nullptr;
+        if (const LONG err = HivePrepared(id, &stmt); err != ERROR_SUCCESS)
+            return err;
+        CStatementUse use(stmt);
+        return body(stmt);
+    });
+}
+
 } // namespace
 
 bool RegIsKeyPathWithinLimits(std::string_view path)
@@ -119,7 +158,6 @@ LONG CreateKeyLocked(const std::string& path, const char* keyClass, bool* create
     sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* commit = nullptr;
     sqlite3_stmt* rollback = nullptr;
-    HiveReopenIfWritableAgain();
     LONG err = HivePrepared(kBegin, &begin);
     if (err == ERROR_SUCCESS)
         err = HivePrepared(kInsertKey, &insert);
@@ -164,33 +202,26 @@ LONG CreateKeyLocked(const std::string& path, const char* keyClass, bool* create
 
 LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult)
 {
-    if (!hKey || !phkResult)
-        return hKey ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE;
-    try {
+    return RegCall(hKey, phkResult != nullptr, Access::Read, [&]() -> LONG {
         std::string path = JoinPath(KeyPath(hKey), lpSubKey);
         if (path.empty()) {
             *phkResult = HKEY_CURRENT_USER;
             return ERROR_SUCCESS;
         }
         auto key = std::make_unique<RegistryKey>();
-        CHiveCallLock lock;
         if (const LONG err = FindKeyLocked(path); err != ERROR_SUCCESS)
             return err;
         key->path = std::move(path);
         *phkResult = key.release();
         return ERROR_SUCCESS;
-    } catch (...) {
-        return ERROR_OUTOFMEMORY;
-    }
+    });
 }
 
 LONG RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, DWORD dwOptions,
                      REGSAM samDesired, LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
                      LPDWORD lpdwDisposition)
 {
-    if (!hKey || !phkResult)
-        return hKey ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE;
-    try {
+    return RegCall(hKey, phkResult != nullptr, Access::Write, [&]() -> LONG {
         std::string path = JoinPath(KeyPath(hKey), lpSubKey);
         if (path.empty()) {
             *phkResult = HKEY_CURRENT_USER;
@@ -200,34 +231,20 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, 
         }
         auto key = std::make_unique<RegistryKey>();
         bool created = false;
-        {
-            CHiveCallLock lock;
-            if (const LONG err = CreateKeyLocked(path, lpClass ? lpClass : "", &created); err != ERROR_SUCCESS)
-                return err;
-        }
+        if (const LONG err = CreateKeyLocked(path, lpClass ? lpClass : "", &created); err != ERROR_SUCCESS)
+            return err;
         key->path = std::move(path);
         *phkResult = key.release();
         if (lpdwDisposition)
             *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
         return ERROR_SUCCESS;
-    } catch (...) {
-        return ERROR_OUTOFMEMORY;
-    }
+    });
 }
 
 LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
                       LPDWORD lpcbData)
 {
-    if (!hKey)
-        return ERROR_INVALID_HANDLE;
-    if (lpData && !lpcbData)
-        return ERROR_INVALID_PARAMETER;
-    try {
-        CHiveCallLock lock;
-        sqlite3_stmt* stmt = nullptr;
-        if (const LONG err = HivePrepared(kSelectValue, &stmt); err != ERROR_SUCCESS)
-            return err;
-        CStatementUse use(stmt);
+    return RegCallWith(hKey, !lpData || lpcbData, Access::Read, kSelectValue, [&](sqlite3_stmt* stmt) -> LONG {
         BindText(stmt, 1, KeyPath(hKey));
         sqlite3_bind_text(stmt, 2, ValueName(lpValueName), -1, SQLITE_STATIC);
         const int rc = sqlite3_step(stmt);
@@ -253,25 +270,13 @@ LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD
             std::memcpy(lpData, data, size);
         *lpcbData = size;
         return ERROR_SUCCESS;
-    } catch (...) {
-        return ERROR_OUTOFMEMORY;
-    }
+    });
 }
 
 LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
                     DWORD cbData)
 {
-    if (!hKey)
-        return ERROR_INVALID_HANDLE;
-    if (!lpData && cbData)
-        return ERROR_INVALID_PARAMETER;
-    try {
-        CHiveCallLock lock;
-        sqlite3_stmt* stmt = nullptr;
-        HiveReopenIfWritableAgain();
-        if (const LONG err = HivePrepared(kSetValue, &stmt); err != ERROR_SUCCESS)
-            return err;
-        CStatementUse use(stmt);
+    return RegCallWith(hKey, lpData || !cbData, Access::Write, kSetValue, [&](sqlite3_stmt* stmt) -> LONG {
         BindText(stmt, 1, KeyPath(hKey));
         sqlite3_bind_text(stmt, 2, ValueName(lpValueName), -1, SQLITE_STATIC);
         sqlite3_bind_int64(stmt, 3, dwType);
@@ -284,31 +289,19 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
         if (rc != SQLITE_DONE)
             return HiveErrorFromSqlite(rc);
         return sqlite3_changes(HiveConnection()) > 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
-    } catch (...) {
-        return ERROR_OUTOFMEMORY;
-    }
+    });
 }
 
 LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName)
 {
-    if (!hKey)
-        return ERROR_INVALID_HANDLE;
-    try {
-        CHiveCallLock lock;
-        sqlite3_stmt* stmt = nullptr;
-        HiveReopenIfWritableAgain();
-        if (const LONG err = HivePrepared(kDeleteValue, &stmt); err != ERROR_SUCCESS)
-            return err;
-        CStatementUse use(stmt);
+    return RegCallWith(hKey, true, Access::Write, kDeleteValue, [&](sqlite3_stmt* stmt) -> LONG {
         BindText(stmt, 1, KeyPath(hKey));
         sqlite3_bind_text(stmt, 2, ValueName(lpValueName), -1, SQLITE_STATIC);
         const int rc = sqlite3_step(stmt);
         if (rc != SQLITE_DONE)
             return HiveErrorFromSqlite(rc);
         return sqlite3_changes(HiveConnection()) > 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
-    } catch (...) {
-        return ERROR_OUTOFMEMORY;
-    }
+    });
 }
 
 LONG RegCloseKey(HKEY hKey)
@@ -361,15 +354,10 @@ void BindBelow(sqlite3_stmt* stmt, int first, const std::string& below, const st
 LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved, LPSTR lpClass,
                    LPDWORD lpcchClass, void* lpftLastWriteTime)
 {
-    if (!hKey)
-        return ERROR_INVALID_HANDLE;
-    if (!lpName || !lpcchName)
-        return ERROR_INVALID_PARAMETER;
-    try {
+    return RegCall(hKey, lpName && lpcchName, Access::Read, [&]() -> LONG {
         const std::string path(KeyPath(hKey));
         const std::string below = path + '\\';
         const std::string above = path + ']';
-        CHiveCallLock lock;
         sqlite3_stmt* stmt = nullptr;
         const char* sql = path.empty()
                               ? "SELECT path FROM keys WHERE instr(path, '\\') = 0 "
@@ -391,20 +379,13 @@ LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LP
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         const std::string_view child(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
         return CopyName(path.empty() ? child : child.substr(below.size()), lpName, lpcchName);
-    } catch (...) {
-        return ERROR_OUTOFMEMORY;
-    }
+    });
 }
 
 LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD lpReserved,
                    LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
 {
-    if (!hKey)
-        return ERROR_INVALID_HANDLE;
-    if (!lpValueName || !lpcchValueName || (lpData && !lpcbData))
-        return ERROR_INVALID_PARAMETER;
-    try {
-        CHiveCallLock lock;
+    return RegCall(hKey, lpValueName && lpcchValueName && (!lpData || lpcbData), Access::Read, [&]() -> LONG {
         sqlite3_stmt* stmt = nullptr;
         if (const LONG err = HivePrepareOnce("SELECT name, type, data FROM vals WHERE path = ?1 "
                                          "ORDER BY name LIMIT 1 OFFSET ?2",
@@ -439,26 +420,20 @@ LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchVal
         if (lpcbData)
             *lpcbData = size;
         return ERROR_SUCCESS;
-    } catch (...) {
-        return ERROR_OUTOFMEMORY;
-    }
+    });
 }
 
 LONG RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey)
 {
-    if (!hKey)
-        return ERROR_INVALID_HANDLE;
-    try {
+    return RegCall(hKey, true, Access::Write, [&]() -> LONG {
         const std::string path = JoinPath(KeyPath(hKey), lpSubKey);
         const bool keepKey = !lpSubKey || !*lpSubKey;
         if (path.empty() && !keepKey)
             return ERROR_ACCESS_DENIED;
         const std::string below = path + '\\';
         const std::string above = path + ']';
-        CHiveCallLock lock;
         if (const LONG err = FindKeyLocked(path); err != ERROR_SUCCESS)
             return err;
-        HiveReopenIfWritableAgain();
         if (const LONG err = HiveEnsureOpen(true); err != ERROR_SUCCESS)
             return err;
         // Inside a caller's transaction the removal joins it; otherwise it is one of its own.
@@ -496,9 +471,7 @@ LONG RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey)
             return HiveErrorFromSqlite(rc);
         }
         return ERROR_SUCCESS;
-    } catch (...) {
-        return ERROR_OUTOFMEMORY;
-    }
+    });
 }
 
 LONG RegReadDword(HKEY hKey, LPCSTR lpValueName, DWORD* pdwValue)
@@ -564,13 +537,10 @@ std::string ColumnText(sqlite3_stmt* stmt, int column)
 LONG RegReadBranch(HKEY hKey, LPCSTR lpSubKey, std::vector<RegBranchKey>& out)
 {
     out.clear();
-    if (!hKey)
-        return ERROR_INVALID_HANDLE;
-    try {
+    return RegCall(hKey, true, Access::Read, [&]() -> LONG {
         const std::string path = JoinPath(KeyPath(hKey), lpSubKey);
         const std::string below = path + '\\';
         const std::string above = path + ']';
-        CHiveCallLock lock;
         std::vector<RegBranchKey> keys;
         if (const LONG err = FindKeyLocked(path); err != ERROR_SUCCESS)
             return err;
@@ -631,7 +601,5 @@ LONG RegReadBranch(HKEY hKey, LPCSTR lpSubKey, std::vector<RegBranchKey>& out)
             return HiveErrorFromSqlite(rc);
         out = std::move(keys);
         return ERROR_SUCCESS;
-    } catch (...) {
-        return ERROR_OUTOFMEMORY;
-    }
+    });
 }

@@ -184,11 +184,11 @@ public:
 
 // Lets go of the interface Qt holds for pWidget, so that the next question makes it
 // anew with what is known now. Qt asks about a widget while it is being made, before
-// it belongs to its window, and keeps what it got then.
+// it belongs to its window, and keeps what it got then; some Qt versions do so even
+// while no assistive technology listens (a window's title set), so the interface is
+// let go of whether or not one listens.
 void ForgetInterface(QWidget* pWidget)
 {
-    if (!QAccessible::isActive())
-        return;
     if (QAccessibleInterface* pInterface = QAccessible::queryAccessibleInterface(pWidget))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(pInterface));
 }
@@ -254,16 +254,35 @@ void ApplyNames(QWidget* pTop)
     }
 }
 
+// True when Qt holds an interface for pWidget, a window of the program's, that the
+// program's factory did not make: one made before the factory was installed. Qt's
+// own answer for a plain button is let go of too, and comes back the same.
+bool HoldsForeignInterface(QWidget* pWidget)
+{
+    if (!OwnerOf(pWidget))
+        return false;
+    QAccessibleInterface* pHeld = QAccessible::queryAccessibleInterface(pWidget);
+    return pHeld && !dynamic_cast<CWndAccessible*>(pHeld) && !dynamic_cast<CRadioAccessible*>(pHeld);
+}
+
 // When an assistive technology starts listening, the windows that exist already
-// get their controls' names.
+// answer with the program's interfaces, however early Qt made one, and get their
+// controls' names.
 class CActivationObserver : public QAccessible::ActivationObserver {
 public:
     void accessibilityActiveChanged(bool bActive) override
     {
         if (!bActive)
             return;
-        for (QWidget* pTop : QApplication::topLevelWidgets())
+        for (QWidget* pTop : QApplication::topLevelWidgets()) {
+            QList<QWidget*> widgets = pTop->findChildren<QWidget*>();
+            widgets.prepend(pTop);
+            for (QWidget* pWidget : widgets) {
+                if (HoldsForeignInterface(pWidget))
+                    ForgetInterface(pWidget);
+            }
             ApplyNames(pTop);
+        }
     }
 };
 
@@ -279,9 +298,16 @@ CAccessibleData::CAccessibleData(QWidget* pWidget) : QObject(pWidget)
 
 CAccessibleData* CAccessibleData::Of(const QWidget* pWidget)
 {
-    return pWidget ? pWidget->findChild<CAccessibleData*>(QLatin1StringView(DATA_OBJECT_NAME),
-                                                          Qt::FindDirectChildrenOnly)
-                   : nullptr;
+    // Looked up among the children by name and type: the data carries no meta-object
+    // of its own, which findChild() would need.
+    if (!pWidget)
+        return nullptr;
+    for (QObject* pChild : pWidget->children()) {
+        if (pChild->objectName() == QLatin1StringView(DATA_OBJECT_NAME))
+            if (auto* pData = dynamic_cast<CAccessibleData*>(pChild))
+                return pData;
+    }
+    return nullptr;
 }
 
 CAccessibleData* CAccessibleData::Ensure(QWidget* pWidget)
@@ -465,8 +491,7 @@ void AfxSetAccessibleGrid(CWnd* pWnd, CAccessibleGrid* pGrid)
     if (pData->m_pGrid == pGrid)
         return;
     pData->m_pGrid = pGrid;
-    if (QAccessible::isActive() &&
-        !dynamic_cast<CGridWindowAccessible*>(QAccessible::queryAccessibleInterface(pWnd->GetWidget())))
+    if (!dynamic_cast<CGridWindowAccessible*>(QAccessible::queryAccessibleInterface(pWnd->GetWidget())))
         ForgetInterface(pWnd->GetWidget());
 }
 

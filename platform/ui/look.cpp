@@ -4,10 +4,13 @@
 #include "platform/ui/gdi.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmap>
+#include <QPolygon>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -99,6 +102,11 @@ public:
                        const QWidget* pWidget) const override
     {
         AsEnabled as(pOption, pWidget);
+        if (element == PE_IndicatorArrowUp || element == PE_IndicatorArrowDown || element == PE_IndicatorArrowLeft ||
+            element == PE_IndicatorArrowRight) {
+            DrawArrow(element, *pOption, pPainter);
+            return;
+        }
         QProxyStyle::drawPrimitive(element, pOption, pPainter, pWidget);
     }
 
@@ -124,6 +132,67 @@ public:
     }
 
 private:
+    // The classic arrow (the year field's, a combo box's): a solid triangle whose
+    // base runs a fifth of the square in from its sides, in the button text colour
+    // (disabled: etched in the light and mid colours), drawn in device pixels and
+    // centred on the rectangle; pressed, it moves by the button's shift. Drawn
+    // here rather than by the style, whose arrows differ from one Qt version to
+    // the next (Qt 6.8's are a row smaller).
+    void DrawArrow(PrimitiveElement element, const QStyleOption& option, QPainter* pPainter) const
+    {
+        const QRect& r = option.rect;
+        if (r.width() <= 1 || r.height() <= 1)
+            return;
+        const int size = qMin(r.width(), r.height());
+        const qreal ratio = pPainter->device() ? pPainter->device()->devicePixelRatio() : 1.0;
+        const int border = qRound(ratio * (size / 5));
+        const int square = qRound(ratio * (2 * (size / 2)));
+        QPolygon arrow;
+        switch (element) {
+        case PE_IndicatorArrowUp:
+            arrow.setPoints(3, border, square / 2, square / 2, border, square - border, square / 2);
+            break;
+        case PE_IndicatorArrowDown:
+            arrow.setPoints(3, border, square / 2, square / 2, square - border, square - border, square / 2);
+            break;
+        case PE_IndicatorArrowRight:
+            arrow.setPoints(3, square - border, square / 2, square / 2, border, square / 2, square - border);
+            break;
+        default:
+            arrow.setPoints(3, border, square / 2, square / 2, border, square / 2, square - border);
+            break;
+        }
+        QImage image(square, square, QImage::Format_ARGB32_Premultiplied);
+        image.fill(0);
+        {
+            QPainter arrowPainter(&image);
+            int shiftX = 0;
+            int shiftY = 0;
+            if (option.state & State_Sunken) {
+                shiftX = proxy()->pixelMetric(PM_ButtonShiftHorizontal, &option);
+                shiftY = proxy()->pixelMetric(PM_ButtonShiftVertical, &option);
+            }
+            const QRect bounds = arrow.boundingRect();
+            arrowPainter.translate(square / 2 - bounds.center().x() - 1 + shiftX,
+                                   square / 2 - bounds.center().y() - 1 + shiftY);
+            QColor colour = option.palette.buttonText().color();
+            if (!(option.state & State_Enabled)) {
+                arrowPainter.translate(1, 1);
+                arrowPainter.setPen(option.palette.light().color());
+                arrowPainter.setBrush(option.palette.light());
+                arrowPainter.drawPolygon(arrow);
+                arrowPainter.translate(-1, -1);
+                colour = option.palette.mid().color();
+            }
+            arrowPainter.setPen(colour);
+            arrowPainter.setBrush(colour);
+            arrowPainter.drawPolygon(arrow);
+        }
+        QPixmap pixmap = QPixmap::fromImage(image);
+        pixmap.setDevicePixelRatio(ratio);
+        pPainter->drawPixmap(r.x() + (r.width() - size) / 2, r.y() + (r.height() - size) / 2, pixmap);
+    }
+
     // The default push button as the classic style draws it: a one-pixel frame in
     // the dark shadow colour all round, the button's bevel (or, pressed, its flat
     // pressed face) inside. The style itself insets the bevel only for a button that

@@ -376,8 +376,14 @@ void CWnd::GetWindowRect(RECT* lpRect) const
             // asked for, the offset seen then is the frame, so that the place read back
             // is the place that puts the window here again.
             MeasurePlacement();  // when still awaited
-            if (QPoint origin; !m_pWidget->isMinimized() && AfxQueryX11ClientOrigin(m_pWidget, &origin))
-                frame.moveTopLeft(FrameCornerOf(origin, QPoint(m.left(), m.top())));
+            if (QPoint origin; !m_pWidget->isMinimized() && AfxQueryX11ClientOrigin(m_pWidget, &origin)) {
+                // The size comes from the same measurement as the corner: a frame the
+                // window manager tells that the client's offset does not bear out
+                // (weston's counts its shadow) is counted in neither.
+                const QPoint corner = FrameCornerOf(origin, QPoint(m.left(), m.top()));
+                const QMargins used = origin - corner == QPoint(m.left(), m.top()) ? m : QMargins();
+                frame = QRect(corner, m_pWidget->size().grownBy(used));
+            }
             *lpRect = ToRect(frame);
         } else {
             const QMargins m = FrameMarginsOf(m_pWidget);

@@ -179,6 +179,24 @@ TEST_F(StartupTest, ADamagedHiveSetAsideIsToldWithTheNameItIsKeptUnder)
     EXPECT_EQ(hivetest::ReadBytes(kept), std::string(4096, 'D'));
 }
 
+TEST_F(StartupTest, AHiveWithADamagedValueShowsWhatItCanAndTellsTheCopyKept)
+{
+    StoreDword("Language", 1);
+    StoreDword("DispToday", 1);
+    HiveClose();
+    ASSERT_TRUE(hivetest::DamageRow(HivePath(), KIVANTA_CONFIG_KEY, "DispToday"));
+    Boxes boxes;
+    ASSERT_TRUE(theApp.InitInstance());
+    EXPECT_EQ(theApp.m_nLanguage, 1) << "the values that can be read are shown";
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("一部が壊れて"), std::string::npos) << boxes.texts[0];
+    const std::size_t at = boxes.texts[0].find(HivePath() + ".corrupt-");
+    ASSERT_NE(at, std::string::npos) << boxes.texts[0];
+    const std::string kept = boxes.texts[0].substr(at, boxes.texts[0].find('\n', at) - at);
+    EXPECT_EQ(hivetest::IntegrityOf(kept), hivetest::IntegrityOf(HivePath()));
+    EXPECT_EQ(hivetest::ModeOf(HivePath()), 0600u) << "the hive itself stays in use";
+}
+
 TEST_F(StartupTest, TheEndOfTheSessionSavesThePlaceAndEndsTheProgram)
 {
     ASSERT_TRUE(theApp.InitInstance());

@@ -1,7 +1,7 @@
 // Small helpers shared by the calendar tests.
 #pragma once
 
-#include "app/calendarapp.h"
+#include "calendar/calendarsettings.h"
 #include "calendar/calendarmonth.h"
 #include "tests/support/testenv.h"
 
@@ -31,11 +31,9 @@ inline std::vector<int> DaysOf(DWORD mask, int nDays)
 // A month model showing the given month, computed in full.
 inline CCalendarMonth MonthShowing(int year, int month)
 {
-    CCalendarMonth m;
+    CCalendarMonth m(TestSettings());
     m.Initialize();
-    m.m_stShown.wYear = static_cast<WORD>(year);
-    m.m_stShown.wMonth = static_cast<WORD>(month);
-    m.Refresh();
+    m.ShowMonth(static_cast<WORD>(year), static_cast<WORD>(month));
     return m;
 }
 
@@ -46,6 +44,6 @@ protected:
     void SetUp() override
     {
         HiveTest::SetUp();
-        GetCalendarApp()->m_nHolidayRules = 0;
+        TestSettings().m_nHolidayRules = 0;
     }
 };

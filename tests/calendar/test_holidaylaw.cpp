@@ -1,4 +1,4 @@
-// Holidays by the law of each year: every year from 1948 to 2050 against a list
+// Holidays by the law of each year: every year from 1948 to 2150 against a list
 // written out from the Act, hand-checked years spelled out date by date, the names,
 // and the built-in table unchanged beside it.
 //
@@ -18,7 +18,7 @@
 //   or a substitute day). Before 20 July 1948 the built-in table holds.
 #include "tests/calendar/calendar_testing.h"
 
-#include "app/calendarapp.h"
+#include "calendar/calendarsettings.h"
 #include "calendar/holidaylaw.h"
 #include "res/resource.h"
 
@@ -54,12 +54,12 @@ protected:
     {
         HiveTest::SetUp();
         UseRules(HOLIDAY_RULES_LAW);
-        for (BOOL& flag : GetCalendarApp()->m_bDayOff)
+        for (BOOL& flag : TestSettings().m_bDayOff)
             flag = 0;
-        GetCalendarApp()->BuildRegularHoliday();
+        TestSettings().BuildRegularHoliday();
     }
 
-    static void UseRules(int rules) { GetCalendarApp()->m_nHolidayRules = rules; }
+    static void UseRules(int rules) { TestSettings().m_nHolidayRules = rules; }
 
     // The marked days of every month of a year, as the month model shows them.
     static std::vector<std::vector<int>> ShownYear(int year)
@@ -81,14 +81,14 @@ protected:
     }
 };
 
-TEST_F(HolidayLawTest, EveryYearFrom1948To2050MatchesTheWrittenOutList)
+TEST_F(HolidayLawTest, EveryYearFrom1948To2150MatchesTheWrittenOutList)
 {
     // Before 20 July 1948 the table holds: take its marks for those days.
     UseRules(HOLIDAY_RULES_TABLE);
     const std::vector<std::vector<int>> table1948 = ShownYear(1948);
     UseRules(HOLIDAY_RULES_LAW);
 
-    ASSERT_EQ(std::size(s_lawYears), 103u);
+    ASSERT_EQ(std::size(s_lawYears), 203u);
     for (const YearList& list : s_lawYears) {
         SCOPED_TRACE(list.year);
         std::vector<std::vector<int>> expected = ParseDays(list.days);
@@ -325,9 +325,9 @@ TEST_F(HolidayLawTest, RestDayRulesBeforeAndAfter2007)
 
 TEST_F(HolidayLawTest, WeeklyDaysOffAndTenDaysOf2019)
 {
-    GetCalendarApp()->m_bDayOff[0] = 1;
-    GetCalendarApp()->m_bDayOff[6] = 1;
-    GetCalendarApp()->BuildRegularHoliday();
+    TestSettings().m_bDayOff[0] = 1;
+    TestSettings().m_bDayOff[6] = 1;
+    TestSettings().BuildRegularHoliday();
     const CCalendarMonth april = MonthShowing(2019, 4);
     const CCalendarMonth may = MonthShowing(2019, 5);
     for (int day = 27; day <= 30; ++day)
@@ -349,7 +349,7 @@ TEST_F(HolidayLawTest, TheMonthModelFollowsAChangeOfTheSetting)
     EXPECT_EQ(m.GetHolidayName(name, 23), 1);
     EXPECT_STREQ(name, "天皇誕生日");
     // A stored value other than 0 counts as the law.
-    GetCalendarApp()->m_nHolidayRules = 7;
+    TestSettings().m_nHolidayRules = 7;
     m.CalcHolidays();
     EXPECT_EQ(m.IsHoliday(23), 0);
 }
@@ -380,27 +380,37 @@ TEST_F(HolidayLawTest, ListOfAYear)
 
 }  // namespace
 
-// The table under both rule sets before 1948, and the whole table in every year
-// as the month model computes it and as the re-basing computes it.
+// The table under both rule sets before 1948, and the table's days in years far
+// from 1996: the fixed days, the year's equinoxes and the day after a holiday on a
+// Sunday within its month, worked out by hand from the weekdays (1 January 1851 a
+// Wednesday, 1900 a Monday, 2000 a Saturday, 2150 a Thursday).
 class TableEverywhereTest : public TableRulesTest {};
 
-TEST_F(TableEverywhereTest, TheYearComputationAgreesWithTheMonthModelInEveryYear)
+TEST_F(TableEverywhereTest, WholeYearsOfTheTable)
 {
-    for (BOOL& flag : GetCalendarApp()->m_bDayOff)
+    for (BOOL& flag : TestSettings().m_bDayOff)
         flag = 0;
-    GetCalendarApp()->BuildRegularHoliday();
-    for (int year = MIN_YEAR; year <= MAX_YEAR; ++year) {
+    TestSettings().BuildRegularHoliday();
+    const YearList years[] = {
+        {1851, "0101 0115 0211 0321 0429 0503 0504 0505 0720 0721 0915 0924 1010 1103 1123 1124 1223"},
+        {1900, "0101 0115 0211 0212 0321 0429 0430 0503 0504 0505 0720 0915 0923 0924 1010 1103 1123 1223 1224"},
+        {2000, "0101 0115 0211 0320 0429 0503 0504 0505 0720 0915 0923 1010 1103 1123 1223"},
+        {2150, "0101 0115 0211 0321 0429 0503 0504 0505 0720 0915 0923 1010 1103 1123 1223"},
+    };
+    for (const YearList& list : years) {
+        SCOPED_TRACE(list.year);
+        const std::vector<std::vector<int>> expected = ParseDays(list.days);
+        CCalendarMonth m = MonthShowing(list.year, 1);
         NationalHolidayYear table;
-        ComputeNationalHolidays(static_cast<WORD>(year), HOLIDAY_RULES_TABLE, table);
-        CCalendarMonth m = MonthShowing(year, 1);
+        ComputeNationalHolidays(static_cast<WORD>(list.year), HOLIDAY_RULES_TABLE, table);
         for (int month = 1; month <= 12; ++month) {
-            ASSERT_EQ(DaysOf(m.m_dwHolidays, m.m_nDaysInMonth), DaysOf(table.dwDays[month - 1], m.m_nDaysInMonth))
-                << year << "-" << month;
+            EXPECT_EQ(DaysOf(m.m_dwHolidays, m.m_nDaysInMonth), expected[month - 1]) << "month " << month;
+            EXPECT_EQ(DaysOf(table.dwDays[month - 1], m.m_nDaysInMonth), expected[month - 1]) << "month " << month;
             m.NextMonth();
         }
     }
     // Before the law, the law's rule set is the table, names and all.
-    GetCalendarApp()->m_nHolidayRules = HOLIDAY_RULES_LAW;
+    TestSettings().m_nHolidayRules = HOLIDAY_RULES_LAW;
     const CCalendarMonth may1900 = MonthShowing(1900, 5);
     EXPECT_EQ(DaysOf(may1900.m_dwHolidays, 31), (std::vector<int>{3, 4, 5}));
     CString name;

@@ -3,8 +3,9 @@
 #include "tests/calendar/calendar_testing.h"
 #include "tests/support/testenv.h"
 
-#include "app/calendarapp.h"
+#include "calendar/calendarsettings.h"
 #include "platform/core/registry.h"
+#include "res/resource.h"
 
 #include <chrono>
 #include <string>
@@ -16,9 +17,9 @@ class HolidayRulesTest : public TableRulesTest {
 protected:
     void NoWeeklyDaysOff()
     {
-        for (BOOL& flag : GetCalendarApp()->m_bDayOff)
+        for (BOOL& flag : TestSettings().m_bDayOff)
             flag = 0;
-        GetCalendarApp()->BuildRegularHoliday();
+        TestSettings().BuildRegularHoliday();
     }
 };
 
@@ -59,14 +60,46 @@ TEST_F(HolidayRulesTest, EquinoxesStayInTheirKnownRangeOverAllYears)
     NoWeeklyDaysOff();
     for (int y = MIN_YEAR; y <= MAX_YEAR; ++y) {
         const CCalendarMonth m = MonthShowing(y, 3);
-        const std::vector<int> march = DaysOf(m.m_dwNationalHolidays[2], 31);
-        const std::vector<int> september = DaysOf(m.m_dwNationalHolidays[8] & ~DayMask({15}), 30);
+        // The one day of the month named for its equinox, which is a holiday.
+        auto named = [&m](int month, UINT nId) {
+            std::vector<int> days;
+            for (int d = 1; d <= 31; ++d) {
+                if (m.m_nDayNameIds[month - 1][d - 1] == nId)
+                    days.push_back(d);
+            }
+            return days;
+        };
+        const std::vector<int> march = named(3, IDS_HOLIDAY_SHUNBUN);
+        const std::vector<int> september = named(9, IDS_HOLIDAY_SHUUBUN);
         ASSERT_EQ(march.size(), 1u) << y;
         ASSERT_EQ(september.size(), 1u) << y;
+        EXPECT_TRUE(m.m_dwNationalHolidays[2] & DayMask({march[0]})) << y;
+        EXPECT_TRUE(m.m_dwNationalHolidays[8] & DayMask({september[0]})) << y;
         EXPECT_GE(march[0], 19) << y;
         EXPECT_LE(march[0], 22) << y;
         EXPECT_GE(september[0], 22) << y;
         EXPECT_LE(september[0], 24) << y;
+    }
+}
+
+// Two month models of different years keep their own names, whichever was computed
+// last: nothing of one year's computation is shared with another model.
+TEST_F(HolidayRulesTest, TwoMonthModelsOfDifferentYearsKeepTheirOwnNames)
+{
+    // The equinox falls on 20 March 2026 and on 21 March 2027.
+    for (bool b2027First : {false, true}) {
+        SCOPED_TRACE(b2027First ? "2027 computed first" : "2026 computed first");
+        CCalendarMonth first = MonthShowing(b2027First ? 2027 : 2026, 3);
+        CCalendarMonth second = MonthShowing(b2027First ? 2026 : 2027, 3);
+        const CCalendarMonth& m2026 = b2027First ? second : first;
+        const CCalendarMonth& m2027 = b2027First ? first : second;
+        CString name;
+        EXPECT_EQ(m2026.GetHolidayName(name, 20), 1);
+        EXPECT_STREQ(name, "春分の日");
+        EXPECT_EQ(m2026.GetHolidayName(name, 21), 0);
+        EXPECT_EQ(m2027.GetHolidayName(name, 21), 1);
+        EXPECT_STREQ(name, "春分の日");
+        EXPECT_EQ(m2027.GetHolidayName(name, 20), 0);
     }
 }
 

@@ -3,7 +3,7 @@
 #include "tests/calendar/calendar_testing.h"
 #include "tests/support/testenv.h"
 
-#include "app/calendarapp.h"
+#include "calendar/calendarsettings.h"
 #include "platform/core/hive.h"
 #include "platform/core/registry.h"
 #include "tests/hive/hive_helpers.h"
@@ -48,7 +48,7 @@ void StoreDword(const std::string& path, const char* name, DWORD value)
 // then the pattern rebuilt from them.
 void SetDaysOff(std::initializer_list<int> weekdays)
 {
-    CCalendarApp& app = *GetCalendarApp();
+    CCalendarSettings& app = TestSettings();
     for (BOOL& flag : app.m_bDayOff)
         flag = 0;
     for (int w : weekdays)
@@ -241,7 +241,7 @@ TEST_F(HolidayStoreTest, OtherYearsAreRebasedWhenNextShown)
 
     SetDaysOff({0, 3});  // a second change before 1998 is shown again
     m.SetYear(1998);
-    EXPECT_EQ(StoredDword(YearKey(1998), "RegularHoliday"), GetCalendarApp()->m_dwRegularHoliday);
+    EXPECT_EQ(StoredDword(YearKey(1998), "RegularHoliday"), TestSettings().m_dwRegularHoliday);
     EXPECT_EQ(StoredDword(YearKey(1998), "1"), std::nullopt);
     EXPECT_EQ(m.IsHoliday(10), 0);
     EXPECT_EQ(m.IsHoliday(7), 1);  // Wednesday 7 January 1998
@@ -273,7 +273,7 @@ TEST_F(HolidayStoreTest, ViewingNeverCreatesAKey)
 // re-bases them the way a change of the weekly days off does.
 class RuleSetRebaseTest : public HiveTest {
 protected:
-    static void UseRules(int rules) { GetCalendarApp()->m_nHolidayRules = rules; }
+    static void UseRules(int rules) { TestSettings().m_nHolidayRules = rules; }
 };
 
 TEST_F(RuleSetRebaseTest, MasksRecordedUnderTheTableAreRebasedWhenTheLawIsShown)
@@ -298,11 +298,9 @@ TEST_F(RuleSetRebaseTest, MasksRecordedUnderTheTableAreRebasedWhenTheLawIsShown)
     // What the user switched shows as before.
     EXPECT_EQ(m.IsHoliday(23), 0);
     m.SetYear(2026);
-    m.m_stShown.wMonth = 8;
-    m.MonthChanged();
+    m.ShowMonth(2026, 8);
     EXPECT_EQ(m.IsHoliday(11), 1);
-    m.m_stShown.wMonth = 9;
-    m.MonthChanged();
+    m.ShowMonth(2026, 9);
     EXPECT_EQ(m.IsHoliday(22), 1);
     EXPECT_EQ(m.IsHoliday(24), 1);
     EXPECT_EQ(m.IsHoliday(21), 1);  // 敬老の日, by law without any override
@@ -343,15 +341,14 @@ TEST_F(RuleSetRebaseTest, WeeklyDaysOffAndRuleSetChangedTogether)
     m.PrevMonth();
     m.ToggleHoliday(15);
     m.SetYear(2026);
-    m.m_stShown.wMonth = 12;
-    m.MonthChanged();
+    m.ShowMonth(2026, 12);
     m.ToggleHoliday(23);
 
     SetDaysOff({0, 3, 6});  // Wednesday off as well
     UseRules(1);
     m.RebaseHolidayOverrides();
     m.CalcHolidays();
-    EXPECT_EQ(StoredDword(YearKey(2026), "RegularHoliday"), GetCalendarApp()->m_dwRegularHoliday);
+    EXPECT_EQ(StoredDword(YearKey(2026), "RegularHoliday"), TestSettings().m_dwRegularHoliday);
     EXPECT_EQ(StoredDword(YearKey(2026), "HolidayRules"), 1u);
     // A Saturday is off by the weekly rule under both rule sets: its override
     // still means the same and stays.
@@ -362,8 +359,7 @@ TEST_F(RuleSetRebaseTest, WeeklyDaysOffAndRuleSetChangedTogether)
     EXPECT_EQ(StoredDword(YearKey(2026), "12"), std::nullopt);
     EXPECT_EQ(m.IsHoliday(23), 1);
     m.SetYear(2026);
-    m.m_stShown.wMonth = 10;
-    m.MonthChanged();
+    m.ShowMonth(2026, 10);
     EXPECT_EQ(m.IsHoliday(10), 0);
     m.PrevMonth();
     EXPECT_EQ(m.IsHoliday(15), 0);

@@ -17,8 +17,8 @@ class MonthModelTest : public TableRulesTest {};
 
 void ExpectMatchesCivilCalendar(const CCalendarMonth& m)
 {
-    const int y = m.m_stShown.wYear;
-    const unsigned mo = m.m_stShown.wMonth;
+    const int y = m.GetShown().wYear;
+    const unsigned mo = m.GetShown().wMonth;
     const year_month_day first{year(y), month(mo), day(1)};
     const year_month_day_last last{year(y), month_day_last(month(mo))};
     SCOPED_TRACE(std::to_string(y) + "-" + std::to_string(mo));
@@ -26,7 +26,7 @@ void ExpectMatchesCivilCalendar(const CCalendarMonth& m)
     ASSERT_EQ(m.m_nDaysInMonth, static_cast<unsigned>(last.day()));
     ASSERT_EQ(m.m_bLeapYear, year(y).is_leap() ? 1 : 0);
     ASSERT_EQ(m.m_nJan1Weekday, weekday(sys_days(year(y) / January / 1)).c_encoding());
-    ASSERT_EQ(m.m_stShown.wDay, 1);
+    ASSERT_EQ(m.GetShown().wDay, 1);
 }
 
 TEST_F(MonthModelTest, EveryMonthOfTheRangeMatchesTheCivilCalendarForwardAndBack)
@@ -34,14 +34,14 @@ TEST_F(MonthModelTest, EveryMonthOfTheRangeMatchesTheCivilCalendarForwardAndBack
     CCalendarMonth m = MonthShowing(MIN_YEAR, 1);
     ExpectMatchesCivilCalendar(m);
     int months = 1;
-    while (!(m.m_stShown.wYear == MAX_YEAR && m.m_stShown.wMonth == 12)) {
+    while (!(m.GetShown().wYear == MAX_YEAR && m.GetShown().wMonth == 12)) {
         m.NextMonth();
         ExpectMatchesCivilCalendar(m);
         ++months;
         ASSERT_LE(months, 3600);
     }
     EXPECT_EQ(months, 3600);
-    while (!(m.m_stShown.wYear == MIN_YEAR && m.m_stShown.wMonth == 1)) {
+    while (!(m.GetShown().wYear == MIN_YEAR && m.GetShown().wMonth == 1)) {
         m.PrevMonth();
         ExpectMatchesCivilCalendar(m);
     }
@@ -92,8 +92,8 @@ TEST_F(MonthModelTest, NavigationStopsAtTheYearLimits)
         CCalendarMonth m = MonthShowing(c.year, c.month);
         const WORD firstWeekday = m.m_nFirstWeekday;
         (m.*c.step)();
-        EXPECT_EQ(m.m_stShown.wYear, c.year);
-        EXPECT_EQ(m.m_stShown.wMonth, c.month);
+        EXPECT_EQ(m.GetShown().wYear, c.year);
+        EXPECT_EQ(m.GetShown().wMonth, c.month);
         EXPECT_EQ(m.m_nFirstWeekday, firstWeekday);
     }
 }
@@ -102,8 +102,8 @@ TEST_F(MonthModelTest, YearStepsKeepTheMonthAndRecomputeTheYear)
 {
     CCalendarMonth m = MonthShowing(1999, 12);
     m.NextMonth();
-    EXPECT_EQ(m.m_stShown.wYear, 2000);
-    EXPECT_EQ(m.m_stShown.wMonth, 1);
+    EXPECT_EQ(m.GetShown().wYear, 2000);
+    EXPECT_EQ(m.GetShown().wMonth, 1);
     EXPECT_EQ(m.m_bLeapYear, 1);
     EXPECT_EQ(m.m_nJan1Weekday, 6);
     EXPECT_EQ(m.m_nFirstWeekday, 6);
@@ -111,12 +111,12 @@ TEST_F(MonthModelTest, YearStepsKeepTheMonthAndRecomputeTheYear)
     EXPECT_TRUE(m.m_dwNationalHolidays[8] & (DWORD(1) << 22));
 
     m.NextYear();
-    EXPECT_EQ(m.m_stShown.wYear, 2001);
-    EXPECT_EQ(m.m_stShown.wMonth, 1);
+    EXPECT_EQ(m.GetShown().wYear, 2001);
+    EXPECT_EQ(m.GetShown().wMonth, 1);
     EXPECT_EQ(m.m_nFirstWeekday, 1);
     m.PrevYear();
     m.PrevYear();
-    EXPECT_EQ(m.m_stShown.wYear, 1999);
+    EXPECT_EQ(m.GetShown().wYear, 1999);
     EXPECT_EQ(m.m_nFirstWeekday, 5);
 }
 
@@ -131,20 +131,70 @@ TEST_F(MonthModelTest, SetYearAcceptsOnlyTheShownRange)
         SCOPED_TRACE(c.year);
         CCalendarMonth m = MonthShowing(2001, 2);
         EXPECT_EQ(m.SetYear(static_cast<WORD>(c.year)), c.accepted);
-        EXPECT_EQ(m.m_stShown.wYear, c.accepted ? c.year : 2001);
-        EXPECT_EQ(m.m_stShown.wMonth, 2);
+        EXPECT_EQ(m.GetShown().wYear, c.accepted ? c.year : 2001);
+        EXPECT_EQ(m.GetShown().wMonth, 2);
         ExpectMatchesCivilCalendar(m);
     }
+}
+
+TEST_F(MonthModelTest, ShowMonthAcceptsOnlyTheShownRangeAndComputesTheMonthInFull)
+{
+    struct Case {
+        const char* name;
+        int year, month;
+        BOOL accepted;
+    };
+    const Case cases[] = {
+        {"another month of the year", 2001, 9, 1},     {"another year", 1996, 2, 1},
+        {"the first month shown", MIN_YEAR, 1, 1},     {"the last month shown", MAX_YEAR, 12, 1},
+        {"before the range", 1850, 12, 0},             {"after the range", 2151, 1, 0},
+        {"month 0", 2001, 0, 0},                       {"month 13", 2001, 13, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCalendarMonth m = MonthShowing(2001, 2);
+        EXPECT_EQ(m.ShowMonth(static_cast<WORD>(c.year), static_cast<WORD>(c.month)), c.accepted);
+        EXPECT_EQ(m.GetShown().wYear, c.accepted ? c.year : 2001);
+        EXPECT_EQ(m.GetShown().wMonth, c.accepted ? c.month : 2);
+        ExpectMatchesCivilCalendar(m);
+    }
+}
+
+TEST_F(MonthModelTest, ShowMonthRightAfterInitializeComputesTodaysYearToo)
+{
+    // The clock's own year asked for first: nothing was computed for it yet.
+    SetClock(1996, 7, 4);
+    CCalendarMonth m(TestSettings());
+    m.Initialize();
+    ASSERT_EQ(m.ShowMonth(1996, 9), 1);
+    ExpectMatchesCivilCalendar(m);
+    EXPECT_TRUE(m.m_dwNationalHolidays[8] & (DWORD(1) << 14));  // 敬老の日, 15 September
+    EXPECT_EQ(m.IsHoliday(15), 1);
+}
+
+TEST_F(MonthModelTest, ShowTodayReadsTheClockAndShowsTodaysMonth)
+{
+    SetClock(2026, 3, 5);
+    CCalendarMonth m = MonthShowing(1999, 12);
+    SetClock(2027, 2, 11);
+    m.ShowToday();
+    EXPECT_EQ(m.m_stToday.wYear, 2027);
+    EXPECT_EQ(m.m_stToday.wDay, 11);
+    EXPECT_EQ(m.GetShown().wYear, 2027);
+    EXPECT_EQ(m.GetShown().wMonth, 2);
+    ExpectMatchesCivilCalendar(m);
+    EXPECT_EQ(m.IsToday(11), 1);
+    EXPECT_EQ(m.IsHoliday(11), 1);  // 建国記念の日
 }
 
 TEST_F(MonthModelTest, InitializeShowsTodaysMonthAndIsTodayMatchesOnlyToday)
 {
     SetClock(2026, 12, 20);
-    CCalendarMonth m;
+    CCalendarMonth m(TestSettings());
     m.Initialize();
-    EXPECT_EQ(m.m_stShown.wYear, 2026);
-    EXPECT_EQ(m.m_stShown.wMonth, 12);
-    EXPECT_EQ(m.m_stShown.wDay, 1);
+    EXPECT_EQ(m.GetShown().wYear, 2026);
+    EXPECT_EQ(m.GetShown().wMonth, 12);
+    EXPECT_EQ(m.GetShown().wDay, 1);
     EXPECT_EQ(m.m_stToday.wDay, 20);
     m.Refresh();
     for (WORD d = 1; d <= 31; ++d)
@@ -161,7 +211,7 @@ TEST_F(MonthModelTest, InitializeShowsTodaysMonthAndIsTodayMatchesOnlyToday)
 TEST_F(MonthModelTest, CheckTodayNoticesEveryChangeOfDate)
 {
     SetClock(2026, 3, 5);
-    CCalendarMonth m;
+    CCalendarMonth m(TestSettings());
     m.Initialize();
     m.Refresh();
 
@@ -178,14 +228,14 @@ TEST_F(MonthModelTest, CheckTodayNoticesEveryChangeOfDate)
     EXPECT_EQ(m.CheckToday(), 1);
     EXPECT_EQ(m.m_stToday.wMonth, 4);
     EXPECT_EQ(m.m_stToday.wDay, 6);
-    EXPECT_EQ(m.m_stShown.wMonth, 3);  // the shown month does not follow today
+    EXPECT_EQ(m.GetShown().wMonth, 3);  // the shown month does not follow today
     EXPECT_EQ(m.CheckToday(), 0);
 }
 
 TEST_F(MonthModelTest, FormatDateFormatsTodayOrTheShownMonth)
 {
     SetClock(1996, 5, 3);
-    CCalendarMonth m;
+    CCalendarMonth m(TestSettings());
     m.Initialize();
     m.Refresh();
 

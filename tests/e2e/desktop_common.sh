@@ -4,6 +4,18 @@
 
 fail() { echo "FAIL: $*"; exit 1; }
 
+# Runs a command afresh every tenth of a second until it succeeds: status 0 as soon
+# as it does, 1 when it never did within $eventually_tries tries (default 100, ten
+# seconds). The condition is a command, not a test whose words are expanded once.
+eventually() {
+  local _
+  for _ in $(seq "${eventually_tries:-100}"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+# Whether the X window $1 has the keyboard focus.
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
 # Fails, naming the first tool that is not installed.
 require_tools() {
   local tool

@@ -18,8 +18,8 @@ start_xvfb
 # it, as a desktop session starts them.
 dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>"$work/dbus.log" &
 pids+=($!)
-for _ in $(seq 100); do [ -s "$work/bus" ] && break; sleep 0.1; done
-[ -s "$work/bus" ] || fail "the session bus did not start: $(cat "$work/dbus.log")"
+bus_up() { [ -s "$work/bus" ]; }
+eventually bus_up || fail "the session bus did not start: $(cat "$work/dbus.log")"
 export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
 /usr/libexec/at-spi-bus-launcher --launch-immediately 2>"$work/atspi.log" &
 pids+=($!)
@@ -39,14 +39,18 @@ QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
 pid=$!
 pids+=("$pid")
 window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) || fail "no window appeared"
-sleep 0.5
 
 # The program's clock is the real one: back (or on) to February 2026 by the keys.
 steps=$(( (10#$(date +%Y) - 2026) * 12 + 10#$(date +%m) - 2 ))
 key=Left; [ "$steps" -lt 0 ] && { key=Right; steps=$(( -steps )); }
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove --window "$window" $((WIDTH / 2)) 6 click 1   # the heading: the window takes the keys
-sleep 0.3
+# A click on the heading gives the window the keys; clicked again until it has them,
+# since a click that comes before the window takes input is lost.
+heading_clicked() {
+  xdotool mousemove --window "$window" $((WIDTH / 2)) 6 click 1
+  has_focus "$window"
+}
+eventually heading_clicked || fail "a click on the heading did not give the window the focus"
 [ "$steps" -eq 0 ] || xdotool key --delay 30 --repeat "$steps" "$key"
 
 /usr/bin/python3 "$here/atspi_read_cells.py" "$pid" \

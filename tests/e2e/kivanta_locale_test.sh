@@ -22,10 +22,6 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM LC_ALL LC_CTYPE LC_MESSAGES LANGUAGE
 
-eventually() {
-  for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 eventually xdpyinfo >/dev/null 2>&1 || fail "the X server does not answer"
 
 # A fresh hive holding the face (and the size 9 with it), brought in by the

@@ -15,10 +15,8 @@ export XDG_CONFIG_HOME="$work/config"
 hive="$XDG_CONFIG_HOME/Kivanta/registry.db"
 unset QT_QPA_PLATFORM
 
-eventually() {
-  for _ in $(seq 150); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
+# weston and its XWayland take longer to come up than a bare Xvfb.
+eventually_tries=150
 
 # --- Displays that cannot be reached: one line naming the display, status 1 ------
 unused=200
@@ -64,7 +62,7 @@ WAYLAND_DEBUG=client WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland QT_WAYLAN
 pid=$!
 pids+=("$pid")
 # A surface committed with a buffer attached: the window drew itself.
-drawn() { grep -q "wl_surface@[0-9]*\.attach" "$work/wayland.log" && grep -q "wl_surface@[0-9]*\.commit" "$work/wayland.log"; }
+drawn() { grep -q "wl_surface[@#][0-9]*\.attach" "$work/wayland.log" && grep -q "wl_surface[@#][0-9]*\.commit" "$work/wayland.log"; }
 eventually drawn || fail "on Wayland no window was drawn: $(grep -v '^\[' "$work/wayland.log" | head -n 5)"
 kill -0 "$pid" 2>/dev/null || fail "on Wayland the program ended"
 kill -TERM "$pid"

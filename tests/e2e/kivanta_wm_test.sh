@@ -32,10 +32,6 @@ mkdir -m 0700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 hive="$XDG_CONFIG_HOME/Kivanta/registry.db"
 
-eventually() {
-  for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 eventually xdpyinfo >/dev/null 2>&1 || fail "the X server does not answer"
 # The window manager is ready once it has announced itself on the root window.
 wm_ready() { kill -0 "$wm_pid" 2>/dev/null && xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }

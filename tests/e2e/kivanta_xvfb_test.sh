@@ -17,16 +17,7 @@ mkdir -m 0700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 hive="$XDG_CONFIG_HOME/Kivanta/registry.db"
 
-# Runs the command until it succeeds, for at most ten seconds.
-eventually() {
-  for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-
 eventually xdpyinfo >/dev/null 2>&1 || fail "the X server does not answer"
-# (A condition for eventually is a command run afresh each time, not a test whose
-# words were expanded once.)
-has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 # Starts kivanta; sets pid, window, X, Y, WIDTH and HEIGHT once its window is mapped.
 start() {

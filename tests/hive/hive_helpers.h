@@ -106,6 +106,69 @@ inline std::vector<std::string> QueryFile(const std::string& dbPath, const char*
     return rows;
 }
 
+// One statement on the hive file from a connection of the test's own; false when
+// it fails.
+inline bool ExecFile(sqlite3* db, const std::string& sql)
+{
+    return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// The hive's full check of the file at dbPath, as SQLite words it ("ok" when sound).
+inline std::string IntegrityOf(const std::string& dbPath)
+{
+    std::string report;
+    for (const std::string& line : QueryFile(dbPath, "PRAGMA integrity_check"))
+        report += (report.empty() ? "" : "\n") + line;
+    return report;
+}
+
+// Damages the closed hive at dbPath so that the value name of key keyPath stays
+// listed in the index of the values while its row is gone, as a file damaged on disk
+// can be: every read of that value fails with "database disk image is malformed",
+// while the key and the other values read as before. Every SQLite version's full
+// check (integrity_check) reports it; some versions' quick check does too.
+//
+// How: a spare table gets a copy of every value row but the damaged one, keeping
+// the row ids, and the spare table and the table of values swap their root pages.
+// Both trees stay well formed: the damage lies between the table and its index.
+// False when a step failed.
+inline bool DamageRow(const std::string& dbPath, const std::string& keyPath, const std::string& name)
+{
+    sqlite3* db = nullptr;
+    bool done = sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    char* where = sqlite3_mprintf("path = %Q AND name = %Q", keyPath.c_str(), name.c_str());
+    auto one = [&](const char* sql) {
+        std::string text;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+        return text;
+    };
+    done = done && ExecFile(db, "CREATE TABLE spare (path TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL COLLATE "
+                                "NOCASE, type INTEGER NOT NULL, data BLOB NOT NULL)") &&
+           ExecFile(db, std::string("INSERT INTO spare (rowid, path, name, type, data) SELECT rowid, path, name, "
+                                    "type, data FROM vals WHERE NOT (") + where + ")");
+    sqlite3_free(where);
+    const std::string valsRoot = one("SELECT rootpage FROM sqlite_schema WHERE name = 'vals'");
+    const std::string spareRoot = one("SELECT rootpage FROM sqlite_schema WHERE name = 'spare'");
+    const std::string schema = one("PRAGMA schema_version");
+    done = done && !valsRoot.empty() && !spareRoot.empty() && !schema.empty() &&
+           ExecFile(db, "PRAGMA writable_schema = ON") && ExecFile(db, "BEGIN") &&
+           ExecFile(db, "UPDATE sqlite_schema SET rootpage = " + spareRoot + " WHERE name = 'vals'") &&
+           ExecFile(db, "UPDATE sqlite_schema SET rootpage = " + valsRoot + " WHERE name = 'spare'") &&
+           ExecFile(db, "PRAGMA schema_version = " + std::to_string(std::stoi(schema) + 1)) &&
+           ExecFile(db, "COMMIT");
+    sqlite3_close(db);
+    // The stand-in goes again: a hive holding a table that is not its own would be
+    // taken for another program's file.
+    db = nullptr;
+    done = done && sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+           ExecFile(db, "DROP TABLE spare");
+    sqlite3_close(db);
+    return done && IntegrityOf(dbPath) != "ok";
+}
+
 // A second connection to the hive file, as another copy of the program has it.
 class OtherCopy {
 public:

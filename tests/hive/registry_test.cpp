@@ -246,3 +246,61 @@ TEST_F(HiveTest, TransactionsShowAllOfTheirWritesOrNone)
     EXPECT_EQ(HiveCommitTransaction(), ERROR_INVALID_FUNCTION); // none open
     HiveRollbackTransaction();                                  // harmless
 }
+
+// Every call refuses a null handle, then arguments it cannot use, before it opens or
+// makes the hive: a wrong call leaves no file behind.
+TEST_F(HiveTest, EveryCallRefusesANullHandleAndBadArgumentsWithoutMakingTheHive)
+{
+    HKEY key = nullptr;
+    DWORD size = 4;
+    DWORD value = 0;
+    char name[16];
+    DWORD cch = sizeof name;
+    std::vector<RegBranchKey> branch;
+    const BYTE data[4] = {};
+    struct Case {
+        const char* name;
+        std::function<LONG()> call;
+        LONG expected;
+    };
+    const Case cases[] = {
+        {"open, no handle", [&] { return RegOpenKeyExA(nullptr, "a", 0, KEY_READ, &key); }, ERROR_INVALID_HANDLE},
+        {"open, no result", [&] { return RegOpenKeyExA(HKEY_CURRENT_USER, "a", 0, KEY_READ, nullptr); },
+         ERROR_INVALID_PARAMETER},
+        {"create, no handle", [&] { return RegCreateKeyExA(nullptr, "a", 0, kClass, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                                           nullptr); },
+         ERROR_INVALID_HANDLE},
+        {"create, no result", [&] { return RegCreateKeyExA(HKEY_CURRENT_USER, "a", 0, kClass, 0, KEY_ALL_ACCESS,
+                                                           nullptr, nullptr, nullptr); },
+         ERROR_INVALID_PARAMETER},
+        {"query, no handle", [&] { return RegQueryValueExA(nullptr, "v", nullptr, nullptr, nullptr, &size); },
+         ERROR_INVALID_HANDLE},
+        {"query, a buffer without its size",
+         [&] { return RegQueryValueExA(HKEY_CURRENT_USER, "v", nullptr, nullptr, reinterpret_cast<BYTE*>(&value),
+                                       nullptr); },
+         ERROR_INVALID_PARAMETER},
+        {"set, no handle", [&] { return RegSetValueExA(nullptr, "v", 0, REG_DWORD, data, 4); }, ERROR_INVALID_HANDLE},
+        {"set, a size without data", [&] { return RegSetValueExA(HKEY_CURRENT_USER, "v", 0, REG_DWORD, nullptr, 4); },
+         ERROR_INVALID_PARAMETER},
+        {"delete value, no handle", [&] { return RegDeleteValueA(nullptr, "v"); }, ERROR_INVALID_HANDLE},
+        {"enumerate keys, no handle",
+         [&] { return RegEnumKeyExA(nullptr, 0, name, &cch, nullptr, nullptr, nullptr, nullptr); },
+         ERROR_INVALID_HANDLE},
+        {"enumerate keys, no buffer",
+         [&] { return RegEnumKeyExA(HKEY_CURRENT_USER, 0, nullptr, &cch, nullptr, nullptr, nullptr, nullptr); },
+         ERROR_INVALID_PARAMETER},
+        {"enumerate values, no handle",
+         [&] { return RegEnumValueA(nullptr, 0, name, &cch, nullptr, nullptr, nullptr, nullptr); },
+         ERROR_INVALID_HANDLE},
+        {"enumerate values, no name size",
+         [&] { return RegEnumValueA(HKEY_CURRENT_USER, 0, name, nullptr, nullptr, nullptr, nullptr, nullptr); },
+         ERROR_INVALID_PARAMETER},
+        {"delete tree, no handle", [&] { return RegDeleteTreeA(nullptr, "a"); }, ERROR_INVALID_HANDLE},
+        {"read branch, no handle", [&] { return RegReadBranch(nullptr, "a", branch); }, ERROR_INVALID_HANDLE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.call(), c.expected);
+        EXPECT_EQ(ModeOf(HivePath()), 0u) << "a refused call made the hive";
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "platform/core/hive.h"
 #include "platform/core/registry.h"
+#include "tests/hive/hive_helpers.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -106,68 +107,10 @@ inline std::vector<StoredValue> MemoValues(int nMonth)
     return values;
 }
 
-// Runs SQL on the hive file from a connection of the test's own.
-inline void ExecOnHiveFile(sqlite3* db, const std::string& sql)
-{
-    char* pszError = nullptr;
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &pszError), SQLITE_OK)
-        << sql << ": " << (pszError ? pszError : "");
-    sqlite3_free(pszError);
-}
-
-inline std::string QueryOneOnHiveFile(sqlite3* db, const std::string& sql)
-{
-    std::string result;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-        result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    sqlite3_finalize(stmt);
-    return result;
-}
-
-// Damages the hive so that one value of a month key stays listed in the index of
-// the values while its row is gone, as a hive file damaged on disk can be. The
-// hive's start-up check (PRAGMA quick_check) does not compare indexes with their
-// tables, so the hive opens as sound; every read of that one value then fails with
-// "database disk image is malformed", while the key and the other values read as
-// before.
-//
-// How: a spare table gets a copy of every value row but the damaged one, keeping
-// the row ids, and the spare table and the table of values swap their root pages.
-// Both trees stay well formed, which is all quick_check looks at.
+// Damages the hive so that one value of a month key cannot be read while the key and
+// its other values read as before (hivetest::DamageRow).
 inline void DamageValueRow(const std::string& hivePath, int nMonth, const std::string& name)
 {
     HiveClose();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(hivePath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    char* pszWhere = sqlite3_mprintf("path = %Q AND name = %Q", MemoKeyPath(nMonth).c_str(), name.c_str());
-    const std::string where = pszWhere;
-    sqlite3_free(pszWhere);
-    ExecOnHiveFile(db, "CREATE TABLE spare (path TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL COLLATE NOCASE, "
-                       "type INTEGER NOT NULL, data BLOB NOT NULL)");
-    ExecOnHiveFile(db, "INSERT INTO spare (rowid, path, name, type, data) "
-                       "SELECT rowid, path, name, type, data FROM vals WHERE NOT (" + where + ")");
-    const std::string valsRoot = QueryOneOnHiveFile(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'vals'");
-    const std::string spareRoot = QueryOneOnHiveFile(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'spare'");
-    const int nSchema = std::stoi(QueryOneOnHiveFile(db, "PRAGMA schema_version"));
-    ASSERT_FALSE(valsRoot.empty());
-    ASSERT_FALSE(spareRoot.empty());
-    ExecOnHiveFile(db, "PRAGMA writable_schema = ON");
-    ExecOnHiveFile(db, "BEGIN");
-    ExecOnHiveFile(db, "UPDATE sqlite_schema SET rootpage = " + spareRoot + " WHERE name = 'vals'");
-    ExecOnHiveFile(db, "UPDATE sqlite_schema SET rootpage = " + valsRoot + " WHERE name = 'spare'");
-    ExecOnHiveFile(db, "PRAGMA schema_version = " + std::to_string(nSchema + 1));
-    ExecOnHiveFile(db, "COMMIT");
-    sqlite3_close(db);
-    // The stand-in goes again: a hive holding a table that is not its own would be
-    // taken for another program's file.
-    ASSERT_EQ(sqlite3_open_v2(hivePath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    ExecOnHiveFile(db, "DROP TABLE spare");
-    sqlite3_close(db);
-
-    // The damage is real and the start-up check passes it.
-    ASSERT_EQ(sqlite3_open_v2(hivePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    EXPECT_EQ(QueryOneOnHiveFile(db, "PRAGMA quick_check"), "ok");
-    EXPECT_NE(QueryOneOnHiveFile(db, "PRAGMA integrity_check"), "ok");
-    sqlite3_close(db);
+    ASSERT_TRUE(hivetest::DamageRow(hivePath, MemoKeyPath(nMonth), name));
 }

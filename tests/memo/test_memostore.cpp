@@ -159,12 +159,12 @@ TEST_F(MemoStoreTest, MemoBelongsToItsMonthInEveryYear)
 {
     SetClock(1997, 3, 1);
     Open();
-    ASSERT_EQ(m_pWnd->m_month.m_stShown.wYear, 1997);
-    ASSERT_EQ(m_pWnd->m_month.m_stShown.wMonth, 3);
+    ASSERT_EQ(m_pWnd->m_month.GetShown().wYear, 1997);
+    ASSERT_EQ(m_pWnd->m_month.GetShown().wMonth, 3);
     {
         CMemoEdit edit;
         CString strText;
-        ASSERT_TRUE(edit.Begin(m_pWnd->m_month.m_stShown.wMonth, 3, strText));
+        ASSERT_TRUE(edit.Begin(m_pWnd->m_month.GetShown().wMonth, 3, strText));
         ASSERT_EQ(edit.Commit("ひな祭り", &m_pWnd->m_dwMemoMap), ERROR_SUCCESS);
     }
     EXPECT_EQ(m_pWnd->m_dwMemoMap, 1u << 2);
@@ -180,13 +180,14 @@ TEST_F(MemoStoreTest, MemoBelongsToItsMonthInEveryYear)
         EXPECT_EQ(Text(strText), "ひな祭り");
     }
 
-    // The year field changes the year alone: the map it leaves is not reloaded.
+    // The year field goes the way every navigation goes: the map is read again, from
+    // the same key, so that it is the stored one whatever was in memory.
     Show(2026, 3);
     m_pWnd->m_spinYear.SetPos(2026);
     m_pWnd->m_dwMemoMap = 0x5A5A;
     m_pWnd->m_spinYear.Step(+1);
-    EXPECT_EQ(m_pWnd->m_month.m_stShown.wYear, 2027);
-    EXPECT_EQ(m_pWnd->m_dwMemoMap, 0x5A5Au);
+    EXPECT_EQ(m_pWnd->m_month.GetShown().wYear, 2027);
+    EXPECT_EQ(m_pWnd->m_dwMemoMap, 1u << 2);
 
     // The year commands reload it, from the same key.
     for (UINT nID : {ID_NEXT_YEAR, ID_PREV_YEAR}) {

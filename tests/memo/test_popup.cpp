@@ -285,7 +285,7 @@ TEST_F(MemoPopupTest, AKeyHidesItAtOnce)
         QTest::keyClick(pTarget, Qt::Key_Home);
         EXPECT_FALSE(PopupVisible()) << pTarget->metaObject()->className();
         EXPECT_EQ(m_pWnd->m_nMemoTimer, IDT_MEMO);
-        EXPECT_EQ(m_pWnd->m_month.m_stShown.wMonth, 12);
+        EXPECT_EQ(m_pWnd->m_month.GetShown().wMonth, 12);
         MoveMouse(CentreOf(DayCell(1)));
         Tick();
     }

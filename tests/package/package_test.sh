@@ -10,17 +10,23 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "package test: $*" >&2; exit 1; }
 # Each tool this test uses, named when it is missing (scripts/setup installs them).
-for tool in cmake cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli file man iconv; do
+for tool in cmake cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli file man iconv lintian lintian-explain-tags; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (scripts/setup installs it)"
 done
 
-deb=$(KIVANTA_JOBS="${KIVANTA_JOBS:-6}" "$source_dir/scripts/package" | tail -n 1)
+# dpkg runs ldconfig and start-stop-daemon, which a normal user's PATH lacks.
+export PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin"
+# Built under the umask Debian gives new users (0002): the package's modes must not
+# follow it.
+deb=$(umask 0002 && KIVANTA_JOBS="${KIVANTA_JOBS:-6}" "$source_dir/scripts/package" | tail -n 1)
 [ -f "$deb" ] || fail "no package built"
 
-# Control data: the libraries found by dpkg-shlibdeps, and the fonts.
+# Control data: the libraries found by dpkg-shlibdeps (Debian 13 names some of them
+# with t64, for their 64-bit time), the fonts and Qt's translations.
 depends=$(dpkg-deb --field "$deb" Depends)
-for dep in fonts-ipafont-gothic libqt6widgets6 libqt6core6 libsqlite3-0 libical3 libc6; do
-  grep -q "\b$dep\b" <<<"$depends" || fail "Depends lacks $dep: $depends"
+for dep in fonts-ipafont-gothic qt6-translations-l10n libqt6widgets6 'libqt6core6(t64)?' libsqlite3-0 \
+           'libical3(t64)?' libc6; do
+  grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
 [ "$(dpkg-deb --field "$deb" Version)" = "1.02" ] || fail "version is not 1.02"
 
@@ -49,6 +55,19 @@ for field in Maintainer Section Priority Installed-Size Description; do
 done
 long=$(dpkg-deb --field "$deb" Description | awk 'length($0) > 80')
 [ -z "$long" ] || fail "description lines longer than 80 columns: $long"
+
+# Lintian, at every level (errors to pedantic notes, the experimental ones too),
+# names nothing but the tags the README's packaging notes justify.
+# (appstream-metadata-validation-failed: lintian of Debian 13 repeats AppStream's
+# url-homepage-missing, which the metainfo check below allows alone.)
+# Only the tags this lintian knows are named to it (it refuses others).
+justified=$(lintian-explain-tags --list-tags |
+  grep -x -e binary-has-unneeded-section -e appstream-metadata-validation-failed | paste -sd , || true)
+status=0
+lintian -I -E --pedantic ${justified:+--suppress-tags "$justified"} "$deb" >"$work/lintian.txt" 2>&1 || status=$?
+grep -E '^[EWIPXO]: ' "$work/lintian.txt" >"$work/lintian-tags" || true
+[ ! -s "$work/lintian-tags" ] || fail "lintian: $(cat "$work/lintian-tags")"
+[ "$status" -eq 0 ] || fail "lintian did not run: $(cat "$work/lintian.txt")"
 
 # Every dependency is one this Debian system can satisfy.
 IFS=',' read -ra clauses <<<"$depends"
@@ -121,8 +140,14 @@ set --
 # The desktop entry without even a hint; the metainfo as AppStream validates it.
 hints=$(desktop-file-validate "$root/usr/share/applications/kivanta.desktop" 2>&1) || fail "$hints"
 [ -z "$hints" ] || fail "desktop-file-validate: $hints"
-appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.kivanta.metainfo.xml" >"$work/as.txt" 2>&1 ||
-  fail "appstreamcli: $(cat "$work/as.txt")"
+# The project has no homepage yet: AppStream 1.0 warns of that (url-homepage-missing),
+# and that warning alone is let pass; every other warning or error fails.
+if ! appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.kivanta.metainfo.xml" >"$work/as.txt" 2>&1; then
+  grep -E '^[EW]: ' "$work/as.txt" | grep -v ':~: url-homepage-missing$' >"$work/as-findings" || true
+  if [ -s "$work/as-findings" ] || ! grep -q 'url-homepage-missing' "$work/as.txt"; then
+    fail "appstreamcli: $(cat "$work/as.txt")"
+  fi
+fi
 man_out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/kivanta.1.gz" 2>&1 >/dev/null) || true
 [ -z "$man_out" ] || fail "man page warnings: $man_out"
 

@@ -4,9 +4,9 @@
 #include "app/calendarapp.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
-#include "platform/ui/paintdc.h"
 #include "platform/core/winapp.h"
 #include "res/resource.h"
+#include "tests/support/ownerwnd.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -48,47 +48,6 @@ int RunModal(CDialog& dlg, const std::function<void()>& act, bool bActCloses = t
     return dlg.DoModal();
 }
 
-// A plain top-level window to own dialogs.
-class COwnerWnd : public CWnd {
-public:
-    explicit COwnerWnd(const RECT& rc = RECT{100, 80, 100 + 480, 80 + 360})
-    {
-        CreateEx(0, AfxRegisterWndClass(0, IDC_ARROW, 0, 0), "Owner", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
-                 rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, nullptr, 0);
-        ShowWindow(SW_SHOW);
-    }
-    ~COwnerWnd() override { DestroyWindow(); }
-
-    std::function<void()> m_onTimer;
-    int m_nPaints = 0;
-    int m_nMouse = 0;
-
-protected:
-    void OnMouseMove(UINT, CPoint) override { ++m_nMouse; }
-    void OnLButtonDown(UINT, CPoint) override { ++m_nMouse; }
-    void OnRButtonDown(UINT, CPoint) override { ++m_nMouse; }
-    void OnTimer(UINT_PTR) override
-    {
-        if (m_onTimer)
-            m_onTimer();
-    }
-    void OnPaint() override
-    {
-        CPaintDC dc(this);
-        ++m_nPaints;
-    }
-};
-
-// Makes pWnd the program's main window for one scope. The main window is let go
-// before it is destroyed, which would otherwise end the message loop.
-class MainWindowScope {
-public:
-    explicit MainWindowScope(CWnd* pWnd) : m_pSaved(theApp.m_pMainWnd) { theApp.m_pMainWnd = pWnd; }
-    ~MainWindowScope() { theApp.m_pMainWnd = m_pSaved; }
-
-private:
-    CWnd* m_pSaved;
-};
 
 QLabel* LabelWithText(QWidget* pDialog, const QString& text)
 {

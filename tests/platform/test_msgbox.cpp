@@ -2,6 +2,7 @@
 #include "app/calendarapp.h"
 #include "platform/ui/msgbox.h"
 #include "platform/core/winapp.h"
+#include "tests/support/ownerwnd.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,28 +16,6 @@
 #include <string>
 
 namespace {
-
-// A shown top-level window that stands in as the program's main window for one
-// test; let go before it is destroyed, which would otherwise end the message loop.
-class CMainStandIn : public CWnd {
-public:
-    CMainStandIn()
-    {
-        CreateEx(0, AfxRegisterWndClass(0, IDC_ARROW, 0, 0), "Main", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 100,
-                 100, 300, 200, nullptr, 0);
-        ShowWindow(SW_SHOW);
-        m_pSaved = theApp.m_pMainWnd;
-        theApp.m_pMainWnd = this;
-    }
-    ~CMainStandIn() override
-    {
-        theApp.m_pMainWnd = m_pSaved;
-        DestroyWindow();
-    }
-
-private:
-    CWnd* m_pSaved = nullptr;
-};
 
 // Runs AfxMessageBox; look runs on the box once it is up, then its OK button is
 // pressed.
@@ -64,7 +43,7 @@ int RunBox(LPCSTR text, UINT type, const std::function<void(QMessageBox&)>& look
 
 TEST(MessageBoxTest, ShowsTheTextUnderTheApplicationTitleWithAnExclamation)
 {
-    CMainStandIn main;
+    CMainOwnerWnd main(RECT{100, 100, 100 + 300, 100 + 200});
     for (UINT type : {MB_OK, MB_OK | MB_ICONEXCLAMATION}) {
         SCOPED_TRACE(type);
         bool bLooked = false;
@@ -87,7 +66,7 @@ TEST(MessageBoxTest, ShowsTheTextUnderTheApplicationTitleWithAnExclamation)
 
 TEST(MessageBoxTest, TheSeamGetsTheTextAsGivenAndTheTypeWithItsIcon)
 {
-    CMainStandIn main;
+    CMainOwnerWnd main(RECT{100, 100, 100 + 300, 100 + 200});
     struct Shown {
         std::string text, caption;
         UINT type = 0;

@@ -4,6 +4,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/propsheet.h"
 #include "res/resource.h"
+#include "tests/support/ownerwnd.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -116,26 +117,6 @@ protected:
     }
 };
 
-// A plain top-level window to own the sheet, as the main window does.
-class COwnerWnd : public CWnd {
-public:
-    COwnerWnd()
-    {
-        CreateEx(0, AfxRegisterWndClass(0, IDC_ARROW, 0, 0), "Owner", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 100,
-                 80, 480, 360, nullptr, 0);
-        ShowWindow(SW_SHOW);
-        m_pSaved = theApp.m_pMainWnd;
-        theApp.m_pMainWnd = this;
-    }
-    ~COwnerWnd() override
-    {
-        theApp.m_pMainWnd = m_pSaved;
-        DestroyWindow();
-    }
-
-private:
-    CWnd* m_pSaved = nullptr;
-};
 
 int RunSheet(CPropertySheet& sheet, const std::function<void()>& act)
 {
@@ -190,7 +171,7 @@ protected:
 
 TEST_F(PropertySheetTest, OpensWithTabsOfThePageCaptionsAndAPageAreaForTheLargestPage)
 {
-    COwnerWnd owner;
+    CMainOwnerWnd owner;
     CTestSheet sheet;
     RunSheet(sheet, [&] {
         CString title;
@@ -226,7 +207,7 @@ TEST_F(PropertySheetTest, OpensWithTabsOfThePageCaptionsAndAPageAreaForTheLarges
 
 TEST_F(PropertySheetTest, PagesAreMadeWhenFirstShownAndSavedWhenLeft)
 {
-    COwnerWnd owner;
+    CMainOwnerWnd owner;
     CTestSheet sheet;
     RunSheet(sheet, [&] {
         EXPECT_EQ(sheet.m_page1.m_nInits, 1);
@@ -260,7 +241,7 @@ TEST_F(PropertySheetTest, PagesAreMadeWhenFirstShownAndSavedWhenLeft)
 
 TEST_F(PropertySheetTest, OpensOnTheChosenPage)
 {
-    COwnerWnd owner;
+    CMainOwnerWnd owner;
     CTestSheet sheet(1);
     RunSheet(sheet, [&] {
         EXPECT_EQ(Tabs(sheet)->currentIndex(), 1);
@@ -293,7 +274,7 @@ TEST_F(PropertySheetTest, EndsWithOkOrCancelAndDestroysThePagesFirst)
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.name);
-        COwnerWnd owner;
+        CMainOwnerWnd owner;
         CTestSheet sheet;
         const int nResult = RunSheet(sheet, [&] {
             sheet.m_page1.GetDlgItem(IDC_PAGE_EDIT)->SetWindowText("変更");
@@ -312,7 +293,7 @@ TEST_F(PropertySheetTest, EndsWithOkOrCancelAndDestroysThePagesFirst)
 
 TEST_F(PropertySheetTest, OkStaysOpenWhenThePageRefusesToBeLeft)
 {
-    COwnerWnd owner;
+    CMainOwnerWnd owner;
     CTestSheet sheet;
     bool bStillOpen = false;
     const int nResult = RunSheet(sheet, [&] {
@@ -326,7 +307,7 @@ TEST_F(PropertySheetTest, OkStaysOpenWhenThePageRefusesToBeLeft)
 
 TEST_F(PropertySheetTest, ApplyFollowsThePagesModifiedMarks)
 {
-    COwnerWnd owner;
+    CMainOwnerWnd owner;
     CTestSheet sheet;
     RunSheet(sheet, [&] {
         QWidget* pApply = Item(sheet, ID_APPLY_NOW);
@@ -369,7 +350,7 @@ TEST_F(PropertySheetTest, ApplyIsACommandOfTheSheet)
             return CTestSheet::OnCmdMsg(nID, nCode);
         }
     };
-    COwnerWnd owner;
+    CMainOwnerWnd owner;
     CApplySheet sheet;
     RunSheet(sheet, [&] {
         sheet.m_page1.SetModified(TRUE);
@@ -383,7 +364,7 @@ TEST_F(PropertySheetTest, HelpButtonsOnlyForASheetThatKeepsThem)
 {
     for (bool bKeep : {false, true}) {
         SCOPED_TRACE(bKeep);
-        COwnerWnd owner;
+        CMainOwnerWnd owner;
         CTestSheet sheet(0, bKeep);
         RunSheet(sheet, [&] {
             EXPECT_EQ((sheet.GetExStyle() & WS_EX_CONTEXTHELP) != 0, bKeep);
@@ -395,7 +376,7 @@ TEST_F(PropertySheetTest, HelpButtonsOnlyForASheetThatKeepsThem)
 
 TEST_F(PropertySheetTest, TheSheetsOwnHelpButtonEndsTheTabRowAndStartsWhatsThis)
 {
-    COwnerWnd owner;
+    CMainOwnerWnd owner;
     CTestSheet sheet(0, true);
     RunSheet(sheet, [&] {
         auto* pHelp = qobject_cast<QPushButton*>(Item(sheet, AFX_IDC_CONTEXT_HELP));
@@ -438,7 +419,7 @@ TEST_F(PropertySheetTest, TheSheetsOwnHelpButtonEndsTheTabRowAndStartsWhatsThis)
 
 TEST_F(PropertySheetTest, TheKeyboardStartsOnThePagesFirstControl)
 {
-    COwnerWnd owner;
+    CMainOwnerWnd owner;
     CTestSheet sheet;
     RunSheet(sheet, [&] {
         // The first tab stop of the page, an edit field, with its text selected.
@@ -474,7 +455,7 @@ struct HelpCase {
 
 TEST_F(PropertySheetTest, HelpGoesToTheWindowThatOwnsTheControl)
 {
-    COwnerWnd owner;
+    CMainOwnerWnd owner;
     CTestSheet sheet(0, true);
     auto whatsThisClick = [&](CWnd& wnd, int nID) {
         QWidget* pWidget = Item(wnd, nID);

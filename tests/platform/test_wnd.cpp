@@ -7,6 +7,7 @@
 #include "tests/support/ime_testing.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -14,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -317,6 +320,64 @@ TEST(WndTest, EditLimitKeepsWhatFitsOfAnInputMethodCommitAndBeepsWhenItCuts)
         c.input(pField);
         EXPECT_EQ(pField->text(), c.expected);
         EXPECT_EQ(beeps.Count(), c.beeps);
+        parent.DestroyWindow();
+    }
+}
+
+// The rows of the arrow drawn on the up-down control's button named name: each row
+// that holds text-coloured pixels, as '#' and '.' from the first such column to the
+// last, so that the shape shows whatever the button's place.
+std::vector<std::string> ArrowRows(QWidget* pSpin, const char* name)
+{
+    auto* pButton = pSpin->findChild<QWidget*>(QLatin1StringView(name));
+    if (!pButton)
+        return {"no button"};
+    const QImage image = pButton->grab().toImage();
+    const QRgb ink = pButton->palette().buttonText().color().rgb();
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xFFFFFF) == (ink & 0xFFFFFF) && x > 1 && y > 1 && x < image.width() - 2 &&
+                y < image.height() - 2) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    std::vector<std::string> rows;
+    for (int y = 2; y < image.height() - 2; ++y) {
+        std::string row;
+        for (int x = left; x <= right; ++x)
+            row += (image.pixel(x, y) & 0xFFFFFF) == (ink & 0xFFFFFF) ? '#' : '.';
+        if (row.find('#') != std::string::npos)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+// The year field's arrows are the classic look's own: the same pixels on every Qt
+// version (Qt 6.8's own are a row smaller than Qt 6.4's).
+TEST(WndTest, UpDownArrowsAreDrawnTheClassicWayAtEverySize)
+{
+    const struct {
+        int width, height;  // of the control: each button takes half its height
+        std::vector<std::string> up;
+    } cases[] = {
+        {16, 20, {"..#..", ".###.", "#####"}},  // the calendar's year field
+        {18, 18, {".#.", "###"}},
+        {40, 40, {".....#.....", "....###....", "...#####...", "..#######..", ".#########.", "###########"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        CProbeWnd parent;
+        ASSERT_TRUE(parent.Create(200, 100));
+        CSpinButtonCtrl spin;
+        ASSERT_TRUE(spin.Create(0x10000082, CRect(50, 0, 50 + c.width, c.height), &parent, 109));
+        spin.GetWidget()->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ArrowRows(spin.GetWidget(), "up"), c.up);
+        EXPECT_EQ(ArrowRows(spin.GetWidget(), "down"), std::vector<std::string>(c.up.rbegin(), c.up.rend()));
         parent.DestroyWindow();
     }
 }

@@ -5,12 +5,12 @@
 #include "platform/ui/combobox.h"
 #include "platform/ui/font.h"
 #include "platform/ui/help.h"
-#include "platform/ui/paintdc.h"
 #include "platform/ui/propsheet.h"
 #include "platform/core/winapp.h"
 #include "props/fontpage.h"
 #include "tests/props/page_testing.h"
 #include "res/resource.h"
+#include "tests/support/ownerwnd.h"
 #include "tests/support/ime_testing.h"
 #include "tests/support/testenv.h"
 
@@ -96,17 +96,6 @@ LONG HeightOf(int nPoints)
     return -static_cast<LONG>(AfxGetScreenDeviceCaps(LOGPIXELSY) * nPoints * 10 / 720);
 }
 
-// A plain top-level window to own the sheet.
-class COwnerWnd : public CWnd {
-public:
-    COwnerWnd()
-    {
-        CreateEx(0, AfxRegisterWndClass(0, IDC_ARROW, 0, 0), "Owner", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 60,
-                 60, 400, 300, nullptr, 0);
-        ShowWindow(SW_SHOW);
-    }
-    ~COwnerWnd() override { DestroyWindow(); }
-};
 
 // What an action gives back when it failed to close the sheet.
 
@@ -151,7 +140,7 @@ protected:
         return faces;
     }
 
-    COwnerWnd m_owner;
+    COwnerWnd m_owner{RECT{60, 60, 60 + 400, 60 + 300}};
     CTestFontPage m_page;
 
 private:

@@ -266,8 +266,9 @@ TEST_F(PropertiesTest, ALabelsMnemonicMovesTheFocusToTheControlAfterIt)
             QWidget* pFocus = QApplication::focusWidget();
             EXPECT_TRUE(pFocus == pTarget || pTarget->isAncestorOf(pFocus))
                 << (pFocus ? pFocus->metaObject()->className() : "no focus");
-            if (auto* pButton = qobject_cast<QAbstractButton*>(pTarget))
+            if (auto* pButton = qobject_cast<QAbstractButton*>(pTarget)) {
                 EXPECT_FALSE(pButton->isDown()) << "the button is not pressed";
+            }
             pPage->GetDlgItem(row.nFrom)->GetWindowText(after);
             EXPECT_EQ(after, before) << "the letter reached the field that had the focus";
         }

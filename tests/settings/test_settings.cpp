@@ -2,7 +2,7 @@
 // that are odd but must be taken as they stand.
 #include "tests/support/testenv.h"
 
-#include "app/calendarapp.h"
+#include "calendar/calendarsettings.h"
 #include "platform/core/registry.h"
 
 #include <cstring>
@@ -13,7 +13,7 @@ namespace {
 
 class SettingsTest : public HiveTest {
 protected:
-    CCalendarApp& App() { return *GetCalendarApp(); }
+    CCalendarSettings& App() { return TestSettings(); }
 
     void Store(const char* name, DWORD type, const void* data, DWORD size)
     {
@@ -51,7 +51,7 @@ protected:
 
 TEST_F(SettingsTest, FirstRunKeepsTheDefaultsAndWritesNothing)
 {
-    App().LoadSettings();
+    App().Load();
     EXPECT_EQ(App().m_nMemoTime, 5);
     EXPECT_EQ(App().m_nDispToday, 0);
     EXPECT_EQ(App().m_nTodaysFace, 0);
@@ -79,7 +79,7 @@ TEST_F(SettingsTest, AnEmptyConfigKeyKeepsTheDefaults)
                               KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     App().m_strTypeFace = "IPAGothic";
-    App().LoadSettings();
+    App().Load();
     EXPECT_EQ(App().m_nMemoTime, 5);
     EXPECT_EQ(App().m_dwRegularHoliday, 0x183060C1u);
     EXPECT_STREQ(App().m_strTypeFace, "");  // an absent string reads as empty
@@ -100,7 +100,7 @@ TEST_F(SettingsTest, AllElevenSettingsRoundTripWithTheirStoredTypes)
     App().m_crHolidayColor = 0x00123456;
     App().m_crTodayColor = 0x00ABCDEF;
     App().m_crOrdinaryColor = 0x00010203;
-    App().SaveSettings();
+    App().Save();
 
     const DWORD pattern = 0x0A | (0x0A << 7) | (0x0A << 14) | (0x0A << 21) | (DWORD(0x0A) << 28);
     const std::vector<std::pair<const char*, std::pair<DWORD, std::vector<BYTE>>>> expected = {
@@ -120,7 +120,7 @@ TEST_F(SettingsTest, AllElevenSettingsRoundTripWithTheirStoredTypes)
         EXPECT_EQ(Stored(name), value) << name;
 
     ResetSettingsToDefaults();
-    App().LoadSettings();
+    App().Load();
     EXPECT_EQ(App().m_nLanguage, 1);
     EXPECT_EQ(App().m_nDispToday, 1);
     EXPECT_EQ(App().m_nMemoTime, 17);
@@ -138,7 +138,7 @@ TEST_F(SettingsTest, AllElevenSettingsRoundTripWithTheirStoredTypes)
 
 TEST_F(SettingsTest, SaveWritesEveryValueEvenWhenUnchanged)
 {
-    App().SaveSettings();
+    App().Save();
     for (const char* name : {"Language", "DispToday", "MemoTime", "Today'sFace", "RegularHoliday", "TypeFace",
                              "PointSize", "BackColor", "HolidayColor", "TodayColor", "OrdinaryColor"})
         EXPECT_NE(Stored(name).first, REG_NONE) << name;
@@ -161,7 +161,7 @@ TEST_F(SettingsTest, OddStoredValuesAreUsedAsTheyStand)
     App().m_strTypeFace = "left over";
     App().m_strPointSize = "left over";
 
-    App().LoadSettings();
+    App().Load();
     EXPECT_EQ(App().m_nMemoTime, 0);
     EXPECT_EQ(App().m_nLanguage, 5);
     EXPECT_EQ(App().m_nTodaysFace, -1);
@@ -175,14 +175,14 @@ TEST_F(SettingsTest, OddStoredValuesAreUsedAsTheyStand)
     EXPECT_EQ(App().m_nDispToday, 0);
     EXPECT_EQ(App().m_crHolidayColor, DWORD('a') | DWORD('b') << 8 | DWORD('c') << 16);
 
-    App().SaveSettings();  // the regular pattern of the flags replaces the odd one
+    App().Save();  // the regular pattern of the flags replaces the odd one
     EXPECT_EQ(Stored("RegularHoliday").second, Dword(0x183060C1));
 }
 
 TEST_F(SettingsTest, NoWeeklyDaysOffAndFlagsOtherThanOne)
 {
     StoreDword("RegularHoliday", 0);
-    App().LoadSettings();
+    App().Load();
     for (int k = 0; k < 7; ++k)
         EXPECT_EQ(App().m_bDayOff[k], 0) << k;
     EXPECT_EQ(App().m_dwRegularHoliday, 0u);
@@ -195,14 +195,14 @@ TEST_F(SettingsTest, NoWeeklyDaysOffAndFlagsOtherThanOne)
 
 TEST_F(SettingsTest, HolidayRulesDefaultToTheLawAndTravelWithTheOthers)
 {
-    App().LoadSettings();
+    App().Load();
     EXPECT_EQ(App().m_nHolidayRules, 1);  // first run: the law of each year
 
     App().m_nHolidayRules = 0;
-    App().SaveSettings();
+    App().Save();
     EXPECT_EQ(Stored("HolidayRules"), std::make_pair(DWORD(REG_DWORD), Dword(0)));
     ResetSettingsToDefaults();
-    App().LoadSettings();
+    App().Load();
     EXPECT_EQ(App().m_nHolidayRules, 0);
 
     struct Case {
@@ -212,17 +212,17 @@ TEST_F(SettingsTest, HolidayRulesDefaultToTheLawAndTravelWithTheOthers)
     for (const Case& c : {Case{1, 1}, Case{0, 0}, Case{2, 1}, Case{0xFFFFFFFF, 1}}) {
         StoreDword("HolidayRules", c.stored);
         ResetSettingsToDefaults();
-        App().LoadSettings();
+        App().Load();
         EXPECT_EQ(App().m_nHolidayRules, c.loaded) << c.stored;
     }
     // A value other than 0 counts as 1 and is stored as 1.
-    App().SaveSettings();
+    App().Save();
     EXPECT_EQ(Stored("HolidayRules").second, Dword(1));
 
     // Unreadable as a number: the setting keeps its value.
     Store("HolidayRules", REG_SZ, "12345678", 9);
     App().m_nHolidayRules = 0;
-    App().LoadSettings();
+    App().Load();
     EXPECT_EQ(App().m_nHolidayRules, 0);
 }
 
@@ -230,23 +230,23 @@ TEST_F(SettingsTest, HolidayRulesDefaultToTheLawAndTravelWithTheOthers)
 // are, and a save writes them unchanged.
 TEST_F(SettingsTest, KoyomiIsAbsentAsNoNotesAndTravelsAsStored)
 {
-    App().LoadSettings();
+    App().Load();
     EXPECT_EQ(App().m_dwKoyomi, 0u);
-    App().SaveSettings();
+    App().Save();
     EXPECT_EQ(Stored("Koyomi"), std::make_pair(DWORD(REG_DWORD), Dword(0)));
 
     for (DWORD stored : {DWORD(1), DWORD(2), DWORD(4), DWORD(7), DWORD(0x8000000F)}) {
         StoreDword("Koyomi", stored);
         ResetSettingsToDefaults();
-        App().LoadSettings();
+        App().Load();
         EXPECT_EQ(App().m_dwKoyomi, stored);
-        App().SaveSettings();
+        App().Save();
         EXPECT_EQ(Stored("Koyomi").second, Dword(stored));
     }
     // Unreadable as a number: the setting keeps its value.
     Store("Koyomi", REG_SZ, "12345678", 9);
     App().m_dwKoyomi = 5;
-    App().LoadSettings();
+    App().Load();
     EXPECT_EQ(App().m_dwKoyomi, 5u);
 }
 

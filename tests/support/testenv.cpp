@@ -1,6 +1,5 @@
 #include "tests/support/testenv.h"
 
-#include "app/calendarapp.h"
 #include "platform/core/clock.h"
 #include "platform/core/hive.h"
 
@@ -17,6 +16,8 @@ void HiveTest::SetUp()
     setenv("XDG_CONFIG_HOME", m_configHome.c_str(), 1);
     HiveSetReadOnlyForTesting(false);
     HiveClose();
+    // The files an earlier test set aside are that test's to tell of, not this one's.
+    HiveTakeSetAsideFiles();
     AfxSetLocalTimeForTesting(nullptr);
     ResetSettingsToDefaults();
 }
@@ -35,28 +36,6 @@ void HiveTest::TearDown()
 std::string HiveTest::HivePath() const
 {
     return m_configHome + "/Kivanta/registry.db";
-}
-
-void ResetSettingsToDefaults()
-{
-    CCalendarApp& app = *GetCalendarApp();
-    app.m_nMemoTime = 5;
-    app.m_nDispToday = 0;
-    app.m_nTodaysFace = 0;
-    app.m_nLanguage = 0;
-    const BOOL dayOff[7] = {1, 0, 0, 0, 0, 0, 1};
-    for (int k = 0; k < 7; ++k)
-        app.m_bDayOff[k] = dayOff[k];
-    app.m_strTypeFace.Empty();
-    app.m_strPointSize.Empty();
-    app.m_crBackColor = 0x00FFFFFF;
-    app.m_crHolidayColor = 0x000000FF;
-    app.m_crTodayColor = 0x0000FF00;
-    app.m_crOrdinaryColor = 0x00000000;
-    app.m_bWindowsNT = FALSE;
-    app.m_nHolidayRules = 1;
-    app.m_dwKoyomi = 0;
-    app.BuildRegularHoliday();
 }
 
 SYSTEMTIME MakeDate(int year, int month, int day)

@@ -1,5 +1,5 @@
 // Test environment: each test gets its own hive in a fresh temporary folder, the
-// application's settings at their defaults and the real clock.
+// settings at their defaults and the real clock.
 #pragma once
 
 #include "platform/core/windef.h"
@@ -22,7 +22,15 @@ private:
     std::string m_configHome;
 };
 
-// Puts the application object's settings back to their defaults.
+struct CCalendarSettings;
+
+// The settings value the tests run on: the application object's in the widget
+// tests (support/app_settings.cpp), one of their own in the engine tests
+// (support/engine_settings.cpp).
+CCalendarSettings& TestSettings();
+
+// Puts TestSettings() back to a default settings value (nothing in the platform
+// layer's tests, which run below the settings).
 void ResetSettingsToDefaults();
 
 // A SYSTEMTIME for the given date (weekday computed) at noon.

@@ -2,7 +2,7 @@
 // holding NUL, a big-endian file, a deep hive; and the exports that only read.
 #include "tests/transfer/transfer_testing.h"
 
-#include "app/calendarapp.h"
+#include "calendar/calendarsettings.h"
 #include "calendar/holidaykey.h"
 #include "platform/core/hive.h"
 #include "platform/core/registry.h"

@@ -1,7 +1,7 @@
 // Which days the iCalendar export takes as holidays and memos.
 #include "tests/transfer/transfer_testing.h"
 
-#include "app/calendarapp.h"
+#include "calendar/calendarsettings.h"
 #include "calendar/koyomi.h"
 #include "transfer/icsexport.h"
 #include "transfer/textcodec.h"
@@ -30,10 +30,10 @@ TEST_F(IcsTest, HolidaysAreTheMarkedDaysWithoutTheWeeklyDaysOff)
     // The user made Wednesday 6 November 2024 a holiday and 23 November 2024 (a
     // Saturday, a national holiday) a working day.
     HKEY year = CreateKey("Software\\Kivanta\\Holiday\\2024");
-    SetDword(year, "RegularHoliday", GetCalendarApp()->m_dwRegularHoliday);
+    SetDword(year, "RegularHoliday", TestSettings().m_dwRegularHoliday);
     SetDword(year, "11", (1u << 5) | (1u << 22));
     RegCloseKey(year);
-    const std::vector<CIcsHoliday> holidays = ComputeIcsHolidays(2024, 2024);
+    const std::vector<CIcsHoliday> holidays = ComputeIcsHolidays(2024, 2024, TestSettings());
     EXPECT_TRUE(Has(holidays, 2024, 11, 3, "文化の日"));   // a Sunday, and a national holiday
     EXPECT_TRUE(Has(holidays, 2024, 11, 4));               // the Monday after it
     EXPECT_TRUE(Has(holidays, 2024, 11, 6, "休日"));       // switched on by the user

@@ -1,7 +1,7 @@
 // The command line's export and import against a real hive.
 #include "tests/transfer/transfer_testing.h"
 
-#include "app/calendarapp.h"
+#include "calendar/calendarsettings.h"
 #include "calendar/calendarmonth.h"
 #include "memo/memostore.h"
 #include "platform/core/hive.h"
@@ -195,17 +195,15 @@ TEST_F(TransferTest, AnExportFromTheClassicDesktopBringsMemosSettingsAndSwitched
     EXPECT_EQ(map, 0u);
     RegCloseKey(june);
 
-    GetCalendarApp()->LoadSettings();
-    EXPECT_EQ(GetCalendarApp()->m_nDispToday, 1);
-    EXPECT_EQ(GetCalendarApp()->m_strTypeFace, "ＭＳ ゴシック");
+    TestSettings().Load();
+    EXPECT_EQ(TestSettings().m_nDispToday, 1);
+    EXPECT_EQ(TestSettings().m_strTypeFace, "ＭＳ ゴシック");
     // 2 May 1997 (a Friday) and 25 December 1998 (a Friday) were switched to holidays.
-    CCalendarMonth month;
+    CCalendarMonth month(TestSettings());
     month.Initialize();
-    month.m_stShown.wMonth = 5;
-    ASSERT_TRUE(month.SetYear(1997));
+    ASSERT_TRUE(month.ShowMonth(1997, 5));
     EXPECT_TRUE(month.IsHoliday(2));
-    month.m_stShown.wMonth = 12;
-    ASSERT_TRUE(month.SetYear(1998));
+    ASSERT_TRUE(month.ShowMonth(1998, 12));
     EXPECT_TRUE(month.IsHoliday(25));
     EXPECT_FALSE(month.IsHoliday(24));
 }

@@ -87,7 +87,7 @@ protected:
 
     std::tuple<int, int, int> Cursor() const
     {
-        return {m_pWnd->m_month.m_stShown.wYear, m_pWnd->m_month.m_stShown.wMonth, m_pWnd->GetCursorDay()};
+        return {m_pWnd->m_month.GetShown().wYear, m_pWnd->m_month.GetShown().wMonth, m_pWnd->GetCursorDay()};
     }
 
     std::unique_ptr<AccessibilityRecorder> m_pRecorder;

@@ -80,8 +80,8 @@ protected:
 TEST_F(CalendarWindowCreationTest, FirstStartUsesTheUserInterfaceFontAtTheTopLeftCorner)
 {
     CCalendarWnd* pWnd = Open();
-    EXPECT_EQ(pWnd->m_month.m_stShown.wYear, 2026);
-    EXPECT_EQ(pWnd->m_month.m_stShown.wMonth, 12);
+    EXPECT_EQ(pWnd->m_month.GetShown().wYear, 2026);
+    EXPECT_EQ(pWnd->m_month.GetShown().wMonth, 12);
 
     CString face, size;
     pWnd->GetFaceName(face);

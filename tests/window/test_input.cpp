@@ -39,7 +39,7 @@ protected:
 
     std::pair<int, int> Shown() const
     {
-        return {m_pWnd->m_month.m_stShown.wYear, m_pWnd->m_month.m_stShown.wMonth};
+        return {m_pWnd->m_month.GetShown().wYear, m_pWnd->m_month.GetShown().wMonth};
     }
 
     CString YearField() const
@@ -325,7 +325,7 @@ TEST_F(CalendarInputTest, RightButtonOnAStaleDayStoresWhatTheWindowOfferedAndSho
     Open();  // December 2026; the 16th and 17th are an ordinary Wednesday and Thursday
     QWidget* pMain = m_pWnd->GetWidget();
     m_pWnd->m_btnHolidayMode.m_nState = 0;
-    CCalendarMonth other;
+    CCalendarMonth other(App().m_settings);
     other.Initialize();
     other.Refresh();
     ASSERT_EQ(other.ToggleHoliday(16), ERROR_SUCCESS);
@@ -335,7 +335,7 @@ TEST_F(CalendarInputTest, RightButtonOnAStaleDayStoresWhatTheWindowOfferedAndSho
     QTest::mouseClick(pMain, Qt::RightButton, {}, CentreOf(DayCell(16)));
     EXPECT_EQ(m_pWnd->m_month.IsHoliday(16), 1);
     EXPECT_EQ(m_pWnd->m_month.IsHoliday(17), 1);
-    CCalendarMonth restarted;
+    CCalendarMonth restarted(App().m_settings);
     restarted.Initialize();
     restarted.Refresh();
     EXPECT_EQ(restarted.m_dwHolidays, m_pWnd->m_month.m_dwHolidays);

@@ -159,6 +159,37 @@ TEST(CalendarLayoutTest, EveryDayLiesInItsOwnCellForEveryMonthShape)
     }
 }
 
+// The places the painting, the hit test and the accessible table share: a day's week
+// and column, and how many weeks a month spans.
+TEST(CalendarLayoutTest, PlacesOfDaysAndTheWeeksAMonthSpans)
+{
+    struct Case {
+        const char* name;
+        int firstWeekday, daysInMonth;
+        int day, week, column;
+        int weeks;
+    };
+    const Case cases[] = {
+        {"February 2015: Sunday the 1st, four weeks", 0, 28, 28, 3, 6, 4},
+        {"February 2015's 1st", 0, 28, 1, 0, 0, 4},
+        {"March 2026: Sunday the 1st, 31 days", 0, 31, 29, 4, 0, 5},
+        {"May 2026: Friday the 1st, the 31st in a sixth week", 5, 31, 31, 5, 0, 6},
+        {"August 2026: Saturday the 1st", 6, 31, 2, 1, 0, 6},
+        {"February 2026: Sunday the 1st", 0, 28, 23, 3, 1, 4},
+        {"February 2025: Saturday the 1st, 28 days", 6, 28, 28, 4, 5, 5},
+        {"February 2020: Saturday the 1st, 29 days", 6, 29, 29, 4, 6, 5},
+    };
+    const CalendarLayout l = ComputeCalendarLayout(7, true, 13, 1, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CalendarLayout::DayPlace place = CalendarLayout::PlaceOfDay(c.firstWeekday, c.day);
+        EXPECT_EQ(place.nWeek, c.week);
+        EXPECT_EQ(place.nColumn, c.column);
+        EXPECT_EQ(CalendarLayout::WeekCount(c.firstWeekday, c.daysInMonth), c.weeks);
+        EXPECT_EQ(l.DayCell(c.firstWeekday, c.day), l.CellRect(1 + c.week, c.column));
+    }
+}
+
 TEST(CalendarLayoutTest, TextIsAnchoredAtTheMiddleOfTheTopEdge)
 {
     const CalendarLayout l = ComputeCalendarLayout(6, false, 12, 0, 0);

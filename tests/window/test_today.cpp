@@ -3,6 +3,7 @@
 #include "tests/window/window_testing.h"
 
 #include "platform/core/clock.h"
+#include "res/resource.h"
 
 #include <QTest>
 
@@ -66,8 +67,8 @@ TEST_F(TodayTest, AtMidnightTheCaptionAndTodaysMarkFollowWithoutThePointer)
         << static_cast<const char*>(Caption());
     EXPECT_EQ(m_pWnd->m_month.m_stToday.wYear, 2027);
     // The shown month stays; the 31st is no longer today.
-    EXPECT_EQ(m_pWnd->m_month.m_stShown.wYear, 2026);
-    EXPECT_EQ(m_pWnd->m_month.m_stShown.wMonth, 12);
+    EXPECT_EQ(m_pWnd->m_month.GetShown().wYear, 2026);
+    EXPECT_EQ(m_pWnd->m_month.GetShown().wMonth, 12);
     EXPECT_EQ(TodayPixels(31), 0);
 }
 
@@ -94,7 +95,25 @@ TEST_F(TodayTest, AClockChangeIsFollowedAtOnceAndTheNextMidnightStillComes)
     SetTime(At(2026, 12, 6, 9, 30, 0, 0));
     m_pWnd->SendMessage(WM_TIMECHANGE, 0, 0);
     EXPECT_STREQ(Caption(), "26年 12月 6日 (日)");
-    EXPECT_EQ(m_pWnd->m_month.m_stShown.wMonth, 12);
+    EXPECT_EQ(m_pWnd->m_month.GetShown().wMonth, 12);
+}
+
+TEST_F(TodayTest, ANewDayLeavesAYearBeingTypedInTheYearField)
+{
+    SetTime(At(2026, 12, 20, 12, 0, 0, 0));
+    Open();
+    m_pWnd->m_editYear.SetWindowText("19");
+    SetTime(At(2026, 12, 21, 0, 0, 1, 0));
+    m_pWnd->SendMessage(WM_TIMECHANGE, 0, 0);
+    EXPECT_STREQ(Caption(), "26年 12月 21日 (月)");
+    EXPECT_GT(TodayPixels(21), 0);
+    CString strTyped;
+    m_pWnd->m_editYear.GetWindowText(strTyped);
+    EXPECT_STREQ(strTyped, "19");
+    // A move of the shown month puts the shown year back in the field.
+    m_pWnd->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(ID_NEXT_MONTH), 0), 0);
+    m_pWnd->m_editYear.GetWindowText(strTyped);
+    EXPECT_STREQ(strTyped, "2027");
 }
 
 TEST_F(TodayTest, TheMidnightTimerWaitsForTheRestOfTheDay)

@@ -100,9 +100,7 @@ protected:
     // Shows another month the way the navigation does: model, then repaint.
     void Show(int year, int month)
     {
-        m_pWnd->m_month.m_stShown.wYear = static_cast<WORD>(year);
-        m_pWnd->m_month.m_stShown.wMonth = static_cast<WORD>(month);
-        m_pWnd->m_month.YearChanged();
+        m_pWnd->m_month.ShowMonth(static_cast<WORD>(year), static_cast<WORD>(month));
         m_pWnd->Invalidate(TRUE);
     }
 

@@ -1,4 +1,5 @@
-#include "app/calendarapp.h"
+// The settings value: its defaults, and its load from and save to the Config key.
+#include "calendar/calendarsettings.h"
 
 #include "platform/core/hive.h"
 #include "platform/core/registry.h"
@@ -8,22 +9,33 @@
 
 namespace {
 
-// A stored 32-bit value replaces *pValue; anything else (absent, not four bytes)
-// leaves it.
+// A stored 32-bit value replaces *pValue; an absent one, or one not four bytes
+// long, leaves it. Any other failure is noted in *plError, the first one kept.
 template <typename T>
-void ReadDword(HKEY hKey, const char* pszName, T* pValue)
+void ReadDword(HKEY hKey, const char* pszName, T* pValue, LONG* plError)
 {
     DWORD dwValue = 0;
-    if (RegReadDword(hKey, pszName, &dwValue) == ERROR_SUCCESS)
+    const LONG rc = RegReadDword(hKey, pszName, &dwValue);
+    if (rc == ERROR_SUCCESS)
         *pValue = static_cast<T>(dwValue);
+    else if (rc != ERROR_FILE_NOT_FOUND && *plError == ERROR_SUCCESS)
+        *plError = rc;
 }
 
 // Asks for the size first, then reads into a buffer of exactly that size. An
-// absent value, or one of size 0, reads as the empty string.
-void ReadString(HKEY hKey, const char* pszName, CString* pString)
+// absent value, or one of size 0, reads as the empty string; a failure to read
+// one that is there is noted in *plError and leaves the string empty.
+void ReadString(HKEY hKey, const char* pszName, CString* pString, LONG* plError)
 {
+    auto note = [plError](LONG rc) {
+        if (*plError == ERROR_SUCCESS)
+            *plError = rc;
+    };
     DWORD cbData = 0;
-    if (RegQueryValueExA(hKey, pszName, nullptr, nullptr, nullptr, &cbData) != ERROR_SUCCESS || cbData == 0) {
+    const LONG rcSize = RegQueryValueExA(hKey, pszName, nullptr, nullptr, nullptr, &cbData);
+    if (rcSize != ERROR_SUCCESS || cbData == 0) {
+        if (rcSize != ERROR_SUCCESS && rcSize != ERROR_FILE_NOT_FOUND)
+            note(rcSize);
         pString->Empty();
         return;
     }
@@ -36,11 +48,13 @@ void ReadString(HKEY hKey, const char* pszName, CString* pString)
         pBuffer = pString->GetBuffer(static_cast<int>(cbData));
     } catch (const std::bad_alloc&) {
         pString->Empty();
+        note(ERROR_OUTOFMEMORY);
         return;
     }
-    if (RegQueryValueExA(hKey, pszName, nullptr, nullptr, reinterpret_cast<LPBYTE>(pBuffer), &cbData) !=
-        ERROR_SUCCESS) {
+    if (const LONG rc = RegQueryValueExA(hKey, pszName, nullptr, nullptr, reinterpret_cast<LPBYTE>(pBuffer), &cbData);
+        rc != ERROR_SUCCESS) {
         pString->ReleaseBuffer(0);
+        note(rc);
         return;
     }
     pString->ReleaseBuffer(static_cast<int>(cbData));
@@ -70,14 +84,12 @@ void WriteString(HKEY hKey, const char* pszName, const CString& str)
 
 }  // namespace
 
-CCalendarApp::CCalendarApp()
+CCalendarSettings::CCalendarSettings()
 {
     BuildRegularHoliday();
 }
 
-CCalendarApp::~CCalendarApp() = default;
-
-void CCalendarApp::BuildRegularHoliday()
+void CCalendarSettings::BuildRegularHoliday()
 {
     DWORD w = 0;
     for (int k = 0; k < 7; ++k) {
@@ -87,43 +99,48 @@ void CCalendarApp::BuildRegularHoliday()
     m_dwRegularHoliday = w | (w << 7) | (w << 14) | (w << 21) | (w << 28);
 }
 
-void CCalendarApp::LoadSettings()
+LONG CCalendarSettings::Load()
 {
     CRegKeyHandle key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
-        return;
+    if (const LONG rc = RegOpenKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, KEY_ALL_ACCESS, &key);
+        rc != ERROR_SUCCESS)
+        return rc == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : rc;
 
-    ReadDword(key, "Language", &m_nLanguage);
-    ReadDword(key, "DispToday", &m_nDispToday);
-    ReadDword(key, "MemoTime", &m_nMemoTime);
-    ReadDword(key, "Today'sFace", &m_nTodaysFace);
+    LONG lError = ERROR_SUCCESS;
+    ReadDword(key, "Language", &m_nLanguage, &lError);
+    ReadDword(key, "DispToday", &m_nDispToday, &lError);
+    ReadDword(key, "MemoTime", &m_nMemoTime, &lError);
+    ReadDword(key, "Today'sFace", &m_nTodaysFace, &lError);
 
     DWORD dwPattern = 0;
-    if (RegReadDword(key, "RegularHoliday", &dwPattern) == ERROR_SUCCESS) {
+    if (const LONG rc = RegReadDword(key, "RegularHoliday", &dwPattern); rc == ERROR_SUCCESS) {
         // Kept as stored, even when its upper copies disagree with bits 0 to 6.
         m_dwRegularHoliday = dwPattern;
         for (int k = 0; k < 7; ++k)
             m_bDayOff[k] = (dwPattern >> k) & 1;
+    } else if (rc != ERROR_FILE_NOT_FOUND && lError == ERROR_SUCCESS) {
+        lError = rc;
     }
 
-    ReadString(key, "TypeFace", &m_strTypeFace);
-    ReadString(key, "PointSize", &m_strPointSize);
+    ReadString(key, "TypeFace", &m_strTypeFace, &lError);
+    ReadString(key, "PointSize", &m_strPointSize, &lError);
 
-    ReadDword(key, "BackColor", &m_crBackColor);
-    ReadDword(key, "HolidayColor", &m_crHolidayColor);
-    ReadDword(key, "TodayColor", &m_crTodayColor);
-    ReadDword(key, "OrdinaryColor", &m_crOrdinaryColor);
+    ReadDword(key, "BackColor", &m_crBackColor, &lError);
+    ReadDword(key, "HolidayColor", &m_crHolidayColor, &lError);
+    ReadDword(key, "TodayColor", &m_crTodayColor, &lError);
+    ReadDword(key, "OrdinaryColor", &m_crOrdinaryColor, &lError);
 
     // Absent leaves the default, the law of each year; any stored value but 0
     // counts as the law.
     DWORD dwRules = static_cast<DWORD>(m_nHolidayRules);
-    ReadDword(key, "HolidayRules", &dwRules);
+    ReadDword(key, "HolidayRules", &dwRules, &lError);
     m_nHolidayRules = dwRules != 0 ? 1 : 0;
     // Absent: no almanac notes. Kept as stored; bits other than the three mean nothing.
-    ReadDword(key, "Koyomi", &m_dwKoyomi);
+    ReadDword(key, "Koyomi", &m_dwKoyomi, &lError);
+    return lError;
 }
 
-LONG CCalendarApp::SaveSettings()
+LONG CCalendarSettings::Save()
 {
     // All of them or none: a save that fails halfway leaves the stored settings
     // as they were.

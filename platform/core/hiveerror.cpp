@@ -1,4 +1,4 @@
-#include "app/hiveerror.h"
+#include "platform/core/hiveerror.h"
 
 #include "res/resource.h"
 
