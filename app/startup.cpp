@@ -69,6 +69,7 @@ BOOL CCalendarApp::InitInstance()
     }
     TellKeptFiles(HiveTakeSetAsideFiles(), IDS_HIVE_SET_ASIDE);
     TellKeptFiles(HiveTakeKeptCopies(), IDS_HIVE_ROWS_KEPT);
+    TellKeptFiles(HiveTakeKeptLogs(), IDS_HIVE_LOG_KEPT);
 
     // A write-protected hive still shows all it holds; the user is told once that
     // changes made now will not be kept.

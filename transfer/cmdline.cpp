@@ -292,6 +292,9 @@ int RunKivantaCommand(const std::vector<std::string>& args, std::ostream& out, s
     }
     if (file.empty())
         return Usage(err, command + " needs a file name");
+    // The exports only read: what the window would set aside stays where it is, and
+    // the export fails naming it.
+    HiveSetReadingOnly(command != "--import");
     int status = 0;
     if (command == "--export")
         status = Export(file, ansi, out, err);
@@ -305,8 +308,12 @@ int RunKivantaCommand(const std::vector<std::string>& args, std::ostream& out, s
     for (const std::string& copy : HiveTakeKeptCopies())
         err << "kivanta: some values of the hive are damaged; what can be read is used, and the file as found is kept as "
             << copy << "\n";
+    for (const std::string& log : HiveTakeKeptLogs())
+        err << "kivanta: the hive's log was damaged after a crash, so changes of the last session may be missing; "
+            << "the log is kept as it was found as " << log << "\n";
     // Leaves the hive file whole on its own, as the window does at exit.
     HiveClose();
+    HiveSetReadingOnly(false);
     return status;
 }
 

@@ -24,6 +24,9 @@ CString HiveErrorText(LONG lError)
     case ERROR_OUTOFMEMORY:
         nID = IDS_HIVE_NO_MEMORY;
         break;
+    case ERROR_REGISTRY_CORRUPT:
+        nID = IDS_HIVE_NOT_A_HIVE;
+        break;
     default:
         break;
     }

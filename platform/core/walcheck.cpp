@@ -142,3 +142,19 @@ bool CopyFileExactly(const std::string& from, const std::string& to)
         unlink(to.c_str());
     return ok;
 }
+
+bool IsHiveLogInUse(const std::string& path)
+{
+    CLogFile file(path);
+    if (file.Fd() < 0)
+        return false;
+    // Every connection with the log open holds a read lock on this byte of the
+    // -shm file as long as it lives (SQLite's "dead man switch"); the system drops
+    // it when its process ends, however it ends.
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 128;
+    lock.l_len = 1;
+    return fcntl(file.Fd(), F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}

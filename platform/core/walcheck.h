@@ -22,3 +22,8 @@ HiveLogState CheckHiveLog(const std::string& path);
 // an existing file or through a link) and syncing it to disk. False, leaving no
 // partial copy, when it cannot.
 bool CopyFileExactly(const std::string& from, const std::string& to);
+
+// True when a connection (of this or another process) has the hive's -shm file at
+// path open: the log beside it is then in use, not one left by a program that died,
+// and may be changing while it is read.
+bool IsHiveLogInUse(const std::string& path);

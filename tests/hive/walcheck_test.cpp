@@ -3,6 +3,9 @@
 // flip them.
 #include "platform/core/walcheck.h"
 
+#include "platform/core/hive.h"
+#include "platform/core/registry.h"
+
 #include "tests/hive/hive_helpers.h"
 #include "tests/support/testenv.h"
 
@@ -10,6 +13,9 @@
 
 #include <filesystem>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace hivetest;
 
@@ -113,4 +119,66 @@ TEST_F(HiveLogTest, ACopyIsByteForByteAndNeverOverAnotherFile)
     std::filesystem::create_symlink(from, ConfigHome() + "/link-wal");
     EXPECT_FALSE(CopyFileExactly(ConfigHome() + "/link-wal", ConfigHome() + "/through-link"));
     EXPECT_FALSE(std::filesystem::exists(ConfigHome() + "/through-link"));
+}
+
+namespace {
+
+// A session of the program that writes a memo and dies before it closes the hive:
+// a child process that stores it and ends without a checkpoint.
+void CrashAfterAMemo(const char* text)
+{
+    HiveClose();
+    const pid_t child = fork();
+    if (child == 0) {
+        HKEY key = CreateKey("Software\\Kivanta\\Memo\\1996\\6");
+        const bool stored = key && SetString(key, "1", text) == ERROR_SUCCESS;
+        _exit(stored ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+std::string MemoOfJune1()
+{
+    HKEY key = nullptr;
+    std::string text;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Kivanta\\Memo\\1996\\6", 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        GetString(key, "1", &text);
+        RegCloseKey(key);
+    }
+    return text;
+}
+
+} // namespace
+
+// After a crash, a log whose first frame fails loses the session's writes: it is
+// kept byte for byte before the hive is opened, and named once; a log that a crash
+// left sound loses nothing and keeps nothing.
+TEST_F(HiveLogTest, ALogThatLosesFramesIsKeptBeforeTheHiveOpens)
+{
+    HKEY config = CreateKey(kConfig);
+    ASSERT_EQ(SetDword(config, "Language", 1), ERROR_SUCCESS);
+    RegCloseKey(config);
+
+    CrashAfterAMemo("first");
+    ASSERT_GT(ReadBytes(HivePath() + "-wal").size(), 32u);
+    EXPECT_EQ(MemoOfJune1(), "first");
+    EXPECT_TRUE(HiveTakeKeptLogs().empty()) << "a sound log was kept";
+
+    CrashAfterAMemo("second");
+    const std::string damaged = Flipped(ReadBytes(HivePath() + "-wal"), 32 + 24 + 200);
+    WriteBytes(HivePath() + "-wal", damaged);
+    EXPECT_EQ(MemoOfJune1(), "first") << "SQLite replays none of the damaged log";
+    const std::vector<std::string> kept = HiveTakeKeptLogs();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].rfind(HivePath() + ".corrupt-", 0), 0u) << kept[0];
+    EXPECT_EQ(kept[0].substr(kept[0].size() - 4), "-wal");
+    EXPECT_EQ(ReadBytes(kept[0]), damaged);
+    EXPECT_TRUE(HiveTakeKeptLogs().empty()) << "told twice";
+    DWORD language = 0;
+    config = CreateKey(kConfig);
+    EXPECT_EQ(GetDword(config, "Language", &language), ERROR_SUCCESS);
+    EXPECT_EQ(language, 1u);
+    RegCloseKey(config);
 }

@@ -212,3 +212,32 @@ TEST_F(CommandFilesTest, WhatTheProgramExportsItImports)
     ASSERT_EQ(wide.status, 0) << wide.err;
     EXPECT_EQ(RunCommand({"--import", File("large.reg")}).status, 0);
 }
+
+// The command line tells of a log left by a crash that SQLite could replay only in
+// part, and where the log is kept.
+TEST_F(CommandFilesTest, AnExportTellsOfADamagedLogAndWhereItIsKept)
+{
+    MakeHive();
+    HiveClose();
+    const pid_t child = fork();
+    if (child == 0) {
+        HKEY key = CreateKey("Software\\Kivanta\\Memo\\1996\\6");
+        _exit(key && SetString(key, "1", "lost") == ERROR_SUCCESS ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string log = ReadBytes(HivePath() + "-wal");
+    ASSERT_GT(log.size(), 32u + 24 + 4096);
+    log[32 + 24 + 100] = static_cast<char>(log[32 + 24 + 100] ^ 1);
+    WriteBytes(HivePath() + "-wal", log);
+
+    const CommandRun run = RunCommand({"--export", File("after.reg")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string says = "changes of the last session may be missing; the log is kept as it was found as ";
+    const std::size_t at = run.err.find(says);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    const std::string kept = run.err.substr(at + says.size(), run.err.find('\n', at) - at - says.size());
+    EXPECT_EQ(ReadBytes(kept), log);
+    EXPECT_NE(run.out.find("Exported"), std::string::npos) << "what was stored before is exported: " << run.out;
+}
