@@ -4,6 +4,8 @@
 #include "platform/core/hive.h"
 #include "platform/core/registry.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <new>
 
@@ -174,5 +176,81 @@ LONG CCalendarSettings::Save()
     WriteDword(key, "Koyomi", m_dwKoyomi);
 
     NoteSaveResult(transaction.Commit());
+    return g_lSaveError;
+}
+
+namespace {
+
+bool SameDaysOff(const CCalendarSettings& a, const CCalendarSettings& b)
+{
+    return std::equal(std::begin(a.m_bDayOff), std::end(a.m_bDayOff), std::begin(b.m_bDayOff));
+}
+
+}  // namespace
+
+bool CCalendarSettings::SameStoredSettings(const CCalendarSettings& o) const
+{
+    return m_nLanguage == o.m_nLanguage && m_nDispToday == o.m_nDispToday && m_nMemoTime == o.m_nMemoTime &&
+           m_nTodaysFace == o.m_nTodaysFace && SameDaysOff(*this, o) && m_dwRegularHoliday == o.m_dwRegularHoliday &&
+           m_strTypeFace.str() == o.m_strTypeFace.str() && m_strPointSize.str() == o.m_strPointSize.str() &&
+           m_crBackColor == o.m_crBackColor && m_crHolidayColor == o.m_crHolidayColor &&
+           m_crTodayColor == o.m_crTodayColor && m_crOrdinaryColor == o.m_crOrdinaryColor &&
+           m_nHolidayRules == o.m_nHolidayRules && m_dwKoyomi == o.m_dwKoyomi;
+}
+
+LONG CCalendarSettings::SaveChanges(const CCalendarSettings& base)
+{
+    BuildRegularHoliday();
+    const struct {
+        const char* name;
+        bool changed;
+        DWORD value;
+    } dwords[] = {
+        {"Language", m_nLanguage != base.m_nLanguage, static_cast<DWORD>(m_nLanguage)},
+        {"DispToday", m_nDispToday != base.m_nDispToday, static_cast<DWORD>(m_nDispToday)},
+        {"MemoTime", m_nMemoTime != base.m_nMemoTime, static_cast<DWORD>(m_nMemoTime)},
+        {"Today'sFace", m_nTodaysFace != base.m_nTodaysFace, static_cast<DWORD>(m_nTodaysFace)},
+        {"RegularHoliday", !SameDaysOff(*this, base), m_dwRegularHoliday},
+        {"BackColor", m_crBackColor != base.m_crBackColor, m_crBackColor},
+        {"HolidayColor", m_crHolidayColor != base.m_crHolidayColor, m_crHolidayColor},
+        {"OrdinaryColor", m_crOrdinaryColor != base.m_crOrdinaryColor, m_crOrdinaryColor},
+        {"TodayColor", m_crTodayColor != base.m_crTodayColor, m_crTodayColor},
+        {"HolidayRules", (m_nHolidayRules != 0) != (base.m_nHolidayRules != 0), m_nHolidayRules != 0 ? 1u : 0u},
+        {"Koyomi", m_dwKoyomi != base.m_dwKoyomi, m_dwKoyomi},
+    };
+    // The face and the size make one font: either changed, both are stored.
+    const bool font = m_strTypeFace.str() != base.m_strTypeFace.str() || m_strPointSize.str() != base.m_strPointSize.str();
+    const struct {
+        const char* name;
+        bool changed;
+        const CString& value;
+    } strings[] = {
+        {"TypeFace", font, m_strTypeFace},
+        {"PointSize", font, m_strPointSize},
+    };
+    const bool any = std::any_of(std::begin(dwords), std::end(dwords), [](const auto& d) { return d.changed; }) ||
+                     std::any_of(std::begin(strings), std::end(strings), [](const auto& t) { return t.changed; });
+    if (!any)
+        return ERROR_SUCCESS;
+    // The changes together or none of them.
+    CHiveTransaction transaction;
+    g_lSaveError = transaction.Status();
+    CRegKeyHandle key;
+    if (g_lSaveError == ERROR_SUCCESS)
+        g_lSaveError = RegCreateKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, const_cast<LPSTR>(KIVANTA_KEY_CLASS),
+                                       REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    if (g_lSaveError != ERROR_SUCCESS)
+        return g_lSaveError;
+    for (const auto& d : dwords) {
+        if (d.changed)
+            WriteDword(key, d.name, d.value);
+    }
+    for (const auto& t : strings) {
+        if (t.changed)
+            WriteString(key, t.name, t.value);
+    }
+    // A write that failed leaves the transaction to be rolled back whole.
+    if (g_lSaveError == ERROR_SUCCESS)
+        NoteSaveResult(transaction.Commit());
     return g_lSaveError;
 }

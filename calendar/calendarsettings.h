@@ -29,6 +29,15 @@ struct CCalendarSettings {
     // Writes all thirteen settings to the Config key, all or none. ERROR_SUCCESS, or
     // the first failure (nothing is then stored).
     LONG Save();
+    // Writes to the Config key only the settings in which this value differs from
+    // base (the settings as they were when the user began to change them), all or
+    // none, leaving every other stored setting as another copy of the program may
+    // have stored it meanwhile. RegularHoliday is rebuilt from m_bDayOff first and
+    // written when a day off differs. ERROR_SUCCESS (also when nothing differs), or
+    // the first failure (nothing is then stored).
+    LONG SaveChanges(const CCalendarSettings& base);
+    // True when both values hold the same thirteen stored settings.
+    bool SameStoredSettings(const CCalendarSettings& other) const;
     // Recomputes m_dwRegularHoliday from m_bDayOff.
     void BuildRegularHoliday();
 
