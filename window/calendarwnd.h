@@ -56,9 +56,9 @@ public:
     // (keeps the top-left corner, moves the controls).
     void LayoutWindow(int bFirst);
     void LayoutTopRow(int bFirst);
-    // The remembered place of a window of sizeWindow, brought onto a monitor; the
-    // cascade place is written after the first paint. Nothing where the platform
-    // cannot place windows.
+    // The remembered place of a window of sizeWindow, 16 pixels right of and below
+    // it for each other window running on the hive (m_windowSlot), brought onto a
+    // monitor. Nothing where the platform cannot place windows.
     void LoadPosition(RECT* prc, SIZE sizeWindow);
     void SavePosition();
     // Brings the holiday marks up to date after the weekly days off changed.
@@ -138,8 +138,8 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
-    // The window's own messages: the cascade place written once the window shows,
-    // and a change of the wall clock (WM_TIMECHANGE), which brings today up to date.
+    // The window's own messages: a change of the wall clock (WM_TIMECHANGE), which
+    // brings today up to date.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnRButtonUp(UINT nFlags, CPoint point) override;
     void OnContextMenu(CWnd* pWnd, CPoint point) override;

@@ -347,7 +347,7 @@ TEST_F(CalendarWindowCreationTest, WhereThePlatformCannotTellThePlaceNoneIsUsedO
     AfxSetWindowPlacingForTesting(&bCannot);
     CCalendarWnd* pWnd = Open();
     pWnd->SetWindowPos(nullptr, 240, 180, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    // Painted, and what waits for the first paint has run: no cascade place either.
+    // Painted, and what waits for the first paint has run: nothing stored either.
     Grab();
     QCoreApplication::processEvents();
     EXPECT_EQ(StoredPosition("Left"), 300);
