@@ -226,8 +226,12 @@ bool MoveAside(const std::string& path, std::initializer_list<const char*> suffi
 
 namespace {
 
-// The logs kept as copies whose names the user has not been told yet.
+// The logs kept as copies whose names the user has not been told yet, and the
+// identity (device, inode, size, time) of the last log kept: one copy of one log,
+// however often the hive is opened again before SQLite has replayed it (an open
+// that met a busy hive, say).
 std::vector<std::string> g_keptLogs;
+std::string g_keptLogIdentity;
 
 // A link, a folder or another non-file at the hive's place or its -wal's or -shm's.
 bool IsNoFile(const std::string& file)
@@ -244,9 +248,19 @@ void KeepLogThatLosesFrames(const std::string& path)
     const std::string wal = path + "-wal";
     if (IsHiveLogInUse(path + "-shm") || CheckHiveLog(wal) != HiveLogState::FramesLost)
         return;
+    struct stat st {};
+    if (lstat(wal.c_str(), &st) != 0)
+        return;
+    const std::string identity = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+                                 std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+                                 std::to_string(st.st_mtim.tv_nsec);
+    if (identity == g_keptLogIdentity)
+        return;
     const std::string base = FreeAsideBase(path);
-    if (!base.empty() && CopyFileExactly(wal, base + "-wal"))
+    if (!base.empty() && CopyFileExactly(wal, base + "-wal")) {
         g_keptLogs.push_back(base + "-wal");
+        g_keptLogIdentity = identity;
+    }
 }
 
 }  // namespace
