@@ -214,14 +214,24 @@ TEST_F(IcsTest, TheFileIsUtf8WithoutControlCharactersWhateverTheHiveHolds)
                                  static_cast<DWORD>(v.data.size())),
                   ERROR_SUCCESS);
     RegCloseKey(march);
+    // The dated memos go by the same rules.
+    HKEY dated = CreateKey("Software\\Kivanta\\Schedule\\2026\\3");
+    const std::string datedBinary("\xFF\xFE", 2);
+    const std::string datedControl("x\x01y\0", 4);
+    ASSERT_EQ(RegSetValueExA(dated, "20", 0, REG_BINARY, reinterpret_cast<const BYTE*>(datedBinary.data()), 2),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(dated, "21", 0, REG_SZ, reinterpret_cast<const BYTE*>(datedControl.data()), 4),
+              ERROR_SUCCESS);
+    RegCloseKey(dated);
 
     const std::string path = ConfigHome() + "/odd.ics";
     const transfertest::CommandRun run = transfertest::RunCommand({"--export-ics", path, "--years", "2026"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("Wrote 3 memos and"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("; left out 2 values that hold no text."), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Wrote 3 memos, 1 dated memo and"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("; left out 3 values that hold no text."), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("the value of 3/14 holds no text"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("the value of 3/16 holds no text"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the value of 2026/3/20 holds no text"), std::string::npos) << run.err;
 
     const std::string ics = ReadBytes(path);
     ASSERT_TRUE(IsUtf8(ics));
