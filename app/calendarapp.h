@@ -24,9 +24,18 @@ public:
     // Runs the properties sheet on a copy of the settings; OK applies it
     // (app/properties.cpp).
     void OnProperties();
-    // Takes the values of the sheet's pages into the settings, stores them and
-    // brings the main window up to date (app/properties.cpp).
+    // Takes the values of the sheet's pages into the settings, stores those the
+    // user changed in the sheet (since it opened, or since its last Apply) and
+    // leaves every other stored setting as it is stored now, then brings the main
+    // window up to date with what is stored (app/properties.cpp).
     void ApplySettings(CCalendarSheet& sheet);
+    // Reads the stored settings again and, where they differ from the ones in force
+    // (another copy of the program stored others), takes them, with the window's
+    // font, and with bShow shows them in the window. TRUE when anything changed;
+    // FALSE also when they cannot be read now (the ones in force then stay). A
+    // running copy takes another copy's change this way when its properties sheet
+    // opens, and when it applies its own sheet.
+    BOOL TakeStoredSettings(BOOL bShow = TRUE);
     // Before an action that stores what the user changes, while what is stored
     // could not be read at start (HiveOpenAtStart): tries to read it again, and when
     // it can be read now loads and shows it, lets writes through again and says so.
@@ -45,6 +54,7 @@ public:
 
     // The settings value, and each of its members by the name the program uses.
     CCalendarSettings m_settings;
+
     int& m_nMemoTime = m_settings.m_nMemoTime;
     int& m_nDispToday = m_settings.m_nDispToday;
     int& m_nTodaysFace = m_settings.m_nTodaysFace;

@@ -64,11 +64,12 @@ BOOL CCalendarApp::InitInstance()
         CString strFormat;
         strFormat.LoadString(IDS_HIVE_UNREADABLE);
         CString strText;
-        strText.Format(strFormat, static_cast<const char*>(HiveErrorText(lUnread)));
+        strText.Format(strFormat, static_cast<const char*>(HiveReadErrorText(lUnread)));
         AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION, 0);
     }
     TellKeptFiles(HiveTakeSetAsideFiles(), IDS_HIVE_SET_ASIDE);
     TellKeptFiles(HiveTakeKeptCopies(), IDS_HIVE_ROWS_KEPT);
+    TellKeptFiles(HiveTakeKeptLogs(), IDS_HIVE_LOG_KEPT);
 
     // A write-protected hive still shows all it holds; the user is told once that
     // changes made now will not be kept.

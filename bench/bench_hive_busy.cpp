@@ -131,9 +131,8 @@ BENCHMARK(BM_HeldHive_MemoEditBeginAndCommit)->Unit(benchmark::kMillisecond)->It
 
 void BM_HeldHive_PositionWriteAtExit(benchmark::State& state)
 {
-    // As the window stores its place when it closes, or its cascade place after the
-    // first paint: a transaction that does not wait, and nothing more once it
-    // could not begin.
+    // As the window stores its place when it closes: a transaction that does not
+    // wait, and nothing more once it could not begin.
     MeasureHeld(state, [](HeldHive&) {
         CHiveTransaction transaction(HiveWait::Never);
         if (transaction.Status() != ERROR_SUCCESS)

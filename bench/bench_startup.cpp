@@ -1,6 +1,6 @@
 // The start-up path in-process, on Qt's offscreen platform: opening the hive,
-// loading the settings, and creating the main window up to its first paint and the
-// cascade place written after it. A regression of the program's own start-up shows
+// loading the settings, and creating the main window up to its first paint and what
+// is posted to run after it. A regression of the program's own start-up shows
 // here without an X server. Fontconfig and Qt's font database are built once per
 // process, before the first round, so they are not part of these figures; the
 // desktop harness measures them. Two more show what the start no longer waits for:
@@ -43,17 +43,6 @@ void StoreString(const char* pszPath, const char* pszName, const char* pszValue)
                        static_cast<DWORD>(std::strlen(pszValue) + 1));
 }
 
-LONG StoredLeft()
-{
-    CRegKeyHandle key;
-    DWORD dwValue = 0;
-    DWORD cbData = sizeof(dwValue);
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, POSITION_KEY, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS ||
-        RegQueryValueExA(key, "Left", nullptr, nullptr, reinterpret_cast<LPBYTE>(&dwValue), &cbData) != ERROR_SUCCESS)
-        return 0;
-    return static_cast<LONG>(dwValue);
-}
-
 // A hive as a user's looks after some use: settings chosen in the sheet, a place.
 void StoreUsersHive()
 {
@@ -70,15 +59,14 @@ void StoreUsersHive()
 }
 
 // Creates the main window as start-up does and runs the loop until the first paint
-// is done and the cascade place written after it has been stored.
-CCalendarWnd* OpenToFirstPaint(LONG nLeftBefore)
+// is done and the events it posted have been handled.
+CCalendarWnd* OpenToFirstPaint()
 {
     auto* pWnd = new CCalendarWnd;
     theApp.m_pMainWnd = pWnd;
     pWnd->ShowWindow(SW_SHOWNORMAL);
     pWnd->UpdateWindow();
-    for (int i = 0; i < 1000 && StoredLeft() == nLeftBefore; ++i)
-        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     return pWnd;
 }
 
@@ -118,7 +106,7 @@ void BM_WindowToFirstPaint(benchmark::State& state)
     StoreUsersHive();
     theApp.LoadSettings();
     for (auto _ : state) {
-        CCalendarWnd* pWnd = OpenToFirstPaint(100);
+        CCalendarWnd* pWnd = OpenToFirstPaint();
         state.PauseTiming();
         Close(pWnd);
         StoreDword(POSITION_KEY, "Left", 100);
@@ -136,7 +124,7 @@ void BM_StartUpToFirstPaint(benchmark::State& state)
     for (auto _ : state) {
         HiveClose();
         theApp.LoadSettings();
-        CCalendarWnd* pWnd = OpenToFirstPaint(100);
+        CCalendarWnd* pWnd = OpenToFirstPaint();
         state.PauseTiming();
         Close(pWnd);
         StoreDword(POSITION_KEY, "Left", 100);

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -96,7 +97,7 @@ void BM_IcsExportTwoYears(benchmark::State& state)
     BenchHive hive;
     FillFullHive();
     for (auto _ : state) {
-        const std::string ics = WriteIcs(ReadIcsMemos(nullptr), ComputeIcsHolidays(2026, 2027, CCalendarSettings{}), 2026);
+        const std::string ics = WriteIcs(ReadIcsMemos().memos, ComputeIcsHolidays(2026, 2027, CCalendarSettings{}), 2026);
         benchmark::DoNotOptimize(ics.data());
     }
 }
@@ -177,3 +178,35 @@ void BM_ExportDeepKey(benchmark::State& state)
     TimeExports(state);
 }
 BENCHMARK(BM_ExportDeepKey)->RangeMultiplier(2)->Range(64, 512)->Unit(benchmark::kMillisecond)->Complexity();
+
+// n keys 512 levels deep, each a leaf of its own below one chain of 511 levels, as
+// a 63 MB export of 60,000 such keys holds them, imported into an empty hive: each
+// key's creation must not walk its 511 parents again.
+void BM_ImportDeepKeys(benchmark::State& state)
+{
+    std::string chain = "Software\\Kivanta\\Deep";
+    for (int level = 3; level < 511; ++level)
+        chain += "\\k";
+    CRegFileParse parse;
+    parse.bOk = true;
+    for (int i = 0; i < state.range(0); ++i) {
+        CRegFileKey key;
+        key.strRoot = "HKEY_CURRENT_USER";
+        key.strPath = chain + "\\" + std::to_string(i);
+        parse.keys.push_back(std::move(key));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto hive = std::make_unique<BenchHive>();
+        state.ResumeTiming();
+        if (ImportRegFile(parse, KIVANTA_ROOT_KEY).lError != ERROR_SUCCESS) {
+            state.SkipWithError("import failed");
+            return;
+        }
+        state.PauseTiming();
+        hive.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ImportDeepKeys)->Arg(1000)->Arg(6000)->Arg(60000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -3,10 +3,13 @@
 #include "app/calendarapp.h"
 #include "bench/bench_support.h"
 #include "platform/ui/wnd.h"
+#include "memo/memownd.h"
 #include "window/calendarwnd.h"
 
 #include <QApplication>
 #include <QTest>
+
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -83,6 +86,22 @@ void BM_HoverTick(benchmark::State& state)
     AfxSetCursorPosForTesting(nullptr);
 }
 BENCHMARK(BM_HoverTick)->Unit(benchmark::kMicrosecond);
+
+// The pop-up of a memo of ten million characters, shown and painted: what it
+// measures and draws is bounded by the screen, whatever the memo's length.
+void BM_ShowHugeMemo(benchmark::State& state)
+{
+    BenchWindow window;
+    CMemoWnd* pMemo = window.m_pWnd->m_pMemoWnd;
+    const CString strMemo(std::string(static_cast<std::size_t>(state.range(0)), 'i'));
+    const CRect rectCell = window.m_pWnd->m_layout.CellRect(3, 2);
+    for (auto _ : state) {
+        pMemo->ShowMemo(strMemo, rectCell);
+        pMemo->UpdateWindow();
+        pMemo->HideMemo();
+    }
+}
+BENCHMARK(BM_ShowHugeMemo)->Arg(64)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,27 +4,40 @@
 #include "platform/core/hive.h"
 #include "platform/core/registry.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <new>
 
 namespace {
 
-// A stored 32-bit value replaces *pValue; anything else (absent, not four bytes)
-// leaves it.
+// A stored 32-bit value replaces *pValue; an absent one, or one not four bytes
+// long, leaves it. Any other failure is noted in *plError, the first one kept.
 template <typename T>
-void ReadDword(HKEY hKey, const char* pszName, T* pValue)
+void ReadDword(HKEY hKey, const char* pszName, T* pValue, LONG* plError)
 {
     DWORD dwValue = 0;
-    if (RegReadDword(hKey, pszName, &dwValue) == ERROR_SUCCESS)
+    const LONG rc = RegReadDword(hKey, pszName, &dwValue);
+    if (rc == ERROR_SUCCESS)
         *pValue = static_cast<T>(dwValue);
+    else if (rc != ERROR_FILE_NOT_FOUND && *plError == ERROR_SUCCESS)
+        *plError = rc;
 }
 
 // Asks for the size first, then reads into a buffer of exactly that size. An
-// absent value, or one of size 0, reads as the empty string.
-void ReadString(HKEY hKey, const char* pszName, CString* pString)
+// absent value, or one of size 0, reads as the empty string; a failure to read
+// one that is there is noted in *plError and leaves the string empty.
+void ReadString(HKEY hKey, const char* pszName, CString* pString, LONG* plError)
 {
+    auto note = [plError](LONG rc) {
+        if (*plError == ERROR_SUCCESS)
+            *plError = rc;
+    };
     DWORD cbData = 0;
-    if (RegQueryValueExA(hKey, pszName, nullptr, nullptr, nullptr, &cbData) != ERROR_SUCCESS || cbData == 0) {
+    const LONG rcSize = RegQueryValueExA(hKey, pszName, nullptr, nullptr, nullptr, &cbData);
+    if (rcSize != ERROR_SUCCESS || cbData == 0) {
+        if (rcSize != ERROR_SUCCESS && rcSize != ERROR_FILE_NOT_FOUND)
+            note(rcSize);
         pString->Empty();
         return;
     }
@@ -37,11 +50,13 @@ void ReadString(HKEY hKey, const char* pszName, CString* pString)
         pBuffer = pString->GetBuffer(static_cast<int>(cbData));
     } catch (const std::bad_alloc&) {
         pString->Empty();
+        note(ERROR_OUTOFMEMORY);
         return;
     }
-    if (RegQueryValueExA(hKey, pszName, nullptr, nullptr, reinterpret_cast<LPBYTE>(pBuffer), &cbData) !=
-        ERROR_SUCCESS) {
+    if (const LONG rc = RegQueryValueExA(hKey, pszName, nullptr, nullptr, reinterpret_cast<LPBYTE>(pBuffer), &cbData);
+        rc != ERROR_SUCCESS) {
         pString->ReleaseBuffer(0);
+        note(rc);
         return;
     }
     pString->ReleaseBuffer(static_cast<int>(cbData));
@@ -86,42 +101,47 @@ void CCalendarSettings::BuildRegularHoliday()
     m_dwRegularHoliday = w | (w << 7) | (w << 14) | (w << 21) | (w << 28);
 }
 
-void CCalendarSettings::Load()
+LONG CCalendarSettings::Load()
 {
     CRegKeyHandle key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
-        return;
+    if (const LONG rc = RegOpenKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, KEY_ALL_ACCESS, &key);
+        rc != ERROR_SUCCESS)
+        return rc == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : rc;
 
-    ReadDword(key, "Language", &m_nLanguage);
-    ReadDword(key, "DispToday", &m_nDispToday);
-    ReadDword(key, "MemoTime", &m_nMemoTime);
-    ReadDword(key, "Today'sFace", &m_nTodaysFace);
+    LONG lError = ERROR_SUCCESS;
+    ReadDword(key, "Language", &m_nLanguage, &lError);
+    ReadDword(key, "DispToday", &m_nDispToday, &lError);
+    ReadDword(key, "MemoTime", &m_nMemoTime, &lError);
+    ReadDword(key, "Today'sFace", &m_nTodaysFace, &lError);
 
     DWORD dwPattern = 0;
-    if (RegReadDword(key, "RegularHoliday", &dwPattern) == ERROR_SUCCESS) {
+    if (const LONG rc = RegReadDword(key, "RegularHoliday", &dwPattern); rc == ERROR_SUCCESS) {
         // Kept as stored, even when its upper copies disagree with bits 0 to 6.
         m_dwRegularHoliday = dwPattern;
         for (int k = 0; k < 7; ++k)
             m_bDayOff[k] = (dwPattern >> k) & 1;
+    } else if (rc != ERROR_FILE_NOT_FOUND && lError == ERROR_SUCCESS) {
+        lError = rc;
     }
 
-    ReadString(key, "TypeFace", &m_strTypeFace);
-    ReadString(key, "PointSize", &m_strPointSize);
+    ReadString(key, "TypeFace", &m_strTypeFace, &lError);
+    ReadString(key, "PointSize", &m_strPointSize, &lError);
 
-    ReadDword(key, "BackColor", &m_crBackColor);
-    ReadDword(key, "HolidayColor", &m_crHolidayColor);
-    ReadDword(key, "TodayColor", &m_crTodayColor);
-    ReadDword(key, "OrdinaryColor", &m_crOrdinaryColor);
+    ReadDword(key, "BackColor", &m_crBackColor, &lError);
+    ReadDword(key, "HolidayColor", &m_crHolidayColor, &lError);
+    ReadDword(key, "TodayColor", &m_crTodayColor, &lError);
+    ReadDword(key, "OrdinaryColor", &m_crOrdinaryColor, &lError);
 
     // Absent leaves the default, the law of each year; any stored value but 0
     // counts as the law.
     DWORD dwRules = static_cast<DWORD>(m_nHolidayRules);
-    ReadDword(key, "HolidayRules", &dwRules);
+    ReadDword(key, "HolidayRules", &dwRules, &lError);
     m_nHolidayRules = dwRules != 0 ? 1 : 0;
     // Absent: no almanac notes. Kept as stored; bits other than the three mean nothing.
-    ReadDword(key, "Koyomi", &m_dwKoyomi);
+    ReadDword(key, "Koyomi", &m_dwKoyomi, &lError);
     // Absent: western years. Kept as stored; any value but 0 is on.
-    ReadDword(key, "JapaneseEra", &m_dwJapaneseEra);
+    ReadDword(key, "JapaneseEra", &m_dwJapaneseEra, &lError);
+    return lError;
 }
 
 LONG CCalendarSettings::Save()
@@ -159,5 +179,83 @@ LONG CCalendarSettings::Save()
     WriteDword(key, "JapaneseEra", m_dwJapaneseEra);
 
     NoteSaveResult(transaction.Commit());
+    return g_lSaveError;
+}
+
+namespace {
+
+bool SameDaysOff(const CCalendarSettings& a, const CCalendarSettings& b)
+{
+    return std::equal(std::begin(a.m_bDayOff), std::end(a.m_bDayOff), std::begin(b.m_bDayOff));
+}
+
+}  // namespace
+
+bool CCalendarSettings::SameStoredSettings(const CCalendarSettings& o) const
+{
+    return m_nLanguage == o.m_nLanguage && m_nDispToday == o.m_nDispToday && m_nMemoTime == o.m_nMemoTime &&
+           m_nTodaysFace == o.m_nTodaysFace && SameDaysOff(*this, o) && m_dwRegularHoliday == o.m_dwRegularHoliday &&
+           m_strTypeFace.str() == o.m_strTypeFace.str() && m_strPointSize.str() == o.m_strPointSize.str() &&
+           m_crBackColor == o.m_crBackColor && m_crHolidayColor == o.m_crHolidayColor &&
+           m_crTodayColor == o.m_crTodayColor && m_crOrdinaryColor == o.m_crOrdinaryColor &&
+           m_nHolidayRules == o.m_nHolidayRules && m_dwKoyomi == o.m_dwKoyomi &&
+           m_dwJapaneseEra == o.m_dwJapaneseEra;
+}
+
+LONG CCalendarSettings::SaveChanges(const CCalendarSettings& base)
+{
+    BuildRegularHoliday();
+    const struct {
+        const char* name;
+        bool changed;
+        DWORD value;
+    } dwords[] = {
+        {"Language", m_nLanguage != base.m_nLanguage, static_cast<DWORD>(m_nLanguage)},
+        {"DispToday", m_nDispToday != base.m_nDispToday, static_cast<DWORD>(m_nDispToday)},
+        {"MemoTime", m_nMemoTime != base.m_nMemoTime, static_cast<DWORD>(m_nMemoTime)},
+        {"Today'sFace", m_nTodaysFace != base.m_nTodaysFace, static_cast<DWORD>(m_nTodaysFace)},
+        {"RegularHoliday", !SameDaysOff(*this, base), m_dwRegularHoliday},
+        {"BackColor", m_crBackColor != base.m_crBackColor, m_crBackColor},
+        {"HolidayColor", m_crHolidayColor != base.m_crHolidayColor, m_crHolidayColor},
+        {"OrdinaryColor", m_crOrdinaryColor != base.m_crOrdinaryColor, m_crOrdinaryColor},
+        {"TodayColor", m_crTodayColor != base.m_crTodayColor, m_crTodayColor},
+        {"HolidayRules", (m_nHolidayRules != 0) != (base.m_nHolidayRules != 0), m_nHolidayRules != 0 ? 1u : 0u},
+        {"Koyomi", m_dwKoyomi != base.m_dwKoyomi, m_dwKoyomi},
+        {"JapaneseEra", m_dwJapaneseEra != base.m_dwJapaneseEra, m_dwJapaneseEra},
+    };
+    // The face and the size make one font: either changed, both are stored.
+    const bool font = m_strTypeFace.str() != base.m_strTypeFace.str() || m_strPointSize.str() != base.m_strPointSize.str();
+    const struct {
+        const char* name;
+        bool changed;
+        const CString& value;
+    } strings[] = {
+        {"TypeFace", font, m_strTypeFace},
+        {"PointSize", font, m_strPointSize},
+    };
+    const bool any = std::any_of(std::begin(dwords), std::end(dwords), [](const auto& d) { return d.changed; }) ||
+                     std::any_of(std::begin(strings), std::end(strings), [](const auto& t) { return t.changed; });
+    if (!any)
+        return ERROR_SUCCESS;
+    // The changes together or none of them.
+    CHiveTransaction transaction;
+    g_lSaveError = transaction.Status();
+    CRegKeyHandle key;
+    if (g_lSaveError == ERROR_SUCCESS)
+        g_lSaveError = RegCreateKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, const_cast<LPSTR>(KIVANTA_KEY_CLASS),
+                                       REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    if (g_lSaveError != ERROR_SUCCESS)
+        return g_lSaveError;
+    for (const auto& d : dwords) {
+        if (d.changed)
+            WriteDword(key, d.name, d.value);
+    }
+    for (const auto& t : strings) {
+        if (t.changed)
+            WriteString(key, t.name, t.value);
+    }
+    // A write that failed leaves the transaction to be rolled back whole.
+    if (g_lSaveError == ERROR_SUCCESS)
+        NoteSaveResult(transaction.Commit());
     return g_lSaveError;
 }

@@ -21,12 +21,23 @@ constexpr int TODAYS_FACE_COLOUR = 1;  // today's number in the today colour
 struct CCalendarSettings {
     CCalendarSettings();
 
-    // Reads the Config key into the settings; absent values leave the members as
-    // they are. Stored values are used unchanged, without range checks.
-    void Load();
+    // Reads the Config key into the settings; absent values (and an absent key)
+    // leave the members as they are. Stored values are used unchanged, without
+    // range checks. ERROR_SUCCESS, or the first failure to read a key or value that
+    // is there (the members it was for then stay as they were).
+    LONG Load();
     // Writes all fourteen settings to the Config key, all or none. ERROR_SUCCESS, or
     // the first failure (nothing is then stored).
     LONG Save();
+    // Writes to the Config key only the settings in which this value differs from
+    // base (the settings as they were when the user began to change them), all or
+    // none, leaving every other stored setting as another copy of the program may
+    // have stored it meanwhile. RegularHoliday is rebuilt from m_bDayOff first and
+    // written when a day off differs. ERROR_SUCCESS (also when nothing differs), or
+    // the first failure (nothing is then stored).
+    LONG SaveChanges(const CCalendarSettings& base);
+    // True when both values hold the same fourteen stored settings.
+    bool SameStoredSettings(const CCalendarSettings& other) const;
     // Recomputes m_dwRegularHoliday from m_bDayOff.
     void BuildRegularHoliday();
 

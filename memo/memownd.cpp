@@ -47,6 +47,49 @@ std::vector<CString> LinesOf(const CString& strText)
     }
 }
 
+constexpr const char* ELLIPSIS = "\u2026";
+
+// The lines of a text as LinesOf gives them, bounded so that what the pop-up
+// measures and draws stays small whatever the memo holds: at most nMaxLines lines
+// (the last one shown then ends in an ellipsis), each of at most nMaxChars
+// characters (a longer one is cut there and ends in an ellipsis). *pbCut tells
+// whether anything was left out.
+std::vector<CString> BoundedLinesOf(const CString& strText, std::size_t nMaxLines, std::size_t nMaxChars, bool* pbCut)
+{
+    std::vector<CString> lines;
+    *pbCut = false;
+    const std::string& text = strText.str();
+    std::size_t nStart = 0;
+    bool bLineCut = false;
+    while (lines.size() < nMaxLines) {
+        const std::size_t nEnd = text.find('\n', nStart);
+        const std::size_t nStop = nEnd == std::string::npos ? text.size() : nEnd;
+        // A character starts at every byte that is no UTF-8 continuation byte.
+        std::size_t nChars = 0;
+        std::size_t nCutAt = nStop;
+        for (std::size_t i = nStart; i < nStop; ++i) {
+            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && ++nChars > nMaxChars) {
+                nCutAt = i;
+                break;
+            }
+        }
+        std::string line = text.substr(nStart, nCutAt - nStart);
+        bLineCut = nCutAt < nStop;
+        if (bLineCut) {
+            line += ELLIPSIS;
+            *pbCut = true;
+        }
+        lines.emplace_back(line);
+        if (nEnd == std::string::npos)
+            return lines;
+        nStart = nEnd + 1;
+    }
+    if (!bLineCut)
+        lines.back() += ELLIPSIS;
+    *pbCut = true;
+    return lines;
+}
+
 }  // namespace
 
 CMemoWnd::CMemoWnd(CWnd* pOwner) : m_pOwner(pOwner)
@@ -112,16 +155,30 @@ BOOL CMemoWnd::ShowMemo(CString strText, CRect rcCell)
     CRect rcDesktop;
     GetDesktopWindow()->GetWindowRect(&rcDesktop);
 
+    // No line can show more characters than the desktop is wide in pixels, nor the
+    // pop-up more lines than the desktop is high: only that much is measured and
+    // drawn, so that a memo of any size shows at once.
+    const int nDesktopWidth = std::max(0, rcDesktop.Width());
+    const int nMaxLines = std::max(1, (rcDesktop.Height() - m_nLineHeight) / std::max(1, m_nTextHeight) + 1);
+    bool bCut = false;
+    const std::vector<CString> lines = BoundedLinesOf(strText, static_cast<std::size_t>(nMaxLines),
+                                                      static_cast<std::size_t>(nDesktopWidth), &bCut);
     m_strText = strText;
+    if (bCut) {
+        m_strText.Empty();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                m_strText += "\n";
+            m_strText += lines[i];
+        }
+    }
     // A fixed-pitch text gets one character's room on either side. The pop-up is
     // never wider than the desktop: a longer line is cut with an ellipsis to what
     // fits inside the border.
-    const std::vector<CString> lines = LinesOf(m_strText);
     long long nWanted = 0;
     for (const CString& line : lines)
         nWanted = std::max(nWanted, (static_cast<long long>(AfxAnsiLength(line)) + (m_bVariablePitch ? 0 : 2)) *
                                         m_nCharWidth);
-    const int nDesktopWidth = std::max(0, rcDesktop.Width());
     m_nWidth = static_cast<int>(std::min<long long>(nWanted, nDesktopWidth));
     if (nWanted > nDesktopWidth) {
         const QFontMetrics metrics(m_pFont->GetQFont());

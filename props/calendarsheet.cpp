@@ -4,7 +4,7 @@
 #include "platform/ui/controls.h"
 
 CCalendarSheet::CCalendarSheet(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage)
-    : CPropertySheet(nIDCaption, pParentWnd, iSelectPage)
+    : CPropertySheet(nIDCaption, pParentWnd, iSelectPage), m_settingsBase(GetCalendarApp()->m_settings)
 {
     AddPage(&m_pageGeneral);
     AddPage(&m_pageFont);

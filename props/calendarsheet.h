@@ -4,6 +4,7 @@
 // ApplySettings copies them back (app/properties.cpp).
 #pragma once
 
+#include "calendar/calendarsettings.h"
 #include "platform/ui/propsheet.h"
 #include "props/colorpage.h"
 #include "props/contexthelp.h"
@@ -23,6 +24,9 @@ public:
     CFontPage m_pageFont;
     CColorPage m_pageColor;
     CHolidaysPage m_pageHolidays;
+    // The settings in force when the sheet was made, and after each Apply: what
+    // OK and Apply store is what the user changed from them (ApplySettings).
+    CCalendarSettings m_settingsBase;
 
 protected:
     // Keeps the caption's context-help button: only the window's default

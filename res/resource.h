@@ -175,4 +175,7 @@
 #define IDS_HIVE_UNREADABLE          61452
 #define IDS_HIVE_READ_AGAIN          61453
 #define IDS_HIVE_SET_ASIDE           61454
+#define IDS_HIVE_READ_DENIED         61455
 #define IDS_HIVE_ROWS_KEPT           61480
+#define IDS_HIVE_LOG_KEPT            61481
+#define IDS_HIVE_NOT_A_HIVE          61482

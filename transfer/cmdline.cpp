@@ -7,6 +7,8 @@
 #include "platform/core/helppath.h"
 #include "platform/core/hive.h"
 #include "platform/core/hiverepair.h"
+#include "platform/core/registry.h"
+#include "transfer/cmdfiles.h"
 #include "transfer/hivebranch.h"
 #include "transfer/icsexport.h"
 #include "transfer/icsimport.h"
@@ -14,22 +16,20 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
-
-#include <dirent.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 
 namespace {
 
-// Larger than any export of this program's data by far; a bigger file is not one.
-constexpr qint64 kMaxImportBytes = 64 * 1024 * 1024;
+// A registry export of the program's data is far smaller; a bigger file is not one.
+// The limit is in bytes of a file of one byte a character (REGEDIT4); a UTF-16 file
+// (Version 5.00) may be twice as large (ReadLimitFor). An export never writes what
+// an import would refuse.
+constexpr std::size_t kMaxImportBytes = 64 * 1024 * 1024;
+std::size_t g_nImportLimit = kMaxImportBytes;
 
 const char kUsage[] =
     "Usage: kivanta [COMMAND]\n"
@@ -63,86 +63,10 @@ std::string HiveReason(LONG rc)
     return static_cast<const char*>(HiveErrorText(rc));
 }
 
-QString FileName(const std::string& path)
+// The same for a failure met while only reading.
+std::string HiveReadReason(LONG rc)
 {
-    return QFile::decodeName(path.c_str());
-}
-
-bool ReadWholeFile(const std::string& path, std::string& data, std::ostream& err,
-                   const char* what = "a registry export of Kivanta")
-{
-    QFile file(FileName(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        err << "kivanta: cannot read " << path << ": " << file.errorString().toStdString() << "\n";
-        return false;
-    }
-    if (file.size() > kMaxImportBytes) {
-        err << "kivanta: " << path << " is too large for " << what << "\n";
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    data.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    return true;
-}
-
-// Writes the file whole or not at all: a failed write leaves an earlier file as it was.
-bool WriteWholeFile(const std::string& path, const std::string& data, std::ostream& err)
-{
-    QSaveFile file(FileName(path));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(data.data(), static_cast<qint64>(data.size())) != static_cast<qint64>(data.size()) ||
-        !file.commit()) {
-        err << "kivanta: cannot write " << path << ": " << file.errorString().toStdString() << "\n";
-        return false;
-    }
-    return true;
-}
-
-// True when process pid runs the program's window, not its command line: its
-// first argument is no command (IsKivantaCommandLine).
-bool RunsTheWindow(const std::string& pid)
-{
-    QFile file(QString::fromStdString("/proc/" + pid + "/cmdline"));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    std::vector<std::string> args;
-    for (const QByteArray& arg : bytes.split('\0'))
-        args.emplace_back(arg.constData(), static_cast<std::size_t>(arg.size()));
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    return !IsKivantaCommandLine(static_cast<int>(argv.size()), argv.data());
-}
-
-// True when another process of this user shows the program's window.
-bool IsAnotherCopyRunning()
-{
-    char self[PATH_MAX];
-    const ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (len <= 0)
-        return false;
-    self[len] = '\0';
-    DIR* proc = opendir("/proc");
-    if (!proc)
-        return false;
-    const std::string me = std::to_string(getpid());
-    bool found = false;
-    while (const dirent* entry = readdir(proc)) {
-        const std::string name = entry->d_name;
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos || name == me)
-            continue;
-        char exe[PATH_MAX];
-        const std::string link = "/proc/" + name + "/exe";
-        const ssize_t n = readlink(link.c_str(), exe, sizeof exe - 1);
-        if (n == len && std::string_view(exe, static_cast<std::size_t>(n)) == std::string_view(self, len) &&
-            RunsTheWindow(name)) {
-            found = true;
-            break;
-        }
-    }
-    closedir(proc);
-    return found;
+    return static_cast<const char*>(HiveReadErrorText(rc));
 }
 
 // "1 key", "2 keys".
@@ -163,7 +87,7 @@ int Export(const std::string& path, bool ansi, std::ostream& out, std::ostream& 
 {
     std::vector<CRegFileKey> keys;
     if (const LONG rc = ReadHiveBranch(KIVANTA_ROOT_KEY, keys); rc != ERROR_SUCCESS) {
-        err << "kivanta: cannot read the hive " << HiveDefaultPath() << ": " << HiveReason(rc) << "\n";
+        err << "kivanta: cannot read the hive " << HiveDefaultPath() << ": " << HiveReadReason(rc) << "\n";
         return 1;
     }
     if (keys.empty()) {
@@ -179,7 +103,14 @@ int Export(const std::string& path, bool ansi, std::ostream& out, std::ostream& 
         err << "kivanta: cannot export: " << error << ". Nothing was written.\n";
         return 1;
     }
-    if (!WriteWholeFile(path, data, err))
+    if (const std::size_t limit = ReadLimitFor(data, g_nImportLimit); data.size() > limit) {
+        err << "kivanta: cannot export: the export would hold " << ByteCount(data.size())
+            << ", more than an import reads (" << ByteCount(limit)
+            << (ansi ? "; a Version 5.00 export, without --ansi, may hold twice as much" : "")
+            << "). Nothing was written.\n";
+        return 1;
+    }
+    if (!WriteWholeFile(path, data, HiveDefaultPath(), err))
         return 1;
     out << "Exported " << Count(keys.size(), "key") << " and " << Count(CountValues(keys), "value") << " to " << path
         << ".\n";
@@ -189,8 +120,10 @@ int Export(const std::string& path, bool ansi, std::ostream& out, std::ostream& 
 int Import(const std::string& path, std::ostream& out, std::ostream& err)
 {
     std::string data;
-    if (!ReadWholeFile(path, data, err))
+    if (!ReadWholeFile(path, g_nImportLimit, data, err)) {
+        err << "Nothing was imported.\n";
         return 1;
+    }
     const CRegFileParse parse = ParseRegFile(data);
     if (!parse.bOk) {
         err << "kivanta: " << path << ":" << parse.nErrorLine << ": " << parse.strError << "\n"
@@ -210,11 +143,13 @@ int Import(const std::string& path, std::ostream& out, std::ostream& err)
     }
     out << "Imported " << Count(result.nKeysWritten, "key") << " and " << Count(result.nValuesWritten, "value")
         << " from " << path;
+    if (parse.bUnmarkedUtf8)
+        out << " (read as UTF-8: the file has no byte-order mark, and its text is UTF-8, not code page 932)";
     if (result.nValuesDeleted || result.nKeysDeleted)
         out << "; removed " << Count(result.nValuesDeleted, "value") << " and " << Count(result.nKeysDeleted, "key");
     out << ".\n";
-    if (IsAnotherCopyRunning())
-        out << "Kivanta is running: its window shows the change when the month is shown again.\n";
+    if (IsWindowOnHiveRunning(HiveDefaultPath()))
+        out << "Kivanta is running on this hive: its window shows the change when the month is shown again.\n";
     return 0;
 }
 
@@ -234,40 +169,83 @@ std::optional<std::pair<int, int>> ParseYears(const std::string& text)
     return std::make_pair(*first, *last);
 }
 
+// Everything the .ics is made of, read from one moment of the hive.
+struct IcsSources {
+    CIcsMemoRead memos;
+    CIcsDatedMemoRead dated;
+    std::vector<CIcsHoliday> holidays;
+    std::vector<CIcsNotes> notes;
+};
+
+// Reads the settings, memos and holidays the .ics is made of in one read snapshot:
+// a hive that cannot be read is a failure, told by its reason, as for --export;
+// no hive at all is the defaults and no memos.
+LONG ReadIcsSources(std::pair<int, int> years, bool koyomi, IcsSources& sources)
+{
+    CHiveReadSnapshot snapshot;
+    const bool noHive = snapshot.Status() == ERROR_FILE_NOT_FOUND;
+    if (!noHive && snapshot.Status() != ERROR_SUCCESS)
+        return snapshot.Status();
+    // The holidays follow the user's settings (weekly days off, the rules in
+    // force), and so do the almanac notes: settings that cannot be read would give
+    // another calendar than the window's.
+    CCalendarSettings settings;
+    if (!noHive) {
+        if (const LONG rc = settings.Load(); rc != ERROR_SUCCESS)
+            return rc;
+        sources.memos = ReadIcsMemos();
+        if (sources.memos.lError != ERROR_SUCCESS)
+            return sources.memos.lError;
+        sources.dated = ReadIcsDatedMemos(years.first, years.second);
+        if (sources.dated.lError != ERROR_SUCCESS)
+            return sources.dated.lError;
+    }
+    sources.holidays = ComputeIcsHolidays(years.first, years.second, settings);
+    if (koyomi)
+        sources.notes = ComputeIcsNotes(years.first, years.second, settings.m_dwKoyomi, settings.m_dwJapaneseEra);
+    return ERROR_SUCCESS;
+}
+
 int ExportIcs(const std::string& path, std::pair<int, int> years, bool koyomi, std::ostream& out,
               std::ostream& err)
 {
-    // The holidays follow the user's settings (weekly days off, the rules in force),
-    // and so do the almanac notes.
-    CCalendarSettings settings;
-    settings.Load();
-    std::vector<std::string> skipped;
-    const std::vector<CIcsMemo> memos = ReadIcsMemos(&skipped);
-    std::vector<std::string> skippedDated;
-    const std::vector<CIcsDatedMemo> dated = ReadIcsDatedMemos(years.first, years.second, &skippedDated);
-    const std::vector<CIcsHoliday> holidays = ComputeIcsHolidays(years.first, years.second, settings);
-    std::vector<CIcsNotes> notes;
-    if (koyomi)
-        notes = ComputeIcsNotes(years.first, years.second, settings.m_dwKoyomi, settings.m_dwJapaneseEra);
-    for (const std::string& day : skipped)
-        err << "kivanta: the memo of " << day << " is on a day no month has; it is left out\n";
-    for (const std::string& day : skippedDated)
-        err << "kivanta: the dated memo of " << day << " is on a day that month does not have; it is left out\n";
-    if (!WriteWholeFile(path, WriteIcs(memos, holidays, years.first, notes, dated), err))
+    IcsSources sources;
+    if (const LONG rc = ReadIcsSources(years, koyomi, sources); rc != ERROR_SUCCESS) {
+        err << "kivanta: cannot read the hive " << HiveDefaultPath() << ": " << HiveReadReason(rc) << " "
+            << path << " was not written.\n";
         return 1;
-    std::vector<std::string> parts = {Count(memos.size(), "memo")};
-    if (!dated.empty())
-        parts.push_back(Count(dated.size(), "dated memo"));
-    parts.push_back(Count(holidays.size(), "holiday"));
+    }
+    const CIcsMemoRead& memos = sources.memos;
+    const CIcsDatedMemoRead& dated = sources.dated;
+    for (const std::string& day : memos.skipped)
+        err << "kivanta: the memo of " << day << " is on a day no month has; it is left out\n";
+    for (const std::string& day : dated.skipped)
+        err << "kivanta: the dated memo of " << day << " is on a day that month does not have; it is left out\n";
+    std::vector<std::string> notText = memos.notText;
+    notText.insert(notText.end(), dated.notText.begin(), dated.notText.end());
+    for (const std::string& day : notText)
+        err << "kivanta: the value of " << day << " holds no text (another type, or bytes that are not UTF-8); "
+            << "it is left out\n";
+    if (!WriteWholeFile(path, WriteIcs(memos.memos, sources.holidays, years.first, sources.notes, dated.memos),
+                        HiveDefaultPath(), err))
+        return 1;
+    std::vector<std::string> parts = {Count(memos.memos.size(), "memo")};
+    if (!dated.memos.empty())
+        parts.push_back(Count(dated.memos.size(), "dated memo"));
+    parts.push_back(Count(sources.holidays.size(), "holiday"));
     if (koyomi)
-        parts.push_back("the almanac notes of " + Count(notes.size(), "day"));
+        parts.push_back("the almanac notes of " + Count(sources.notes.size(), "day"));
     out << "Wrote ";
     for (std::size_t i = 0; i < parts.size(); ++i)
         out << (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") << parts[i];
     out << " (" << years.first;
     if (years.second != years.first)
         out << "-" << years.second;
-    out << ") to " << path << ".\n";
+    out << ") to " << path;
+    if (!notText.empty())
+        out << "; left out " << Count(notText.size(), "value") << " that " << (notText.size() == 1 ? "holds" : "hold")
+            << " no text";
+    out << ".\n";
     return 0;
 }
 
@@ -275,8 +253,10 @@ int ExportIcs(const std::string& path, std::pair<int, int> years, bool koyomi, s
 int ImportIcs(const std::string& path, std::pair<int, int> years, std::ostream& out, std::ostream& err)
 {
     std::string data;
-    if (!ReadWholeFile(path, data, err, "an iCalendar file to import"))
+    if (!ReadWholeFile(path, g_nImportLimit, data, err, "an iCalendar file to import")) {
+        err << "Nothing was imported.\n";
         return 1;
+    }
     const CIcsImport import = ReadIcsImport(data, years.first, years.second);
     if (!import.bOk) {
         err << "kivanta: " << path << ":" << (import.nErrorLine ? std::to_string(import.nErrorLine) + ": " : "")
@@ -290,8 +270,8 @@ int ImportIcs(const std::string& path, std::pair<int, int> years, std::ostream& 
         return 1;
     }
     out << IcsImportSummary(import) << "\n";
-    if (IsAnotherCopyRunning() && (!import.dated.empty() || !import.yearly.empty()))
-        out << "Kivanta is running: its window shows the change when the month is shown again.\n";
+    if (IsWindowOnHiveRunning(HiveDefaultPath()) && (!import.dated.empty() || !import.yearly.empty()))
+        out << "Kivanta is running on this hive: its window shows the change when the month is shown again.\n";
     return 0;
 }
 
@@ -302,6 +282,11 @@ int Usage(std::ostream& err, const std::string& problem)
 }
 
 } // namespace
+
+void KivantaSetImportLimitForTesting(std::size_t nBytes)
+{
+    g_nImportLimit = nBytes ? nBytes : kMaxImportBytes;
+}
 
 int RunKivantaCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
@@ -349,6 +334,9 @@ int RunKivantaCommand(const std::vector<std::string>& args, std::ostream& out, s
     }
     if (file.empty())
         return Usage(err, command + " needs a file name");
+    // The exports only read: what the window would set aside stays where it is, and
+    // the export fails naming it.
+    HiveSetReadingOnly(command != "--import" && command != "--import-ics");
     int status = 0;
     if (command == "--export")
         status = Export(file, ansi, out, err);
@@ -364,8 +352,12 @@ int RunKivantaCommand(const std::vector<std::string>& args, std::ostream& out, s
     for (const std::string& copy : HiveTakeKeptCopies())
         err << "kivanta: some values of the hive are damaged; what can be read is used, and the file as found is kept as "
             << copy << "\n";
+    for (const std::string& log : HiveTakeKeptLogs())
+        err << "kivanta: the hive's log was damaged after a crash, so changes of the last session may be missing; "
+            << "the log is kept as it was found as " << log << "\n";
     // Leaves the hive file whole on its own, as the window does at exit.
     HiveClose();
+    HiveSetReadingOnly(false);
     return status;
 }
 

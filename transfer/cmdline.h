@@ -2,6 +2,7 @@
 // needs no display and never opens a window.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -17,3 +18,8 @@ int RunKivantaCommand(const std::vector<std::string>& args, std::ostream& out, s
 
 // The process's entry to the command line, from main().
 int RunKivantaCommandLine(int argc, char** argv);
+
+// For tests only: the import's size limit for a file of one byte a character (a
+// UTF-16 file may hold twice as much), which the export also keeps to; 0 restores
+// the program's own (64 MB).
+void KivantaSetImportLimitForTesting(std::size_t nBytes);

@@ -9,12 +9,15 @@
 #include "memo/schedulestore.h"
 #include "platform/core/registry.h"
 #include "res/resource.h"
+#include "transfer/textcodec.h"
 
 #include <libical/ical.h>
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstdio>
+#include <new>
 
 namespace {
 
@@ -43,8 +46,9 @@ icalcomponent* DayEvent(const std::string& uid, const icaltimetype& stamp, const
     return event;
 }
 
-// iCalendar text has one kind of line break, so a memo's CR LF would come back
-// from SUMMARY as LF: the exact text also goes along, as base64 of its UTF-8.
+// iCalendar text has one kind of line break and no control characters, so a memo
+// holding CR or another control character would not come back from SUMMARY as it
+// is: the exact text also goes along, as base64 of its UTF-8.
 icalproperty* ExactTextProperty(const std::string& text)
 {
     const QByteArray base64 = QByteArray(text.data(), static_cast<qsizetype>(text.size())).toBase64();
@@ -65,26 +69,112 @@ bool NeedsExactText(const std::string& text)
 
 } // namespace
 
-std::vector<CIcsMemo> ReadIcsMemos(std::vector<std::string>* pSkipped)
+namespace {
+
+constexpr DWORD REG_EXPAND_SZ_TYPE = 2;
+
+// A day's value as stored: its type and bytes. ERROR_FILE_NOT_FOUND when absent.
+LONG ReadDayValue(HKEY hKey, UINT nDay, DWORD& dwType, std::string& data)
 {
-    std::vector<CIcsMemo> memos;
-    for (int month = 1; month <= 12; ++month) {
-        CRegKeyHandle key;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, MemoMonthKey(month), 0, KEY_READ, &key) != ERROR_SUCCESS)
-            continue;
-        for (UINT day = 1; day <= 31; ++day) {
-            CString text;
-            if (ReadMemoText(key, day, text) != MemoReadResult::Read || text.IsEmpty())
-                continue;
-            if (static_cast<int>(day) > LongestMonth(month)) {
-                if (pSkipped)
-                    pSkipped->push_back(std::to_string(month) + "/" + std::to_string(day));
-                continue;
-            }
-            memos.push_back({month, static_cast<int>(day), text.str()});
-        }
+    const std::string name = std::to_string(nDay);
+    DWORD cbData = 0;
+    LONG rc = RegQueryValueExA(hKey, name.c_str(), nullptr, &dwType, nullptr, &cbData);
+    if (rc != ERROR_SUCCESS)
+        return rc;
+    try {
+        data.assign(cbData, '\0');
+    } catch (const std::bad_alloc&) {
+        return ERROR_OUTOFMEMORY;
     }
-    return memos;
+    rc = RegQueryValueExA(hKey, name.c_str(), nullptr, &dwType, reinterpret_cast<LPBYTE>(data.data()), &cbData);
+    if (rc == ERROR_SUCCESS)
+        data.resize(cbData);
+    return rc;
+}
+
+// One UTF-8 character's code point at text[at], and its length in *pLength.
+char32_t CodePointAt(std::string_view text, std::size_t at, std::size_t* pLength)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
+    for (std::size_t i = 1; i < length && at + i < text.size(); ++i)
+        c = (c << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    *pLength = std::min(length, text.size() - at);
+    return c;
+}
+
+} // namespace
+
+namespace {
+
+// Reads the days 1 to 31 of the month key at pszKey: each day's text goes to add,
+// a value that holds no text is named (prefix + day) in notText. A key or value
+// that exists but cannot be read is the failure returned; no key is no memo.
+template <typename Add>
+LONG ReadMonthTexts(const char* pszKey, const std::string& prefix, std::vector<std::string>& notText, Add add)
+{
+    CRegKeyHandle key;
+    const LONG rcKey = RegOpenKeyExA(HKEY_CURRENT_USER, pszKey, 0, KEY_READ, &key);
+    if (rcKey == ERROR_FILE_NOT_FOUND)
+        return ERROR_SUCCESS;
+    if (rcKey != ERROR_SUCCESS)
+        return rcKey;
+    for (UINT day = 1; day <= 31; ++day) {
+        DWORD dwType = REG_NONE;
+        std::string data;
+        const LONG rc = ReadDayValue(key, day, dwType, data);
+        if (rc == ERROR_FILE_NOT_FOUND)
+            continue;
+        if (rc != ERROR_SUCCESS)
+            return rc;
+        // The text is the bytes up to the first zero, as the window reads it.
+        const std::string text = data.substr(0, data.find('\0'));
+        if (text.empty())
+            continue;
+        if ((dwType != REG_SZ && dwType != REG_EXPAND_SZ_TYPE) || !IsUtf8(text)) {
+            notText.push_back(prefix + std::to_string(day));
+            continue;
+        }
+        add(static_cast<int>(day), text);
+    }
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+CIcsMemoRead ReadIcsMemos()
+{
+    CIcsMemoRead read;
+    for (int month = 1; month <= 12 && read.lError == ERROR_SUCCESS; ++month) {
+        const std::string prefix = std::to_string(month) + "/";
+        read.lError = ReadMonthTexts(MemoMonthKey(month), prefix, read.notText, [&](int day, const std::string& text) {
+            if (day > LongestMonth(month))
+                read.skipped.push_back(prefix + std::to_string(day));
+            else
+                read.memos.push_back({month, day, text});
+        });
+    }
+    return read;
+}
+
+std::string IcsSafeText(std::string_view text)
+{
+    std::string safe;
+    safe.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t length = 1;
+        const char32_t c = CodePointAt(text, at, &length);
+        if (c == '\r') {
+            safe += '\n';
+            if (at + 1 < text.size() && text[at + 1] == '\n')
+                ++length;
+        } else if (c == '\n' || c == '\t' || (c >= 0x20 && c < 0x7F) || c > 0x9F) {
+            safe.append(text.substr(at, length));
+        }
+        at += length;
+    }
+    return safe;
 }
 
 std::vector<CIcsHoliday> ComputeIcsHolidays(int nFirst, int nLast, const CCalendarSettings& settings)
@@ -154,11 +244,12 @@ std::string WriteIcs(const std::vector<CIcsMemo>& memos, const std::vector<CIcsH
         while (leapDay && !IsLeapYear(year))
             ++year;
         std::snprintf(uid, sizeof uid, "memo-%02d%02d@kivanta", memo.nMonth, memo.nDay);
-        icalcomponent* event = DayEvent(uid, stamp, Date(year, memo.nMonth, memo.nDay), memo.strText);
+        const std::string summary = IcsSafeText(memo.strText);
+        icalcomponent* event = DayEvent(uid, stamp, Date(year, memo.nMonth, memo.nDay), summary);
         const icalrecurrencetype rule =
             icalrecurrencetype_from_string(leapDay ? "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29" : "FREQ=YEARLY");
         icalcomponent_add_property(event, icalproperty_new_rrule(rule));
-        if (NeedsExactText(memo.strText))
+        if (summary != memo.strText || NeedsExactText(memo.strText))
             icalcomponent_add_property(event, ExactTextProperty(memo.strText));
         icalcomponent_add_component(calendar, event);
     }
@@ -176,8 +267,9 @@ std::string WriteIcs(const std::vector<CIcsMemo>& memos, const std::vector<CIcsH
     }
     for (const CIcsDatedMemo& memo : dated) {
         std::snprintf(uid, sizeof uid, "memo-%04d%02d%02d@kivanta", memo.nYear, memo.nMonth, memo.nDay);
-        icalcomponent* event = DayEvent(uid, stamp, Date(memo.nYear, memo.nMonth, memo.nDay), memo.strText);
-        if (NeedsExactText(memo.strText))
+        const std::string summary = IcsSafeText(memo.strText);
+        icalcomponent* event = DayEvent(uid, stamp, Date(memo.nYear, memo.nMonth, memo.nDay), summary);
+        if (summary != memo.strText || NeedsExactText(memo.strText))
             icalcomponent_add_property(event, ExactTextProperty(memo.strText));
         icalcomponent_add_component(calendar, event);
     }
@@ -188,27 +280,20 @@ std::string WriteIcs(const std::vector<CIcsMemo>& memos, const std::vector<CIcsH
     return result;
 }
 
-std::vector<CIcsDatedMemo> ReadIcsDatedMemos(int nFirst, int nLast, std::vector<std::string>* pSkipped)
+CIcsDatedMemoRead ReadIcsDatedMemos(int nFirst, int nLast)
 {
-    std::vector<CIcsDatedMemo> memos;
-    for (int year = nFirst; year <= nLast; ++year) {
-        for (int month = 1; month <= 12; ++month) {
-            CRegKeyHandle key;
-            if (RegOpenKeyExA(HKEY_CURRENT_USER, ScheduleMonthKey(year, month), 0, KEY_READ, &key) != ERROR_SUCCESS)
-                continue;
-            for (UINT day = 1; day <= 31; ++day) {
-                CString text;
-                if (ReadMemoText(key, day, text) != MemoReadResult::Read || text.IsEmpty())
-                    continue;
-                if (!IsScheduleDate(year, month, static_cast<int>(day))) {
-                    if (pSkipped)
-                        pSkipped->push_back(std::to_string(year) + "/" + std::to_string(month) + "/" +
-                                            std::to_string(day));
-                    continue;
-                }
-                memos.push_back({year, month, static_cast<int>(day), text.str()});
-            }
+    CIcsDatedMemoRead read;
+    for (int year = nFirst; year <= nLast && read.lError == ERROR_SUCCESS; ++year) {
+        for (int month = 1; month <= 12 && read.lError == ERROR_SUCCESS; ++month) {
+            const std::string prefix = std::to_string(year) + "/" + std::to_string(month) + "/";
+            read.lError = ReadMonthTexts(ScheduleMonthKey(year, month), prefix, read.notText,
+                                         [&](int day, const std::string& text) {
+                                             if (!IsScheduleDate(year, month, day))
+                                                 read.skipped.push_back(prefix + std::to_string(day));
+                                             else
+                                                 read.memos.push_back({year, month, day, text});
+                                         });
         }
     }
-    return memos;
+    return read;
 }

@@ -4,6 +4,7 @@
 #include "platform/core/windef.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct CIcsMemo {
@@ -35,15 +36,38 @@ struct CIcsNotes {
     std::string strText;  // UTF-8, for example "旧11月13日 大安 冬至"
 };
 
+struct CIcsMemoRead {
+    LONG lError = ERROR_SUCCESS;        // why the memo store could not be read; nothing then to use
+    std::vector<CIcsMemo> memos;        // in month and day order
+    std::vector<std::string> skipped;   // "month/day" of memos on days no month has
+    std::vector<std::string> notText;   // "month/day" of values that hold no text
+};
+
 // Every memo of the memo store that has text, in month and day order. A memo on a
 // day that no month has (30 February, 31 April) can never be shown; its
-// "month/day" goes to pSkipped instead.
-std::vector<CIcsMemo> ReadIcsMemos(std::vector<std::string>* pSkipped);
+// "month/day" goes to skipped instead. A day's value that is not text (a type other
+// than REG_SZ or REG_EXPAND_SZ, or bytes that are not UTF-8) is left out and named
+// in notText. A month key or value that exists but cannot be read is a failure
+// (lError), never a memo less.
+CIcsMemoRead ReadIcsMemos();
 
-// Every dated memo of the years nFirst to nLast that has text, in date order. One
-// on a day its month does not have (2026/2/30) can never be shown; its
-// "year/month/day" goes to pSkipped instead.
-std::vector<CIcsDatedMemo> ReadIcsDatedMemos(int nFirst, int nLast, std::vector<std::string>* pSkipped);
+// A memo's text as iCalendar text may carry it: every line break (CR LF, CR, LF)
+// one LF, which the writer escapes, and no other control character (C0 but tab,
+// DEL, C1). text must be UTF-8.
+std::string IcsSafeText(std::string_view text);
+
+struct CIcsDatedMemoRead {
+    LONG lError = ERROR_SUCCESS;            // why the dated memos could not be read; nothing then to use
+    std::vector<CIcsDatedMemo> memos;       // in date order
+    std::vector<std::string> skipped;       // "year/month/day" of memos on days their month does not have
+    std::vector<std::string> notText;       // "year/month/day" of values that hold no text
+};
+
+// Every dated memo of the years nFirst to nLast that has text, in date order, by the
+// rules of ReadIcsMemos: one on a day its month does not have (2026/2/30) can never
+// be shown and goes to skipped; a value that holds no text goes to notText; a key
+// or value that exists but cannot be read is a failure (lError).
+CIcsDatedMemoRead ReadIcsDatedMemos(int nFirst, int nLast);
 
 struct CCalendarSettings;
 
@@ -65,6 +89,9 @@ std::vector<CIcsNotes> ComputeIcsNotes(int nFirst, int nLast, DWORD dwKoyomi, DW
 // (29 February only in leap years, as the memo shows only in such years), each
 // holiday an all-day event, each day's almanac notes an all-day event, each dated
 // memo an all-day event of its date. UIDs depend only on the day, so that a second
-// import updates the first.
+// import updates the first. A memo's SUMMARY is IcsSafeText of it; when that
+// differs from the memo, the exact text also goes along as X-KIVANTA-TEXT (base64
+// of its UTF-8), so the file is valid UTF-8 without control characters whatever
+// the memo holds.
 std::string WriteIcs(const std::vector<CIcsMemo>& memos, const std::vector<CIcsHoliday>& holidays, int nFirstYear,
                      const std::vector<CIcsNotes>& notes = {}, const std::vector<CIcsDatedMemo>& dated = {});

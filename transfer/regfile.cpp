@@ -2,6 +2,7 @@
 
 #include "transfer/textcodec.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -61,6 +62,7 @@ int HexDigit(char c)
 struct RawLines {
     RegFileFormat encoding = RegFileFormat::Regedit4;
     bool bUtf8 = false;
+    bool bUnmarkedUtf8 = false;    // no byte-order mark, but UTF-8 with text beyond ASCII
     bool bUtf16BigEndian = false;  // starts with FE FF: no export of this or any registry editor
     std::vector<std::string_view> lines;
 };
@@ -87,6 +89,11 @@ RawLines SplitLines(std::string_view bytes)
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         raw.bUtf8 = true;
         bytes.remove_prefix(3);
+    } else if (IsUtf8(bytes) && std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; })) {
+        // Code page 932 text is almost never well-formed UTF-8 as well; an editor's
+        // UTF-8 always is.
+        raw.bUtf8 = true;
+        raw.bUnmarkedUtf8 = true;
     }
     std::size_t start = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -151,6 +158,7 @@ private:
 
 bool CParser::Run()
 {
+    m_result.bUnmarkedUtf8 = m_raw.bUnmarkedUtf8;
     if (m_raw.bUtf16BigEndian)
         return Fail(1, "the file is UTF-16 big-endian (it starts with FE FF), which is not a registry export: "
                        "exports are UTF-16 little-endian or code page 932");
@@ -545,6 +553,11 @@ bool WriteRegFile(const std::vector<CRegFileKey>& keys, RegFileFormat format, st
     } else if (!Utf8ToCp932(text, out)) {
         strError = "the export holds text that code page 932 cannot hold";
         return false;
+    } else if (IsUtf8(out) && std::any_of(out.begin(), out.end(), [](char c) { return (c & 0x80) != 0; })) {
+        // Code page 932 bytes that happen to be well-formed UTF-8 would be read
+        // back as UTF-8: a comment of half-width katakana, which UTF-8 never is,
+        // keeps the file what it is.
+        out.insert(kHeader4.size() + 2, "; \xBA\xB0\xC4\xDE\xCD\xDF\xB0\xBC\xDE 932\r\n");
     }
     return true;
 }

@@ -41,12 +41,19 @@ struct CRegFileParse {
     int nErrorLine = 0;     // the line of the first error, when !bOk
     std::string strError;   // what is wrong there
     RegFileFormat format = RegFileFormat::Version5;
+    // A REGEDIT4 file without a byte-order mark whose text is UTF-8 holding
+    // characters beyond ASCII (as editors save it): read as UTF-8, not as code page
+    // 932, and to be told so.
+    bool bUnmarkedUtf8 = false;
     std::vector<CRegFileKey> keys;  // every key section of the file, in order
 };
 
 // Reads a whole export. Any syntax error (or text that its encoding does not
 // define) makes the result !bOk with the line named; the keys read so far are then
-// not to be used.
+// not to be used. A file of single-byte text is UTF-8 when it starts with the UTF-8
+// byte-order mark, or when all of it is well-formed UTF-8 and it holds bytes beyond
+// ASCII (bUnmarkedUtf8); else code page 932. Bytes given in hex (hex(1):, hex(2):,
+// hex(7):) stay in the format's own encoding, code page 932 for REGEDIT4.
 CRegFileParse ParseRegFile(std::string_view bytes);
 
 // True when path (below HKEY_CURRENT_USER) is prefix itself or lies below it,

@@ -28,8 +28,6 @@ constexpr DWORD BUTTON_STYLE = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW
 constexpr DWORD YEAR_EDIT_STYLE = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
 // The spin writes its position into the field, without thousands separators.
 constexpr DWORD YEAR_SPIN_STYLE = WS_VISIBLE | UDS_SETBUDDYINT | UDS_NOTHOUSANDS;
-// Posted to itself after the first paint: write the cascade place.
-constexpr UINT WM_STORECASCADE = WM_APP + 1;
 
 LONG ReadPositionValue(HKEY hKey, const char* pszName)
 {
@@ -251,7 +249,7 @@ void CCalendarWnd::LoadPosition(RECT* prc, SIZE sizeWindow)
         return;
     }
     // Reading needs no write lock, and a missing key reads as nothing stored: the
-    // key is made, if at all, when the cascade place is written.
+    // key is made, if at all, when the window's place is saved.
     RECT r{0, 0, 0, 0};
     {
         CRegKeyHandle key;
@@ -266,46 +264,27 @@ void CCalendarWnd::LoadPosition(RECT* prc, SIZE sizeWindow)
     if (r.right < r.left || r.bottom < r.top)
         r = RECT{0, 0, 0, 0};
 
-    const POINT pt = AfxPlaceOnMonitors(POINT{r.left, r.top}, sizeWindow);
+    // A copy started while others run on the hive opens 16 pixels right of and
+    // below the place for each of them, so that it does not hide them; where the
+    // place is, it stays on the monitors.
+    const POINT ptPlace = AfxPlaceOnMonitors(POINT{r.left, r.top}, sizeWindow);
+    const long long nCascade = 16LL * m_windowSlot.Take();
+    const POINT pt = nCascade == 0 ? ptPlace
+                                   : AfxPlaceOnMonitors(POINT{ClampedLong(ptPlace.x + nCascade),
+                                                           ClampedLong(ptPlace.y + nCascade)},
+                                                     sizeWindow);
     // The stored rectangle moves with its corner, keeping its size; in 64 bits, as
     // a stored corner may lie at the very end of the coordinates.
     const auto shifted = [](LONG value, long long delta) { return ClampedLong(value + delta); };
     const long long dx = static_cast<long long>(pt.x) - r.left;
     const long long dy = static_cast<long long>(pt.y) - r.top;
-    r = RECT{pt.x, pt.y, shifted(r.right, dx), shifted(r.bottom, dy)};
-
-    // The next copy started before this one closes opens beside it, not on it. That
-    // write waits until the window shows, so that it does not delay it.
-    m_rectCascade = RECT{shifted(r.left, 16), shifted(r.top, 16), shifted(r.right, 16), shifted(r.bottom, 16)};
-    m_bCascadePending = TRUE;
-    PostMessageAfterFirstPaint(WM_STORECASCADE);
-    *prc = r;
-}
-
-void CCalendarWnd::StoreCascadePosition()
-{
-    if (!m_bCascadePending)
-        return;
-    m_bCascadePending = FALSE;
-    // The four values as one write, which nobody waits for: while another program
-    // holds the hive it is given up at once.
-    CHiveTransaction transaction(HiveWait::Never);
-    CRegKeyHandle key;
-    if (transaction.Status() != ERROR_SUCCESS || !OpenPositionKey(key))
-        return;
-    WritePositionValue(key, "Left", m_rectCascade.left);
-    WritePositionValue(key, "Top", m_rectCascade.top);
-    WritePositionValue(key, "Right", m_rectCascade.right);
-    WritePositionValue(key, "Bottom", m_rectCascade.bottom);
-    transaction.Commit();
+    *prc = RECT{pt.x, pt.y, shifted(r.right, dx), shifted(r.bottom, dy)};
 }
 
 void CCalendarWnd::SavePosition()
 {
     if (!AfxCanPlaceWindows())
         return;
-    // The place the window was left at replaces a cascade place not yet written.
-    m_bCascadePending = FALSE;
     // A minimised window reports its restored rectangle, so that is what is kept.
     RECT r;
     GetWindowRect(&r);
@@ -324,10 +303,6 @@ void CCalendarWnd::SavePosition()
 
 LRESULT CCalendarWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_STORECASCADE) {
-        StoreCascadePosition();
-        return 0;
-    }
     if (message == WM_TIMECHANGE) {
         FollowToday();
         return 0;

@@ -11,6 +11,7 @@
 #include "platform/ui/accel.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/wnd.h"
+#include "platform/core/windowslot.h"
 #include "window/calendaraccessible.h"
 #include "window/calendarbutton.h"
 #include "window/calendarlayout.h"
@@ -59,9 +60,9 @@ public:
     // (keeps the top-left corner, moves the controls).
     void LayoutWindow(int bFirst);
     void LayoutTopRow(int bFirst);
-    // The remembered place of a window of sizeWindow, brought onto a monitor; the
-    // cascade place is written after the first paint. Nothing where the platform
-    // cannot place windows.
+    // The remembered place of a window of sizeWindow, 16 pixels right of and below
+    // it for each other window running on the hive (m_windowSlot), brought onto a
+    // monitor. Nothing where the platform cannot place windows.
     void LoadPosition(RECT* prc, SIZE sizeWindow);
     void SavePosition();
     // Brings the holiday marks up to date after the weekly days off changed.
@@ -170,8 +171,8 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
-    // The window's own messages: the cascade place written once the window shows,
-    // and a change of the wall clock (WM_TIMECHANGE), which brings today up to date.
+    // The window's own messages: a change of the wall clock (WM_TIMECHANGE), which
+    // brings today up to date.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnRButtonUp(UINT nFlags, CPoint point) override;
     void OnContextMenu(CWnd* pWnd, CPoint point) override;
@@ -229,9 +230,8 @@ private:
     BOOL m_bKeyboardCue = FALSE;
     CCalendarGrid m_accessibleGrid{this};
 
-    // The place a copy started next opens at, 16 pixels right of and below this
-    // one; written after the first paint unless SavePosition came first.
-    void StoreCascadePosition();
-    RECT m_rectCascade{};
-    BOOL m_bCascadePending = FALSE;
+    // Which of the windows running on the hive this one is, held while it lives: a
+    // copy started while others run opens 16 pixels right of and below the place
+    // for each of them, and nothing of that is stored.
+    CHiveWindowSlot m_windowSlot;
 };

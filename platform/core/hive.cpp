@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using hivefile::HasWhatIsNoHive;
 using hivefile::IsWriteProtected;
 using hivefile::MakeFolders;
 using hivefile::MoveAside;
@@ -62,6 +63,7 @@ struct Hive {
     sqlite3* db = nullptr;
     sqlite3_stmt* statements[kStatementCount] = {};
     bool readOnlyNextOpen = false;
+    bool readingOnly = false;                        // opening moves and makes nothing
     bool openReadOnly = false;                       // the open connection cannot write
     int openErrno = 0;                               // what the last failed open met
     bool writesHeld = false;                         // what is stored could not be read at start
@@ -144,66 +146,63 @@ namespace {
 
 enum class Schema { Ours, Missing, Foreign };
 
-// The columns every hive's tables have, in order.
+// The columns the program reads and writes in its two tables.
 constexpr struct {
     const char* table;
-    const char* columns;
-} kTables[] = {{"keys", "path,class"}, {"vals", "path,name,type,data"}};
+    const char* columns[4];
+} kTables[] = {{"keys", {"path", "class"}}, {"vals", {"path", "name", "type", "data"}}};
 
-// Which tables the file holds, found by reading alone: no write lock is needed to
-// learn that the schema is there. A file holding anything but our two tables (and
-// SQLite's own objects) belongs to another program.
+// Whether the file is a hive, found by reading alone: no write lock is needed to
+// learn that the schema is there. Each of the program's tables that is there must
+// have the columns it uses; what else the file holds (an index, a column or a
+// table of a later version) is left as it is. A file with neither table and
+// nothing else is a hive still to be made; one with neither table but something
+// else is another program's database.
 int ReadSchema(sqlite3* db, Schema* schema)
 {
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master", -1, &stmt, nullptr);
-    int ours = 0;
-    bool foreign = false;
-    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                                -1, &stmt, nullptr);
+    int objects = 0;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        objects = sqlite3_column_int(stmt, 0);
         rc = SQLITE_OK;
-        if (!type || !name)
-            continue;
-        if (sqlite3_strnicmp(name, "sqlite_", 7) == 0)
-            continue; // an automatic index or SQLite's statistics
-        bool known = false;
-        for (const auto& table : kTables)
-            known = known || (std::strcmp(type, "table") == 0 && sqlite3_stricmp(name, table.table) == 0);
-        if (known)
-            ++ours;
-        else
-            foreign = true;
     }
-    if (rc == SQLITE_DONE)
-        rc = SQLITE_OK;
     sqlite3_finalize(stmt);
     if (rc != SQLITE_OK)
         return rc;
 
+    int present = 0;
+    bool lacking = false;
     for (const auto& table : kTables) {
-        if (foreign)
-            break;
         stmt = nullptr;
-        rc = sqlite3_prepare_v2(db,
-                                "SELECT count(*), coalesce(group_concat(name, ','), '') FROM "
-                                "(SELECT name FROM pragma_table_info(?1) ORDER BY cid)",
-                                -1, &stmt, nullptr);
-        if (rc == SQLITE_OK) {
+        rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?1)", -1, &stmt, nullptr);
+        if (rc == SQLITE_OK)
             sqlite3_bind_text(stmt, 1, table.table, -1, SQLITE_STATIC);
-            rc = sqlite3_step(stmt);
-        }
-        if (rc == SQLITE_ROW) {
-            const auto* columns = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-            // A missing table has no columns; a present one must have exactly ours.
-            foreign = sqlite3_column_int(stmt, 0) != 0 && (!columns || sqlite3_stricmp(columns, table.columns) != 0);
+        bool found[4] = {};
+        bool any = false;
+        while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             rc = SQLITE_OK;
+            any = true;
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            for (int i = 0; i < 4 && table.columns[i]; ++i)
+                found[i] = found[i] || (name && sqlite3_stricmp(name, table.columns[i]) == 0);
         }
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_OK;
         sqlite3_finalize(stmt);
         if (rc != SQLITE_OK)
             return rc;
+        if (!any)
+            continue;
+        ++present;
+        for (int i = 0; i < 4 && table.columns[i]; ++i)
+            lacking = lacking || !found[i];
     }
-    *schema = foreign ? Schema::Foreign : ours == 2 ? Schema::Ours : Schema::Missing;
+    if (lacking || (present == 0 && objects > 0))
+        *schema = Schema::Foreign;
+    else
+        *schema = present == 2 ? Schema::Ours : Schema::Missing;
     return SQLITE_OK;
 }
 
@@ -269,11 +268,16 @@ int OpenChecked(const std::string& path, bool readOnly, sqlite3** out)
         // Until the file has passed its check, closing must not checkpoint into it
         // or drop its -wal: a damaged hive is kept exactly as found.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        rc = HiveCheckOnOpen(db, path, readOnly);  // damaged rows: kept, and the hive used
+        // Damaged rows: a copy is kept (not by a command that only reads), and the
+        // hive used.
+        rc = HiveCheckOnOpen(db, path, readOnly || g_hive.readingOnly);
         if (rc == SQLITE_OK)
             rc = ReadSchema(db, &schema);
         if (rc == SQLITE_OK && schema == Schema::Foreign)
             rc = SQLITE_NOTADB;
+        // A command that only reads makes no tables: without them there is no hive.
+        if (rc == SQLITE_OK && schema == Schema::Missing && g_hive.readingOnly)
+            rc = SQLITE_EMPTY;
     }
     if (rc == SQLITE_OK && !readOnly)
         rc = Configure(db, schema);
@@ -328,7 +332,10 @@ LONG OpenLocked(bool create)
     if (rc != ERROR_SUCCESS)
         return rc;
     const std::string hive = real + path.substr(path.rfind('/'));
-    if (!readOnly) {
+    const bool moveNothing = g_hive.readingOnly;
+    if (moveNothing && HasWhatIsNoHive(hive))
+        return ERROR_REGISTRY_CORRUPT;
+    if (!readOnly && !moveNothing) {
         MakeFolders(folder);  // its mode, when it is the user's
         if (!SetAsideWhatIsNoHive(hive, &aside))
             return ERROR_REGISTRY_IO_FAILED;
@@ -344,13 +351,17 @@ LONG OpenLocked(bool create)
     } else if (!S_ISREG(st.st_mode)) {
         return S_ISLNK(st.st_mode) ? ERROR_STOPPED_ON_SYMLINK : ERROR_REGISTRY_IO_FAILED;
     }
-    if (!readOnly) {
+    if (!readOnly && !moveNothing) {
         if (const LONG made = PrepareFile(hive); made != ERROR_SUCCESS)
             return made;
-        readOnly = IsWriteProtected(hive);
     }
+    readOnly = readOnly || IsWriteProtected(hive);
     sqlite3* db = nullptr;
     int result = OpenChecked(hive, readOnly, &db);
+    if (result == SQLITE_EMPTY)
+        return ERROR_FILE_NOT_FOUND;
+    if (IsCorruption(result) && moveNothing)
+        return ERROR_REGISTRY_CORRUPT;
     if (IsCorruption(result) && !readOnly) {
         if (!MoveAside(hive, {"", "-wal", "-shm"}, &aside))
             return ERROR_REGISTRY_IO_FAILED;
@@ -447,6 +458,15 @@ void HiveClose()
         CHiveCallLock lock;
         CloseLocked();
         g_hive.writesHeld = false;
+    } catch (...) {
+    }
+}
+
+void HiveSetReadingOnly(bool readingOnly)
+{
+    try {
+        CHiveCallLock lock;
+        g_hive.readingOnly = readingOnly;
     } catch (...) {
     }
 }

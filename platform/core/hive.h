@@ -39,6 +39,22 @@ void HiveReleaseWrites();
 // under, so that the user is told of each once.
 std::vector<std::string> HiveTakeSetAsideFiles();
 
+// The copies kept since the last call of a log left by a copy of the program that
+// died, of which SQLite could replay only a part (a frame that fails before the
+// end): changes of that session may be missing from the hive, and the copy, kept
+// byte for byte before the hive was opened, holds what the log held. By the names
+// they are kept under (registry.db.corrupt-YYYYMMDD-HHMMSS-wal), so that the user
+// is told of each once.
+std::vector<std::string> HiveTakeKeptLogs();
+
+// For commands that only read: while set, opening the hive moves, renames and
+// makes nothing. Where the window would set something aside (a damaged file,
+// another program's database, a link, folder or other non-file at the hive's place,
+// a log SQLite would discard), the open fails with ERROR_REGISTRY_CORRUPT and
+// leaves it to the window; a file without the hive's tables reads as no hive
+// (ERROR_FILE_NOT_FOUND). A log that loses frames still has its copy kept.
+void HiveSetReadingOnly(bool readingOnly);
+
 // Checkpoints the log into the hive file (without waiting for another copy that
 // writes) and closes the connection; the last connection to close also removes the
 // log, so that registry.db alone holds everything. The program calls it at exit

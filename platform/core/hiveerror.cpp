@@ -24,10 +24,22 @@ CString HiveErrorText(LONG lError)
     case ERROR_OUTOFMEMORY:
         nID = IDS_HIVE_NO_MEMORY;
         break;
+    case ERROR_REGISTRY_CORRUPT:
+        nID = IDS_HIVE_NOT_A_HIVE;
+        break;
     default:
         break;
     }
     CString strText;
     strText.LoadString(nID);
+    return strText;
+}
+
+CString HiveReadErrorText(LONG lError)
+{
+    if (lError != ERROR_ACCESS_DENIED)
+        return HiveErrorText(lError);
+    CString strText;
+    strText.LoadString(IDS_HIVE_READ_DENIED);
     return strText;
 }

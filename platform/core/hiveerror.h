@@ -9,3 +9,7 @@
 // it, no permission, what is stored not read yet, a folder that is a link, no
 // memory, or a plain read or write failure.
 CString HiveErrorText(LONG lError);
+
+// Why the hive could not be read, for a failure met while reading only: as
+// HiveErrorText, except that a refused permission is one to read.
+CString HiveReadErrorText(LONG lError);

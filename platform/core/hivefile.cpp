@@ -6,6 +6,7 @@
 
 #include "platform/core/hive.h"
 #include "platform/core/hivecall.h"
+#include "platform/core/walcheck.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -225,67 +226,70 @@ bool MoveAside(const std::string& path, std::initializer_list<const char*> suffi
 
 namespace {
 
-// A log whose header SQLite would not accept (it then starts the log afresh, and
-// what the file held is lost). An empty log is a sound one.
-bool IsDamagedLog(const std::string& wal)
+// The logs kept as copies whose names the user has not been told yet, and the
+// identity (device, inode, size, time) of the last log kept: one copy of one log,
+// however often the hive is opened again before SQLite has replayed it (an open
+// that met a busy hive, say).
+std::vector<std::string> g_keptLogs;
+std::string g_keptLogIdentity;
+
+// A link, a folder or another non-file at the hive's place or its -wal's or -shm's.
+bool IsNoFile(const std::string& file)
 {
-    const int fd = open(wal.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return false;
-    unsigned char header[32];
-    const ssize_t got = read(fd, header, sizeof header);
     struct stat st {};
-    const bool empty = fstat(fd, &st) == 0 && st.st_size == 0;
-    close(fd);
-    if (empty)
-        return false;
-    if (got != static_cast<ssize_t>(sizeof header))
-        return true;
-    auto be32 = [&](int at) {
-        return (std::uint32_t(header[at]) << 24) | (std::uint32_t(header[at + 1]) << 16) |
-               (std::uint32_t(header[at + 2]) << 8) | std::uint32_t(header[at + 3]);
-    };
-    const std::uint32_t magic = be32(0);
-    if ((magic & 0xFFFFFFFE) != 0x377F0682 || be32(4) != 3007000)
-        return true;
-    // The header's checksum, over its first 24 bytes in the byte order the magic
-    // number names (big-endian when its lowest bit is set).
-    const bool bigEndian = (magic & 1) != 0;
-    std::uint32_t s1 = 0;
-    std::uint32_t s2 = 0;
-    for (int at = 0; at < 24; at += 8) {
-        auto word = [&](int w) {
-            return bigEndian ? be32(w)
-                             : (std::uint32_t(header[w + 3]) << 24) | (std::uint32_t(header[w + 2]) << 16) |
-                                   (std::uint32_t(header[w + 1]) << 8) | std::uint32_t(header[w]);
-        };
-        s1 += word(at) + s2;
-        s2 += word(at + 4) + s1;
+    return lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+// A log left by a copy of the program that died (no connection holds it now) whose
+// frames SQLite will not all replay: a copy of it is kept, byte for byte, before
+// SQLite opens the hive and drops them, and the user is told where.
+void KeepLogThatLosesFrames(const std::string& path)
+{
+    const std::string wal = path + "-wal";
+    if (IsHiveLogInUse(path + "-shm") || CheckHiveLog(wal) != HiveLogState::FramesLost)
+        return;
+    struct stat st {};
+    if (lstat(wal.c_str(), &st) != 0)
+        return;
+    const std::string identity = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+                                 std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+                                 std::to_string(st.st_mtim.tv_nsec);
+    if (identity == g_keptLogIdentity)
+        return;
+    const std::string base = FreeAsideBase(path);
+    if (!base.empty() && CopyFileExactly(wal, base + "-wal")) {
+        g_keptLogs.push_back(base + "-wal");
+        g_keptLogIdentity = identity;
     }
-    return s1 != be32(24) || s2 != be32(28);
 }
 
 }  // namespace
 
-// What lies at the hive's place and beside it that SQLite must not open: a link, a
-// folder or another non-file where the hive or its -wal or -shm should be, and a
-// log SQLite would discard. Each is set aside and kept. False when one could not be
-// moved.
 bool SetAsideWhatIsNoHive(const std::string& path, std::string* pAside)
 {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (IsNoFile(path)) {
         if (!MoveAside(path, {"", "-wal", "-shm"}))
             return false;
     }
     for (const char* sidecar : {"-wal", "-shm"}) {
-        const std::string file = path + sidecar;
-        if (lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !MoveAside(path, {sidecar}))
+        if (IsNoFile(path + sidecar) && !MoveAside(path, {sidecar}))
             return false;
     }
-    if (IsDamagedLog(path + "-wal") && !MoveAside(path, {"-wal"}, pAside))
+    // A log whose header SQLite does not accept is started afresh by SQLite, and
+    // what it held is lost: it is moved aside whole. One that only loses frames
+    // stays for SQLite to replay what it can, and a copy is kept.
+    if (CheckHiveLog(path + "-wal") == HiveLogState::NoLog && !IsHiveLogInUse(path + "-shm") &&
+        !MoveAside(path, {"-wal"}, pAside))
         return false;
+    KeepLogThatLosesFrames(path);
     return true;
+}
+
+bool HasWhatIsNoHive(const std::string& path)
+{
+    KeepLogThatLosesFrames(path);
+    return IsNoFile(path) || IsNoFile(path + "-wal") || IsNoFile(path + "-shm") ||
+           (CheckHiveLog(path + "-wal") == HiveLogState::NoLog && !IsHiveLogInUse(path + "-shm"));
 }
 
 // The hive's folder with every link in the path to it resolved, so that the hive
@@ -326,6 +330,18 @@ std::string HiveDefaultPath()
     while (base.size() > 1 && base.back() == '/')
         base.pop_back();
     return base + "/Kivanta/registry.db";
+}
+
+std::vector<std::string> HiveTakeKeptLogs()
+{
+    try {
+        CHiveCallLock lock;
+        std::vector<std::string> files;
+        files.swap(hivefile::g_keptLogs);
+        return files;
+    } catch (...) {
+        return {};
+    }
 }
 
 std::vector<std::string> HiveTakeSetAsideFiles()

@@ -44,8 +44,15 @@ bool MoveAside(const std::string& path, std::initializer_list<const char*> suffi
 
 // Sets aside what lies at the hive's place and beside it that SQLite must not open:
 // a link, a folder or another non-file where the hive or its -wal or -shm should be,
-// and a log SQLite would discard. *pAside receives the base a damaged log went to.
-// False when one could not be moved.
+// and a log SQLite would discard (its header damaged) that no connection holds.
+// *pAside receives the base a damaged log went to. False when one could not be
+// moved. A log of which SQLite will replay only a part is not moved: a copy of it
+// is kept (HiveTakeKeptLogs).
 bool SetAsideWhatIsNoHive(const std::string& path, std::string* pAside);
+
+// For an open that may move nothing (HiveSetReadingOnly): true when
+// SetAsideWhatIsNoHive would move something. A log of which SQLite will replay
+// only a part still has its copy kept: that moves nothing.
+bool HasWhatIsNoHive(const std::string& path);
 
 }  // namespace hivefile

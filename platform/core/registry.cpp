@@ -173,20 +173,23 @@ LONG CreateKeyLocked(const std::string& path, const char* keyClass, bool* create
     int rc = own ? HiveStepOnce(begin) : SQLITE_DONE;
     if (rc != SQLITE_DONE)
         return HiveErrorFromSqlite(rc);
-    // Each parent first, then the key itself; only the key's own row decides the
-    // disposition.
-    std::size_t end = 0;
-    while (rc == SQLITE_DONE) {
-        end = path.find('\\', end + 1);
-        const bool last = end == std::string::npos;
-        sqlite3_bind_text(insert, 1, path.data(), static_cast<int>(last ? path.size() : end), SQLITE_STATIC);
+    // The key itself first, then each parent up to the first one that exists: the
+    // program makes a key's parents with it, so one that exists has them, and a
+    // key 512 levels deep costs one row or two instead of a walk from the root.
+    // Only the key's own row decides the disposition.
+    std::size_t end = path.size();
+    for (bool self = true; rc == SQLITE_DONE; self = false) {
+        sqlite3_bind_text(insert, 1, path.data(), static_cast<int>(end), SQLITE_STATIC);
         sqlite3_bind_text(insert, 2, keyClass, -1, SQLITE_STATIC);
         rc = HiveStepOnce(insert);
-        if (last) {
-            if (rc == SQLITE_DONE)
-                *created = sqlite3_changes(HiveConnection()) > 0;
+        if (rc != SQLITE_DONE)
             break;
-        }
+        const bool made = sqlite3_changes(HiveConnection()) > 0;
+        if (self)
+            *created = made;
+        end = made ? path.rfind('\\', end - 1) : std::string::npos;
+        if (end == std::string::npos || end == 0)
+            break;
     }
     if (rc == SQLITE_DONE && own)
         rc = HiveStepOnce(commit);

@@ -9,10 +9,14 @@
 // writer of a value wins.
 //
 // A hive file that is not a database, fails its check when it is first opened, or
-// holds tables that are not ours, is renamed aside as
+// is not a hive (neither of the program's tables and something else, or one of them
+// without a column the program uses; more indexes, columns and tables are kept and
+// the hive used), is renamed aside as
 // registry.db.corrupt-YYYYMMDD-HHMMSS (with its -wal and -shm files) and a new,
 // empty hive starts; so is a link, a folder or another non-file at the hive's place,
-// and a -wal that is no log. The hive is never opened through a link, and a Kivanta
+// and a -wal that is no log (one that SQLite replays only in part is kept as a copy,
+// HiveTakeKeptLogs()). A command that only reads moves nothing
+// (HiveSetReadingOnly). The hive is never opened through a link, and a Kivanta
 // folder that is a link is not used (ERROR_STOPPED_ON_SYMLINK). What was set aside
 // is kept, and named by HiveTakeSetAsideFiles() (hive.h) so that the user is told.
 // Reading never makes a hive: with none, reads find nothing.

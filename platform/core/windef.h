@@ -89,4 +89,5 @@ constexpr LONG ERROR_BUSY = 170;  // the hive is held by another program
 constexpr LONG ERROR_MORE_DATA = 234;
 constexpr LONG ERROR_STOPPED_ON_SYMLINK = 681;  // the hive's folder is a symbolic link, not used
 constexpr LONG ERROR_CANTWRITE = 1013;
+constexpr LONG ERROR_REGISTRY_CORRUPT = 1015;  // the hive is damaged or not the program's
 constexpr LONG ERROR_REGISTRY_IO_FAILED = 1016;

@@ -90,6 +90,8 @@ private:
 int g_signalPipe[2] = {-1, -1};
 // Set while AfxWinMain runs the program's message loop.
 bool g_bInMainLoop = false;
+// Set once a signal has ended the session.
+bool g_bSignalled = false;
 
 void OnTerminationSignal(int)
 {
@@ -113,6 +115,12 @@ void WatchTerminationSignals(QObject* pContext)
         // answer only decides whether it saves its state first.
         if (!AfxEndSession() && AfxGetMainWnd())
             AfxGetMainWnd()->DestroyWindow();
+        // The writes due are done. Whatever still runs a loop of its own (a message
+        // box at start or over the window, which nobody may be there to answer)
+        // ends too: every running loop returns now, and one started after this
+        // returns at once, so the program ends instead of waiting for an OK.
+        g_bSignalled = true;
+        QCoreApplication::exit(0);
     });
     struct sigaction sa {};
     sa.sa_handler = OnTerminationSignal;
@@ -221,7 +229,7 @@ int AfxWinMain(int argc, char** argv)
     });
 
     CWinApp* pApp = AfxGetApp();
-    if (!pApp || !pApp->InitInstance() || !pApp->m_pMainWnd) {
+    if (!pApp || !pApp->InitInstance() || !pApp->m_pMainWnd || g_bSignalled) {
         HiveClose();
         return 0;
     }

@@ -66,9 +66,10 @@ TEST_F(StartupTest, FirstRunShowsTheWindowInTheFallbackFontAndStoresNoSettings)
     pWnd->m_fontUI.GetLogFont(&lf);
     EXPECT_STREQ(theApp.m_strTypeFace, lf.lfFaceName);
     EXPECT_FALSE(theApp.m_strPointSize.IsEmpty());
-    // Once the window has shown, its cascade place is stored, and still no setting.
-    EXPECT_TRUE(QTest::qWaitFor([] { return ValueStored("Software\\Kivanta\\Config\\Position", "Left"); }))
-        << "the cascade place was never stored";
+    // Once the window has shown, still nothing is stored: neither a setting nor a
+    // place, which is saved when the window closes.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ValueStored("Software\\Kivanta\\Config\\Position", "Left"));
     EXPECT_FALSE(ValueStored(KIVANTA_CONFIG_KEY, "TypeFace"));
 }
 

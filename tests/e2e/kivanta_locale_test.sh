@@ -134,19 +134,21 @@ done
 echo "the properties sheet: $first in every locale"
 
 # Under ja_JP an OK in the properties sheet keeps the face as stored: by the other
-# language's name, and a face that is not installed at all.
+# language's name, and a face that is not installed at all. OK stores what changed
+# in the sheet: here today's mark (色, Alt+C), and the face is not touched.
 stored_face() {
   sqlite3 "$hive" "SELECT CAST(data AS TEXT) FROM vals WHERE path = 'Software\\Kivanta\\Config' AND name = 'TypeFace';" |
     tr -d '\000'
 }
-saved_after() { [ "$(sqlite3 "$hive" "SELECT count(*) FROM vals WHERE path = 'Software\\Kivanta\\Config' AND name = 'BackColor';")" = 1 ]; }
+saved_after() { [ "$(sqlite3 "$hive" "SELECT hex(data) FROM vals WHERE path = 'Software\\Kivanta\\Config' AND name = 'Today''sFace';")" = 01000000 ]; }
 for face in "IPAGothic" "Kivanta No Such Face"; do
   new_hive "$face"
   start ja_JP.UTF-8
   open_sheet
-  xdotool key Return
+  eventually has_focus "$sheet" || fail "the properties sheet did not take the focus"
+  xdotool key --delay 100 alt+c Return
   eventually sheet_closed || fail "Return did not close the properties sheet"
-  eventually saved_after || fail "OK stored no settings"
+  eventually saved_after || fail "OK did not store the mark of today changed in the sheet"
   [ "$(stored_face)" = "$face" ] || fail "OK under ja_JP stored the face '$(stored_face)' for '$face'"
   stop
 done

@@ -147,9 +147,9 @@ TEST_F(HiveTest, DatabaseOfAnotherProgramIsRenamedAsideUntouched)
                               "INSERT INTO notes (text) VALUES ('keep me')"},
         {"a keys table of another shape", "CREATE TABLE keys (id INTEGER PRIMARY KEY, secret TEXT); "
                                           "INSERT INTO keys (secret) VALUES ('keep me')"},
-        {"our tables and one more", "CREATE TABLE keys (path TEXT PRIMARY KEY, class TEXT); "
-                                    "CREATE TABLE vals (path TEXT, name TEXT, type INTEGER, data BLOB, "
-                                    "PRIMARY KEY (path, name)); CREATE TABLE extra (x)"},
+        {"a vals table without a column it needs", "CREATE TABLE keys (path TEXT PRIMARY KEY, class TEXT); "
+                                                   "CREATE TABLE vals (path TEXT, name TEXT, type INTEGER, "
+                                                   "PRIMARY KEY (path, name))"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,6 +170,47 @@ TEST_F(HiveTest, DatabaseOfAnotherProgramIsRenamedAsideUntouched)
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(ReadBytes(aside[0]), before);
         EXPECT_EQ(QueryFile(HiveDefaultPath(), "SELECT name FROM vals"), std::vector<std::string>{"MemoTime"});
+    }
+}
+
+// A later version may add an index, a column or a table: the hive is still the
+// program's, used with what it knows, and what else it holds stays as it is.
+TEST_F(HiveTest, AHiveWithMoreThanItsTablesIsStillOurs)
+{
+    const struct {
+        const char* what;
+        const char* sql;
+        const char* still;  // what must still be there afterwards
+    } cases[] = {
+        {"an index", "CREATE INDEX i ON vals(type)", "SELECT name FROM sqlite_master WHERE name = 'i'"},
+        {"a column", "ALTER TABLE vals ADD COLUMN note TEXT DEFAULT 'n'",
+         "SELECT DISTINCT note FROM vals"},
+        {"a table", "CREATE TABLE later (x); INSERT INTO later VALUES ('kept')", "SELECT x FROM later"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = ConfigHome() + "/" + std::to_string(&c - cases);
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        HiveClose();
+        HKEY key = CreateKey(kConfig);
+        ASSERT_EQ(SetDword(key, "Language", 1), ERROR_SUCCESS);
+        RegCloseKey(key);
+        HiveClose();
+        ASSERT_TRUE(MakeDatabase(HiveDefaultPath(), c.sql));
+        const std::vector<std::string> extra = QueryFile(HiveDefaultPath(), c.still);
+        ASSERT_EQ(extra.size(), 1u);
+
+        key = CreateKey(kConfig);
+        DWORD value = 0;
+        EXPECT_EQ(GetDword(key, "Language", &value), ERROR_SUCCESS);
+        EXPECT_EQ(value, 1u);
+        EXPECT_EQ(SetDword(key, "MemoTime", 3), ERROR_SUCCESS);
+        RegCloseKey(key);
+        HiveClose();
+        EXPECT_TRUE(AsideFiles(folder + "/Kivanta").empty()) << "the hive was set aside";
+        EXPECT_EQ(QueryFile(HiveDefaultPath(), "SELECT name FROM vals ORDER BY name"),
+                  (std::vector<std::string>{"Language", "MemoTime"}));
+        EXPECT_EQ(QueryFile(HiveDefaultPath(), c.still), extra);
     }
 }
 

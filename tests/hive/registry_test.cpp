@@ -72,6 +72,35 @@ TEST_F(HiveTest, KeysAreOpenedOrCreatedWithTheirParents)
                                         "Software\\Kivanta\\Holiday\\2024" + suffix}));
 }
 
+// A key 512 levels deep makes its 511 parents with it; a sibling then makes its
+// own row alone, and a key made again makes nothing.
+TEST_F(HiveTest, ADeepKeyMakesItsParentsOnceAndASiblingOnlyItself)
+{
+    std::string chain = "Software\\Kivanta\\Deep";
+    for (int level = 3; level < 511; ++level)
+        chain += "\\k";
+    auto create = [](const std::string& path) {
+        HKEY key = nullptr;
+        DWORD disposition = 0;
+        EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, kClass, REG_OPTION_NON_VOLATILE,
+                                  KEY_ALL_ACCESS, nullptr, &key, &disposition),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+        return disposition;
+    };
+    auto rows = [this] { return QueryFile(HivePath(), "SELECT count(*) FROM keys"); };
+    EXPECT_EQ(create(chain + "\\1"), REG_CREATED_NEW_KEY);
+    EXPECT_EQ(rows(), std::vector<std::string>{"512"});
+    EXPECT_EQ(create(chain + "\\2"), REG_CREATED_NEW_KEY);
+    EXPECT_EQ(rows(), std::vector<std::string>{"513"});
+    EXPECT_EQ(create(chain + "\\1"), REG_OPENED_EXISTING_KEY);
+    EXPECT_EQ(create(chain), REG_OPENED_EXISTING_KEY);
+    EXPECT_EQ(rows(), std::vector<std::string>{"513"});
+    // Below a parent that is there, the missing levels between are all made.
+    EXPECT_EQ(create("Software\\Kivanta\\Deep\\k\\x\\y\\z"), REG_CREATED_NEW_KEY);
+    EXPECT_EQ(rows(), std::vector<std::string>{"516"});
+}
+
 TEST_F(HiveTest, ValuesReadAsTheHeaderSays)
 {
     struct Case {

@@ -595,6 +595,45 @@ TEST_F(MemoPopupTest, NeverWiderThanTheDesktopTheTextCutWithAnEllipsis)
     EXPECT_EQ(Memo().m_strText.str(), fits);
 }
 
+// What the pop-up measures and draws is bounded by the screen, whatever the memo
+// holds: a memo of ten million narrow characters keeps no more characters than the
+// desktop is wide in pixels, and one of 200,000 lines no more lines than the
+// desktop is high; each cut is shown by an ellipsis.
+TEST_F(MemoPopupTest, AnyMemoShowsWhatTheScreenHolds)
+{
+    const RECT desktop{0, 0, 1024, 768};
+    AfxSetDesktopRectForTesting(&desktop);
+    auto count = [](const std::string& text, char c) { return std::count(text.begin(), text.end(), c); };
+    auto characters = [](const std::string& text) { return QString::fromStdString(text).toUcs4().size(); };
+
+    StoreMemo(12, 20, std::string(10'000'000, 'i').c_str());
+    std::string lines;
+    for (int i = 0; i < 200'000; ++i)
+        lines += "行\n";
+    lines += "end";
+    StoreMemo(12, 21, lines.c_str());
+    OpenMain();
+
+    RestOnDay(20);
+    ASSERT_TRUE(PopupVisible());
+    std::string shown = Memo().m_strText.str();
+    EXPECT_LE(characters(shown), 1024 + 1);
+    EXPECT_TRUE(shown.starts_with("iiii"));
+    EXPECT_TRUE(shown.ends_with("\u2026"));
+    EXPECT_EQ(Memo().m_nWidth, 1024);
+    Memo().HideMemo();
+
+    RestOnDay(21);
+    ASSERT_TRUE(PopupVisible());
+    shown = Memo().m_strText.str();
+    const long nLines = count(shown, '\n') + 1;
+    EXPECT_GT(nLines, 1);
+    EXPECT_EQ(Memo().m_nHeight, Memo().m_nLineHeight + (nLines - 1) * Memo().m_nTextHeight);
+    EXPECT_LE(Memo().m_nHeight, 768);
+    EXPECT_GT(Memo().m_nHeight + Memo().m_nTextHeight, 768) << "as many lines as the desktop holds";
+    EXPECT_TRUE(shown.ends_with("行\u2026"));
+}
+
 TEST_F(MemoPopupTest, NoFontNoPopup)
 {
     OpenMain();

@@ -92,6 +92,10 @@ TEST_F(ApplySettingsTest, NewWeeklyDaysOffRebaseOnlyTheShownYear)
 
 TEST_F(ApplySettingsTest, EmptiedFontFieldsStoreTheFallbackFont)
 {
+    // A font of the user's in force, which emptied fields change to the fallback.
+    App().m_strTypeFace = "IPAGothic";
+    App().m_strPointSize = "12";
+    m_pWnd->SetCalendarFont(App().m_strTypeFace, App().m_strPointSize);
     CCalendarSheet sheet(IDS_PROPERTIES_CAPTION);
     Fill(sheet);
     sheet.m_pageFont.m_strTypeFace = "";

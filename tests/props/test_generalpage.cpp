@@ -240,7 +240,7 @@ TEST_F(GeneralPageInProgramTest, MemoDelayIsInForceAtOnceAndStoredOnlyWithTheSet
     const Row rows[] = {
         {"Cancel: in force for the run, not stored", false, IDCANCEL, std::nullopt},
         {"OK stores the new delay", false, IDOK, DWORD(12)},
-        {"Apply stores the old delay, Cancel then puts the new one in force", true, IDCANCEL, DWORD(5)},
+        {"Apply stores the day off alone, Cancel then puts the new delay in force", true, IDCANCEL, std::nullopt},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -107,15 +107,24 @@ TEST_F(KeyboardSheetTest, EveryCheckBoxIsATabStopAndTheArrowsMoveWithinItsGroup)
     });
 }
 
-// Alt+A on each page, with a change waiting to be applied: on the General page it
-// switches 土(&A) and applies nothing; on every other page it applies, and the page
-// is as it was.
+// Alt+A on each page, with a change waiting to be applied (English names): on the
+// General page it switches 土(&A) and applies nothing; on every other page it
+// applies the change, and the page is as it was.
 TEST_F(KeyboardSheetTest, AltAOnEachPageDoesExactlyOneThing)
 {
     for (int nPage = 0; nPage < 4; ++nPage) {
         SCOPED_TRACE(nPage);
-        DeleteStored("Language");
+        // Japanese names stored, which the sheet opens with.
+        {
+            CRegKeyHandle key;
+            ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                      &key, nullptr),
+                      ERROR_SUCCESS);
+            ASSERT_EQ(RegWriteDword(key, "Language", 0), ERROR_SUCCESS);
+        }
         RunProperties([] { App().OnProperties(); }, [nPage](CCalendarSheet& sheet) {
+            static_cast<QAbstractButton*>(ItemOf(sheet.m_pageGeneral, IDC_ENGLISH))->setChecked(true);
+            sheet.m_pageGeneral.SetModified(TRUE);
             ASSERT_TRUE(sheet.SetActivePage(nPage));
             sheet.GetActivePage()->SetModified(TRUE);
             QWidget* pApply = sheet.GetDlgItem(ID_APPLY_NOW)->GetWidget();
@@ -128,11 +137,11 @@ TEST_F(KeyboardSheetTest, AltAOnEachPageDoesExactlyOneThing)
                     << "土 switched";
                 QTest::qWait(300);  // Apply, had it been pressed, would have run by now
                 EXPECT_TRUE(pApply->isEnabled()) << "nothing applied";
-                EXPECT_FALSE(StoredDword(KIVANTA_CONFIG_KEY, "Language").has_value());
+                EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "Language"), std::optional<DWORD>(0));
                 EXPECT_EQ(QApplication::focusWidget(), pSaturday);
             } else {
                 EXPECT_TRUE(QTest::qWaitFor([&] { return !pApply->isEnabled(); }, 2000)) << "applied";
-                EXPECT_TRUE(StoredDword(KIVANTA_CONFIG_KEY, "Language").has_value());
+                EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "Language"), std::optional<DWORD>(1));
                 QTest::qWait(300);
                 EXPECT_EQ(pSaturday->isChecked(), bSaturday);
             }

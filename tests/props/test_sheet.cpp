@@ -35,7 +35,8 @@ protected:
 
 }  // namespace
 
-TEST_F(PropertiesTest, OkWithoutChangeAppliesTheUnchangedSettings)
+// OK stores what the user changed in the sheet: without a change, nothing.
+TEST_F(PropertiesTest, OkWithoutChangeAppliesTheUnchangedSettingsAndStoresNothing)
 {
     const SheetSettings before = CurrentSettings();
     ASSERT_FALSE(StoredString("TypeFace")) << "nothing is stored before the first apply";
@@ -45,10 +46,10 @@ TEST_F(PropertiesTest, OkWithoutChangeAppliesTheUnchangedSettings)
         ClickItem(sheet, IDOK);
     });
     EXPECT_EQ(CurrentSettings(), before);
-    EXPECT_EQ(StoredString("TypeFace"), before.face);
-    EXPECT_EQ(StoredString("PointSize"), before.size);
-    EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "BackColor"), before.back);
-    EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "Language"), DWORD(before.nLanguage));
+    for (const char* name : {"TypeFace", "PointSize"})
+        EXPECT_FALSE(StoredString(name)) << name;
+    for (const char* name : {"BackColor", "Language", "RegularHoliday", "MemoTime", "HolidayRules"})
+        EXPECT_FALSE(StoredDword(KIVANTA_CONFIG_KEY, name)) << name;
 }
 
 TEST_F(PropertiesTest, EachOkAndEachApplyAppliesOnceCancelNothing)
@@ -86,7 +87,10 @@ TEST_F(PropertiesTest, EachOkAndEachApplyAppliesOnceCancelNothing)
     }
 }
 
-TEST_F(PropertiesTest, ApplyThenOkAppliesTwice)
+// OK after Apply applies again, and stores what changed since the Apply: here
+// the colour, not the language Apply stored already (which another copy may have
+// stored otherwise since).
+TEST_F(PropertiesTest, ApplyThenOkAppliesTwiceAndStoresWhatChangedSinceApply)
 {
     RunCommand([](CCalendarSheet& sheet) {
         ClickItem(sheet.m_pageGeneral, IDC_ENGLISH);
@@ -95,12 +99,53 @@ TEST_F(PropertiesTest, ApplyThenOkAppliesTwice)
         EXPECT_FALSE(ItemOf(sheet, ID_APPLY_NOW)->isEnabled()) << "Apply disables itself";
         EXPECT_EQ(App().m_nLanguage, 1);
         EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "Language"), DWORD(1));
-        // Whatever OK stores now is the second application.
         DeleteStored("Language");
+        ClickItem(sheet.m_pageGeneral, IDC_TODAY_COLOR);
         ClickItem(sheet, IDOK);
     });
     EXPECT_EQ(App().m_nLanguage, 1);
-    EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "Language"), DWORD(1));
+    EXPECT_EQ(App().m_nTodaysFace, TODAYS_FACE_COLOUR);
+    EXPECT_FALSE(StoredDword(KIVANTA_CONFIG_KEY, "Language"));
+    EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "Today'sFace"), DWORD(TODAYS_FACE_COLOUR));
+}
+
+namespace {
+
+// A setting as another copy of the program stores it, with its own OK.
+void StoreAsAnotherCopy(const char* pszName, DWORD dwValue)
+{
+    CRegKeyHandle key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegWriteDword(key, pszName, dwValue), ERROR_SUCCESS);
+}
+
+}  // namespace
+
+// Two copies on one hive: the sheet opens with what is stored (another copy's
+// English), and this window takes it; OK stores what the user changed here (the
+// colour mark of today) and leaves what the other copy stored, also while the
+// sheet was open (a holiday colour), which this window then takes too.
+TEST_F(PropertiesTest, TheSheetStartsFromWhatIsStoredAndStoresOnlyWhatChangedInIt)
+{
+    StoreAsAnotherCopy("Language", LANGUAGE_ENGLISH);
+    ASSERT_EQ(App().m_nLanguage, LANGUAGE_JAPANESE);
+    RunCommand([](CCalendarSheet& sheet) {
+        EXPECT_EQ(sheet.m_pageGeneral.m_nLanguage, LANGUAGE_ENGLISH) << "the sheet shows what is stored";
+        EXPECT_EQ(App().m_nLanguage, LANGUAGE_ENGLISH) << "this window takes it as the sheet opens";
+        StoreAsAnotherCopy("HolidayColor", RGB(1, 2, 3));
+        ClickItem(sheet.m_pageGeneral, IDC_TODAY_COLOR);
+        ClickItem(sheet, IDOK);
+    });
+    EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "Language"), DWORD(LANGUAGE_ENGLISH));
+    EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "Today'sFace"), DWORD(TODAYS_FACE_COLOUR));
+    EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "HolidayColor"), RGB(1, 2, 3)) << "the other copy's colour was undone";
+    for (const char* name : {"RegularHoliday", "BackColor", "MemoTime", "DispToday"})
+        EXPECT_FALSE(StoredDword(KIVANTA_CONFIG_KEY, name)) << name << " was stored unchanged";
+    EXPECT_EQ(App().m_nTodaysFace, TODAYS_FACE_COLOUR);
+    EXPECT_EQ(App().m_crHolidayColor, RGB(1, 2, 3)) << "this window shows what is stored";
+    EXPECT_EQ(App().m_nLanguage, LANGUAGE_ENGLISH);
 }
 
 TEST_F(PropertiesTest, ApplyThenCancelKeepsWhatApplyApplied)

@@ -6,6 +6,7 @@
 #include "calendar/holidaykey.h"
 #include "platform/core/hive.h"
 #include "platform/core/registry.h"
+#include "res/resource.h"
 #include "transfer/regfile.h"
 
 #include <filesystem>
@@ -19,6 +20,13 @@ using namespace transfertest;
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string Text(UINT nID)
+{
+    CString text;
+    text.LoadString(nID);
+    return text.str();
+}
 
 class HostileInputTest : public HiveTest {
 protected:
@@ -205,15 +213,48 @@ TEST_F(HostileInputTest, TheIcsExportRebasesAYearWithoutStoringIt)
     EXPECT_NE(ics.find("holiday-20250101@kivanta"), std::string::npos);
 }
 
-TEST_F(HostileInputTest, TheCommandLineTellsWhereADamagedHiveIsKept)
+// A command that only reads moves nothing: a damaged file, or another program's
+// database, at the hive's place fails the export with a message and stays where it
+// is, for the window to set aside. An import, which writes, sets it aside and tells.
+TEST_F(HostileInputTest, AnExportLeavesADamagedHiveWhereItIsAndAnImportSetsItAside)
 {
-    fs::create_directories(ConfigHome() + "/Kivanta");
-    WriteBytes(HivePath(), std::string(4096, 'D'));
-    const CommandRun run = RunCommand({"--export", File("out.reg")});
-    EXPECT_EQ(run.status, 0) << run.err;
-    const std::size_t at = run.err.find("it is kept as " + HivePath() + ".corrupt-");
-    ASSERT_NE(at, std::string::npos) << run.err;
-    const std::string kept = run.err.substr(at + 14, run.err.find('\n', at) - at - 14);
-    EXPECT_EQ(ReadBytes(kept), std::string(4096, 'D'));
-    EXPECT_FALSE(fs::exists(HivePath())) << "an export makes no new hive";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"damaged", std::string(4096, 'D')},
+        {"another program's database", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HiveClose();
+        fs::remove_all(ConfigHome() + "/Kivanta");
+        fs::create_directories(ConfigHome() + "/Kivanta");
+        if (c.bytes.empty()) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(HivePath().c_str(), &db), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE notes (text TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        } else {
+            WriteBytes(HivePath(), c.bytes);
+        }
+        const std::string before = ReadBytes(HivePath());
+        for (const char* command : {"--export", "--export-ics"}) {
+            const CommandRun run = RunCommand({command, File("out")});
+            EXPECT_EQ(run.status, 1) << command;
+            EXPECT_NE(run.err.find("cannot read the hive " + HivePath() + ": " + Text(IDS_HIVE_NOT_A_HIVE)),
+                      std::string::npos)
+                << run.err;
+            EXPECT_EQ(ReadBytes(HivePath()), before) << command;
+            EXPECT_EQ(std::distance(fs::directory_iterator(ConfigHome() + "/Kivanta"), fs::directory_iterator()), 1)
+                << command << ": a file was moved or made";
+        }
+        WriteBytes(File("in.reg"), "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Kivanta\\Config]\r\n\"Language\"=dword:1\r\n");
+        const CommandRun run = RunCommand({"--import", File("in.reg")});
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::size_t at = run.err.find("it is kept as " + HivePath() + ".corrupt-");
+        ASSERT_NE(at, std::string::npos) << run.err;
+        const std::string kept = run.err.substr(at + 14, run.err.find('\n', at) - at - 14);
+        EXPECT_EQ(ReadBytes(kept), before);
+    }
 }

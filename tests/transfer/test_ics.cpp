@@ -3,8 +3,8 @@
 
 #include "calendar/calendarsettings.h"
 #include "calendar/koyomi.h"
-#include "tests/transfer/transfer_testing.h"
 #include "transfer/icsexport.h"
+#include "transfer/textcodec.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -54,12 +54,13 @@ TEST_F(IcsTest, MemosOnDaysNoMonthHasAreLeftOutAndNamed)
     SetString(apr, "31", "ない日");
     SetString(apr, "30", "月末");
     RegCloseKey(apr);
-    std::vector<std::string> skipped;
-    const std::vector<CIcsMemo> memos = ReadIcsMemos(&skipped);
+    const CIcsMemoRead read = ReadIcsMemos();
+    ASSERT_EQ(read.lError, ERROR_SUCCESS);
+    const std::vector<CIcsMemo>& memos = read.memos;
     ASSERT_EQ(memos.size(), 2u);
     EXPECT_EQ(memos[0].nMonth * 100 + memos[0].nDay, 229);
     EXPECT_EQ(memos[1].nMonth * 100 + memos[1].nDay, 430);
-    EXPECT_EQ(skipped, (std::vector<std::string>{"2/30", "4/31"}));
+    EXPECT_EQ(read.skipped, (std::vector<std::string>{"2/30", "4/31"}));
     // The leap day starts in the first leap year from the first year asked for.
     const std::string ics = WriteIcs(memos, {}, 2025);
     EXPECT_NE(ics.find("DTSTART;VALUE=DATE:20280229"), std::string::npos) << ics;
@@ -186,6 +187,94 @@ TEST_F(IcsTest, AMemoWithCrLfKeepsItsExactText)
     const QByteArray exact = QByteArray::fromBase64(QByteArray::fromStdString(ics.substr(start, ics.find("\r\n", start) - start)));
     EXPECT_EQ(exact.toStdString(), text);
     EXPECT_EQ(ics.find(name, start), std::string::npos) << "a memo without CR needs no copy";
+}
+
+// Whatever a memo's value holds, the file is UTF-8 text whose only control
+// characters are its CR LF line ends (and tabs), and a value that is no text is
+// left out and counted. The values are such as an ordinary import makes.
+TEST_F(IcsTest, TheFileIsUtf8WithoutControlCharactersWhateverTheHiveHolds)
+{
+    std::string longLine;
+    for (int i = 0; i < 60; ++i)
+        longLine += i % 2 ? "会" : "議a";  // folded by the writer, between characters or not
+    const struct {
+        const char* name;
+        DWORD type;
+        std::string data;
+    } values[] = {
+        {"14", REG_BINARY, std::string("\xFF\xFE" "A\x01\0", 5)},  // "14"=hex:ff,fe,41,01,00
+        {"15", REG_SZ, std::string("a\x01" "b\x7F" "c\0", 6)},
+        {"16", REG_SZ, std::string("\xFF\xFE\0", 3)},             // not UTF-8
+        {"17", REG_SZ, longLine + '\0'},
+        {"18", REG_SZ, std::string("tab\there\xC2\x85next\0", 15)},  // U+0085, a C1 control
+    };
+    HKEY march = CreateKey("Software\\Kivanta\\Memo\\1996\\3");
+    for (const auto& v : values)
+        ASSERT_EQ(RegSetValueExA(march, v.name, 0, v.type, reinterpret_cast<const BYTE*>(v.data.data()),
+                                 static_cast<DWORD>(v.data.size())),
+                  ERROR_SUCCESS);
+    RegCloseKey(march);
+    // The dated memos go by the same rules.
+    HKEY dated = CreateKey("Software\\Kivanta\\Schedule\\2026\\3");
+    const std::string datedBinary("\xFF\xFE", 2);
+    const std::string datedControl("x\x01y\0", 4);
+    ASSERT_EQ(RegSetValueExA(dated, "20", 0, REG_BINARY, reinterpret_cast<const BYTE*>(datedBinary.data()), 2),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(dated, "21", 0, REG_SZ, reinterpret_cast<const BYTE*>(datedControl.data()), 4),
+              ERROR_SUCCESS);
+    RegCloseKey(dated);
+
+    const std::string path = ConfigHome() + "/odd.ics";
+    const transfertest::CommandRun run = transfertest::RunCommand({"--export-ics", path, "--years", "2026"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Wrote 3 memos, 1 dated memo and"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("; left out 3 values that hold no text."), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("the value of 3/14 holds no text"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the value of 3/16 holds no text"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the value of 2026/3/20 holds no text"), std::string::npos) << run.err;
+
+    const std::string ics = ReadBytes(path);
+    ASSERT_TRUE(IsUtf8(ics));
+    for (std::size_t i = 0; i < ics.size(); ++i) {
+        const auto c = static_cast<unsigned char>(ics[i]);
+        if (c == '\r')
+            ASSERT_EQ(ics.substr(i, 2), "\r\n") << "a CR that ends no line at " << i;
+        else if (c == '\n')
+            ASSERT_EQ(ics[i - 1], '\r') << "an LF that ends no line at " << i;
+        else
+            ASSERT_TRUE(c == '\t' || (c >= 0x20 && c != 0x7F)) << "control character " << int(c) << " at " << i;
+        ASSERT_FALSE(c == 0xC2 && i + 1 < ics.size() && static_cast<unsigned char>(ics[i + 1]) < 0xA0)
+            << "a C1 control at " << i;
+    }
+    std::string unfolded = ics;
+    for (std::size_t at; (at = unfolded.find("\r\n ")) != std::string::npos;)
+        unfolded.erase(at, 3);
+    EXPECT_EQ(unfolded.find("memo-0314@kivanta"), std::string::npos);
+    EXPECT_EQ(unfolded.find("memo-0316@kivanta"), std::string::npos);
+    EXPECT_NE(unfolded.find("SUMMARY:abc\r\n"), std::string::npos) << unfolded;
+    EXPECT_NE(unfolded.find("SUMMARY:" + longLine + "\r\n"), std::string::npos) << unfolded;
+    EXPECT_NE(unfolded.find("SUMMARY:tab\there" "next\r\n"), std::string::npos) << unfolded;
+    // What the summary could not carry goes along exactly.
+    const QByteArray exact = QByteArray(std::string("a\x01" "b\x7F" "c").c_str()).toBase64();
+    EXPECT_NE(unfolded.find(":" + exact.toStdString() + "\r\n"), std::string::npos) << unfolded;
+}
+
+TEST(IcsSafeText, KeepsTextAndLineBreaksAndDropsOtherControls)
+{
+    const struct {
+        std::string text;
+        std::string safe;
+    } cases[] = {
+        {"会議 at 10:00", "会議 at 10:00"},
+        {"一\r\n二\r三\n四", "一\n二\n三\n四"},
+        {"\ttab", "\ttab"},
+        {std::string("a\0b", 3), "ab"},
+        {"\x01\x1F\x7F", ""},
+        {"x\xC2\x80\xC2\x9Fy\xC2\xA0z", "xy\xC2\xA0z"},  // C1 controls go, NO-BREAK SPACE stays
+        {"𠮷野家", "𠮷野家"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IcsSafeText(c.text), c.safe) << c.text;
 }
 
 } // namespace

@@ -330,7 +330,7 @@ TEST_F(IcsCommandTest, AFileLargerThanAnImportTakesIsRefused)
     std::filesystem::resize_file(path, 64 * 1024 * 1024 + 1);
     const CommandRun run = RunCommand({"--import-ics", path});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("is too large for an iCalendar file to import"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("too large for an iCalendar file to import"), std::string::npos) << run.err;
 }
 
 TEST_F(IcsCommandTest, ABusyOrReadOnlyHiveImportsNothing)

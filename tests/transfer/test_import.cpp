@@ -329,3 +329,24 @@ TEST_F(TransferTest, BadUsageSaysWhatIsWrong)
 }
 
 } // namespace
+
+// The import says when it read a file as UTF-8 that had no mark to say so.
+TEST_F(TransferTest, AnUnmarkedUtf8ImportIsToldAsSuch)
+{
+    WriteBytes(File("utf8.reg"), "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Kivanta\\Memo\\1996\\4]\r\n"
+                                 "\"1\"=\"会議\"\r\n");
+    const CommandRun run = RunCommand({"--import", File("utf8.reg")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("(read as UTF-8: the file has no byte-order mark"), std::string::npos) << run.out;
+    HKEY key = CreateKey("Software\\Kivanta\\Memo\\1996\\4");
+    std::string memo;
+    EXPECT_EQ(GetString(key, "1", &memo), ERROR_SUCCESS);
+    EXPECT_EQ(memo, "会議");
+    RegCloseKey(key);
+    // A file of code page 932 says nothing of it.
+    WriteBytes(File("ansi.reg"), Regedit4File("REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Kivanta\\Memo\\1996\\4]\r\n"
+                                              "\"2\"=\"会議\"\r\n"));
+    const CommandRun ansi = RunCommand({"--import", File("ansi.reg")});
+    ASSERT_EQ(ansi.status, 0) << ansi.err;
+    EXPECT_EQ(ansi.out.find("UTF-8"), std::string::npos) << ansi.out;
+}

@@ -73,6 +73,62 @@ TEST(RegFileRead, TakesEveryFormOfTheRegistryEditor)
     }
 }
 
+// A REGEDIT4 file saved by an editor as UTF-8 without a byte-order mark is read as
+// UTF-8, never as code page 932 (会議 would become 莨夊ｭｰ); a code page 932 file
+// stays one, and ASCII reads alike either way.
+TEST(RegFileRead, AnUnmarkedUtf8FileIsReadAsUtf8)
+{
+    const std::string body = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Kivanta\\Memo\\1996\\4]\r\n\"1\"=\"";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string memo;
+        bool bUnmarkedUtf8;
+    } cases[] = {
+        {"UTF-8 without a mark", body + "会議\"\r\n", "会議", true},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + body + "会議\"\r\n", "会議", false},
+        {"code page 932", Regedit4File(body + "会議\"\r\n"), "会議", false},
+        {"code page 932, half-width kana", Regedit4File(body + "ﾃｽﾄ\"\r\n"), "ﾃｽﾄ", false},
+        {"ASCII", body + "meeting\"\r\n", "meeting", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CRegFileParse parse = ParseRegFile(c.bytes);
+        ASSERT_TRUE(parse.bOk) << parse.nErrorLine << ": " << parse.strError;
+        ASSERT_EQ(parse.keys.size(), 1u);
+        ASSERT_EQ(parse.keys[0].values.size(), 1u);
+        EXPECT_EQ(parse.keys[0].values[0].data, c.memo + '\0');
+        EXPECT_EQ(parse.bUnmarkedUtf8, c.bUnmarkedUtf8);
+    }
+}
+
+// Code page 932 text whose bytes are well-formed UTF-8 as well (E3 81 82 E3 81 82
+// is "ああ" in UTF-8, and three kanji in code page 932): the program's own REGEDIT4
+// export still reads back as code page 932.
+TEST(RegFileWrite, AnAnsiExportThatLooksLikeUtf8ReadsBackAsItWas)
+{
+    std::string text;
+    ASSERT_TRUE(Cp932ToUtf8("\xE3\x81\x82\xE3\x81\x82", text));
+    std::vector<CRegFileKey> keys(1);
+    keys[0].strRoot = "HKEY_CURRENT_USER";
+    keys[0].strPath = "Software\\Kivanta\\Memo\\1996\\5";
+    CRegFileValue value;
+    value.strName = "5";
+    value.dwType = REG_SZ;
+    value.data = text + '\0';
+    keys[0].values.push_back(value);
+    std::string file;
+    std::string error;
+    ASSERT_TRUE(WriteRegFile(keys, RegFileFormat::Regedit4, file, error)) << error;
+    EXPECT_FALSE(IsUtf8(file));
+    const CRegFileParse parse = ParseRegFile(file);
+    ASSERT_TRUE(parse.bOk) << parse.nErrorLine << ": " << parse.strError;
+    EXPECT_FALSE(parse.bUnmarkedUtf8);
+    ASSERT_EQ(parse.keys.size(), 1u);
+    ASSERT_EQ(parse.keys[0].values.size(), 1u);
+    EXPECT_EQ(parse.keys[0].values[0].data, text + '\0');
+}
+
 TEST(RegFileRead, ABrokenFileNamesItsFirstBadLine)
 {
     const std::string head = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Kivanta]\n";

@@ -8,12 +8,17 @@
 #include "platform/ui/display.h"
 #include "platform/ui/monitor.h"
 #include "window/calendarlayout.h"
+#include "platform/core/windowslot.h"
 
 #include <QTest>
 
+#include <csignal>
 #include <limits>
 #include <optional>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,12 +50,15 @@ void StorePosition(LONG left, LONG top, LONG right, LONG bottom)
 
 class CalendarWindowCreationTest : public CalendarWindowTest {
 protected:
-    // The cascade place is written from the message loop after the first paint.
-    static void WaitForStoredLeft(LONG left)
+    // The stored place, as the four values, once what a shown window may do
+    // after its first paint has run.
+    std::vector<std::optional<LONG>> StoredAfterPaint()
     {
-        EXPECT_TRUE(QTest::qWaitFor([left] { return StoredPosition("Left") == left; }))
-            << "Left never became " << left;
+        Grab();
+        QCoreApplication::processEvents();
+        return {StoredPosition("Left"), StoredPosition("Top"), StoredPosition("Right"), StoredPosition("Bottom")};
     }
+    static std::vector<std::optional<LONG>> Place(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 };
 
 // A calendar window that notes when a message posted to it after its first paint
@@ -92,18 +100,13 @@ TEST_F(CalendarWindowCreationTest, FirstStartUsesTheUserInterfaceFontAtTheTopLef
     pWnd->GetWindowRect(&r);
     EXPECT_EQ(r.left, 0);
     EXPECT_EQ(r.top, 0);
-    // Nothing was stored, so the place read was (0, 0, 0, 0); 16 more is kept for
-    // the next copy once the window has shown.
-    WaitForStoredLeft(16);
-    for (const char* name : {"Left", "Top", "Right", "Bottom"})
-        EXPECT_EQ(StoredPosition(name), 16) << name;
-    // Settings are written only by the properties sheet.
+    // Nothing was stored, so the place read was (0, 0, 0, 0); nothing is stored
+    // while the window runs either: a copy started next finds this one running.
+    EXPECT_EQ(StoredAfterPaint(), std::vector<std::optional<LONG>>(4));
+    // Settings are written only by the properties sheet: a first start stores
+    // nothing at all.
     CRegKeyHandle key;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
-    DWORD size4 = 4;
-    DWORD value = 0;
-    EXPECT_EQ(RegQueryValueExA(key, "MemoTime", nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size4),
-              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, KEY_ALL_ACCESS, &key), ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(CalendarWindowCreationTest, CalendarFontFromTheSettingsOrTheFallback)
@@ -313,12 +316,7 @@ TEST_F(CalendarWindowCreationTest, RememberedPlaceComesBackOntoTheDesktop)
         const LONG y = c.expected.y == FAR ? 768 - (r.bottom - r.top) : c.expected.y;
         EXPECT_EQ(r.left, x);
         EXPECT_EQ(r.top, y);
-        WaitForStoredLeft(x + 16);
-        // The stored rectangle moves with its corner.
-        EXPECT_EQ(StoredPosition("Left"), x + 16);
-        EXPECT_EQ(StoredPosition("Top"), y + 16);
-        EXPECT_EQ(StoredPosition("Right"), c.stored.right + (x - c.stored.left) + 16);
-        EXPECT_EQ(StoredPosition("Bottom"), c.stored.bottom + (y - c.stored.top) + 16);
+        EXPECT_EQ(StoredAfterPaint(), Place(c.stored)) << "the stored place changed while the window ran";
         Close();
     }
 }
@@ -331,18 +329,18 @@ TEST_F(CalendarWindowCreationTest, ARectangleTurnedInsideOutOrAtTheEndsOfTheCoor
         const char* why;
         RECT stored;
         POINT expected;
-        RECT cascade;
-        // Comes back in the desktop's bottom-right corner instead: expected and the
-        // cascade's left and top are offsets from it.
+        POINT second;  // a second copy started while the first runs
+        // Comes back in the desktop's bottom-right corner instead: expected and
+        // second are offsets from it.
         bool bCorner = false;
     };
     const Case cases[] = {
-        {"right < left and bottom < top: no position", {1000, 1000, 10, 10}, {0, 0}, {16, 16, 16, 16}},
-        {"right < left only", {500, 100, 400, 300}, {0, 0}, {16, 16, 16, 16}},
-        {"bottom < top only", {100, 500, 300, 400}, {0, 0}, {16, 16, 16, 16}},
-        {"the whole coordinate range", {MIN, MIN, MAX, MAX}, {0, 0}, {16, 16, MAX, MAX}},
+        {"right < left and bottom < top: no position", {1000, 1000, 10, 10}, {0, 0}, {16, 16}},
+        {"right < left only", {500, 100, 400, 300}, {0, 0}, {16, 16}},
+        {"bottom < top only", {100, 500, 300, 400}, {0, 0}, {16, 16}},
+        {"the whole coordinate range", {MIN, MIN, MAX, MAX}, {0, 0}, {16, 16}},
         {"the far end of the coordinates: the bottom-right corner", {MAX - 10, MAX - 10, MAX, MAX}, {0, 0},
-         {16, 16, 26, 26}, true},
+         {16, 16}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -354,11 +352,12 @@ TEST_F(CalendarWindowCreationTest, ARectangleTurnedInsideOutOrAtTheEndsOfTheCoor
         const LONG dy = c.bCorner ? 768 - (r.bottom - r.top) : 0;
         EXPECT_EQ(r.left, c.expected.x + dx);
         EXPECT_EQ(r.top, c.expected.y + dy);
-        WaitForStoredLeft(c.cascade.left + dx);
-        EXPECT_EQ(StoredPosition("Left"), c.cascade.left + dx);
-        EXPECT_EQ(StoredPosition("Top"), c.cascade.top + dy);
-        EXPECT_EQ(StoredPosition("Right"), c.cascade.right + dx);
-        EXPECT_EQ(StoredPosition("Bottom"), c.cascade.bottom + dy);
+        auto* pSecond = new CCalendarWnd;
+        pSecond->GetWindowRect(&r);
+        EXPECT_EQ(r.left, c.second.x + dx);
+        EXPECT_EQ(r.top, c.second.y + dy);
+        EXPECT_EQ(StoredAfterPaint(), Place(c.stored));
+        pSecond->DestroyWindow();  // deletes the object
         Close();
     }
 }
@@ -397,8 +396,6 @@ TEST_F(CalendarWindowCreationTest, AWindowStaysOnTheMonitorItWasLeftOn)
         const LONG y = c.nFlushBottom ? c.nFlushBottom - (r.bottom - r.top) : c.expected.y;
         EXPECT_EQ(r.left, x);
         EXPECT_EQ(r.top, y);
-        WaitForStoredLeft(x + 16);
-        EXPECT_EQ(StoredPosition("Top"), y + 16);
         Close();
     }
 }
@@ -410,7 +407,7 @@ TEST_F(CalendarWindowCreationTest, WhereThePlatformCannotTellThePlaceNoneIsUsedO
     AfxSetWindowPlacingForTesting(&bCannot);
     CCalendarWnd* pWnd = Open();
     pWnd->SetWindowPos(nullptr, 240, 180, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    // Painted, and what waits for the first paint has run: no cascade place either.
+    // Painted, and what waits for the first paint has run: nothing stored either.
     Grab();
     QCoreApplication::processEvents();
     EXPECT_EQ(StoredPosition("Left"), 300);
@@ -446,23 +443,57 @@ TEST_F(CalendarWindowCreationTest, ClosingAndTheEndOfTheSessionSaveThePlace)
     EXPECT_TRUE(widget.isNull());
 }
 
-TEST_F(CalendarWindowCreationTest, CascadePlaceIsStoredOnceTheWindowHasPainted)
+// A copy started while others run on the hive opens 16 pixels right of and below
+// the place for each of them, found from the running copies themselves: nothing of
+// it is stored, so a copy that dies (here a process killed while it holds its
+// place among them) leaves nothing that moves the next start.
+TEST_F(CalendarWindowCreationTest, ACopyStartedWhileOthersRunOpensBesideThemAndACrashMovesNothing)
 {
-    StorePosition(100, 200, 300, 400);
-    // Created but not shown: nothing painted, nothing written yet.
-    auto* pWnd = new CCalendarWnd;
-    m_pWnd = pWnd;
-    App().m_pMainWnd = pWnd;
-    QCoreApplication::processEvents();
-    EXPECT_EQ(StoredPosition("Left"), 100);
-    EXPECT_EQ(StoredPosition("Bottom"), 400);
+    StorePosition(100, 200, 304, 348);
+    const RECT stored{100, 200, 304, 348};
+    auto leftTop = [](CCalendarWnd* pWnd) {
+        RECT r;
+        pWnd->GetWindowRect(&r);
+        return std::make_pair(r.left, r.top);
+    };
+    auto At = [](LONG x, LONG y) { return std::make_pair(x, y); };
+    EXPECT_EQ(leftTop(Open()), At(100, 200));
+    // Each window deletes itself when destroyed.
+    auto* pSecond = new CCalendarWnd;
+    auto* pThird = new CCalendarWnd;
+    EXPECT_EQ(leftTop(pSecond), At(116, 216));
+    EXPECT_EQ(leftTop(pThird), At(132, 232));
+    // The second closes; a copy started now takes its place among them.
+    pSecond->DestroyWindow();
+    auto* pFourth = new CCalendarWnd;
+    EXPECT_EQ(leftTop(pFourth), At(116, 216));
+    pFourth->DestroyWindow();
+    pThird->DestroyWindow();
+    EXPECT_EQ(StoredAfterPaint(), Place(stored));
+    Close();
 
-    pWnd->ShowWindow(SW_SHOWNORMAL);
-    pWnd->UpdateWindow();
-    WaitForStoredLeft(116);
-    EXPECT_EQ(StoredPosition("Top"), 216);
-    EXPECT_EQ(StoredPosition("Right"), 316);
-    EXPECT_EQ(StoredPosition("Bottom"), 416);
+    // Another process that runs on the hive, killed as a crash would end it.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t copy = fork();
+    if (copy == 0) {
+        CHiveWindowSlot slot;
+        const char taken = static_cast<char>('0' + slot.Take());
+        [[maybe_unused]] ssize_t n = write(ready[1], &taken, 1);
+        pause();
+        _exit(0);
+    }
+    char taken = 0;
+    ASSERT_EQ(read(ready[0], &taken, 1), 1);
+    EXPECT_EQ(taken, '0');
+    EXPECT_EQ(leftTop(Open()), At(116, 216)) << "beside the copy that runs";
+    Close();
+    kill(copy, SIGKILL);
+    waitpid(copy, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(leftTop(Open()), At(100, 200)) << "the dead copy still moved the start";
+    EXPECT_EQ(StoredAfterPaint(), Place(stored));
 }
 
 TEST_F(CalendarWindowCreationTest, ThePlaceSavedBeforeTheFirstPaintIsNotOverwritten)

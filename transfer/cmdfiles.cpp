@@ -1,0 +1,250 @@
+#include "transfer/cmdfiles.h"
+
+#include "transfer/cmdline.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+QString FileName(const std::string& path)
+{
+    return QFile::decodeName(path.c_str());
+}
+
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+// The identity of the file path leads to, through every link.
+std::optional<FileId> IdOf(const std::string& path)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Where a write to path lands: path with its own links followed, as far as they
+// lead (a dangling link names the file the write would make).
+std::string WriteTarget(std::string path)
+{
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        char target[PATH_MAX];
+        const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+        if (n <= 0)
+            break;
+        const std::string next(target, static_cast<std::size_t>(n));
+        path = next.front() == '/' ? next : FolderOf(path) + "/" + next;
+    }
+    return path;
+}
+
+constexpr const char* kHiveSuffixes[] = {"", "-wal", "-shm"};
+
+// The executable's own name, as /proc/PID/exe names it.
+std::string ExecutableOf(const std::string& pid)
+{
+    char exe[PATH_MAX];
+    const std::string link = "/proc/" + pid + "/exe";
+    const ssize_t n = readlink(link.c_str(), exe, sizeof exe - 1);
+    if (n <= 0)
+        return {};
+    std::string path(exe, static_cast<std::size_t>(n));
+    // A program replaced while it runs (an upgrade) is named "... (deleted)".
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (path.size() > kDeleted.size() && path.ends_with(kDeleted))
+        path.resize(path.size() - kDeleted.size());
+    return NameOf(path);
+}
+
+// True when process pid runs the program's window, not its command line: its
+// first argument is no command (IsKivantaCommandLine).
+bool RunsTheWindow(const std::string& pid)
+{
+    QFile file(QString::fromStdString("/proc/" + pid + "/cmdline"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    std::vector<std::string> args;
+    for (const QByteArray& arg : bytes.split('\0'))
+        args.emplace_back(arg.constData(), static_cast<std::size_t>(arg.size()));
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    return !IsKivantaCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+// True when process pid has one of the files open.
+bool HasOpen(const std::string& pid, const std::vector<FileId>& files)
+{
+    const std::string folder = "/proc/" + pid + "/fd";
+    DIR* fds = opendir(folder.c_str());
+    if (!fds)
+        return false;
+    bool found = false;
+    while (const dirent* entry = readdir(fds)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::optional<FileId> id = IdOf(folder + "/" + entry->d_name);
+        for (const FileId& file : files)
+            found = found || (id && *id == file);
+        if (found)
+            break;
+    }
+    closedir(fds);
+    return found;
+}
+
+} // namespace
+
+std::string ByteCount(std::size_t nBytes)
+{
+    constexpr std::size_t kMB = 1024 * 1024;
+    if (nBytes < kMB)
+        return std::to_string(nBytes) + " bytes";
+    if (nBytes % kMB == 0)
+        return std::to_string(nBytes / kMB) + " MB";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(nBytes) / kMB);
+    return text;
+}
+
+std::size_t ReadLimitFor(const std::string& data, std::size_t nLimit)
+{
+    const bool utf16 = data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFF &&
+                       static_cast<unsigned char>(data[1]) == 0xFE;
+    return utf16 ? 2 * nLimit : nLimit;
+}
+
+bool ReadWholeFile(const std::string& path, std::size_t nLimit, std::string& data, std::ostream& err,
+                   const char* what)
+{
+    QFile file(FileName(path));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        err << "kivanta: cannot read " << path << ": " << file.errorString().toStdString() << "\n";
+        return false;
+    }
+    data.clear();
+    std::vector<char> chunk(1 << 16);
+    for (;;) {
+        const qint64 got = file.read(chunk.data(), static_cast<qint64>(chunk.size()));
+        if (got < 0) {
+            err << "kivanta: cannot read " << path << ": " << file.errorString().toStdString() << "\n";
+            return false;
+        }
+        if (got == 0)
+            break;
+        data.append(chunk.data(), static_cast<std::size_t>(got));
+        // The limit is known once the first two bytes are.
+        if (const std::size_t limit = ReadLimitFor(data, nLimit); data.size() > limit) {
+            data.clear();
+            err << "kivanta: " << path << " holds more than " << ByteCount(limit)
+                << ", too large for " << what << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsHiveFile(const std::string& path, const std::string& hivePath)
+{
+    const std::optional<FileId> target = IdOf(path);
+    for (const char* suffix : kHiveSuffixes) {
+        if (target && IdOf(hivePath + suffix) == target)
+            return true;
+    }
+    // A name the hive's folder gives to the hive's files, made there now.
+    const std::string landing = WriteTarget(path);
+    const std::optional<FileId> folder = IdOf(FolderOf(landing));
+    if (!folder || IdOf(FolderOf(hivePath)) != folder)
+        return false;
+    for (const char* suffix : kHiveSuffixes) {
+        if (NameOf(landing) == NameOf(hivePath) + suffix)
+            return true;
+    }
+    return false;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& data, const std::string& hivePath,
+                    std::ostream& err)
+{
+    if (IsHiveFile(path, hivePath)) {
+        err << "kivanta: " << path << " is the hive " << hivePath
+            << " or one of its files; writing there would destroy it. Nothing was written.\n";
+        return false;
+    }
+    const bool exists = IdOf(path).has_value();
+    QSaveFile file(FileName(path));
+    bool ok = file.open(QIODevice::WriteOnly);
+    // An export holds the memos: only its owner may read a new one, as the hive.
+    if (ok && !exists)
+        ok = file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!ok || file.write(data.data(), static_cast<qint64>(data.size())) != static_cast<qint64>(data.size()) ||
+        !file.commit()) {
+        err << "kivanta: cannot write " << path << ": " << file.errorString().toStdString() << "\n";
+        return false;
+    }
+    return true;
+}
+
+bool IsWindowOnHiveRunning(const std::string& hivePath)
+{
+    std::vector<FileId> files;
+    for (const char* suffix : kHiveSuffixes) {
+        if (const std::optional<FileId> id = IdOf(hivePath + suffix))
+            files.push_back(*id);
+    }
+    const std::string self = ExecutableOf("self");
+    if (files.empty() || self.empty())
+        return false;
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return false;
+    const std::string me = std::to_string(getpid());
+    bool found = false;
+    while (const dirent* entry = readdir(proc)) {
+        const std::string pid = entry->d_name;
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos || pid == me)
+            continue;
+        // The program by its name (an installed copy and a build alike), showing its
+        // window, with this hive open.
+        if (ExecutableOf(pid) == self && RunsTheWindow(pid) && HasOpen(pid, files)) {
+            found = true;
+            break;
+        }
+    }
+    closedir(proc);
+    return found;
+}
