@@ -3,7 +3,7 @@
 // their labels, the About box and a message box.
 #include "tests/props/props_testing.h"
 
-#include "tests/support/accessibility_testing.h"
+#include "tests/window/listened_window_testing.h"
 
 #include "app/aboutdlg.h"
 #include "platform/ui/msgbox.h"
@@ -62,21 +62,14 @@ void ExpectEveryStopNamedAndReachedByTab(QWidget* pWindow)
         EXPECT_TRUE(reached.count(pStop)) << "Tab never reaches " << Describe(pStop).toStdString();
 }
 
-class AccessibleDialogsTest : public CalendarWindowTest {
+class AccessibleDialogsTest : public ListenedWindowTest {
 protected:
     void SetUp() override
     {
-        CalendarWindowTest::SetUp();
-        m_pRecorder = std::make_unique<AccessibilityRecorder>();
+        ListenedWindowTest::SetUp();
         Open();
     }
-    void TearDown() override
-    {
-        CalendarWindowTest::TearDown();
-        m_pRecorder.reset();
-    }
 
-    std::unique_ptr<AccessibilityRecorder> m_pRecorder;
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 // About's button named by itself.
 #include "tests/props/props_testing.h"
 
-#include "tests/support/accessibility_testing.h"
+#include "tests/window/listened_window_testing.h"
 
 #include "platform/ui/help.h"
 #include "platform/ui/propsheet.h"
@@ -25,18 +25,12 @@ QAccessibleInterface* Of(QWidget* pWidget)
     return QAccessible::queryAccessibleInterface(pWidget);
 }
 
-class KeyboardSheetTest : public CalendarWindowTest {
+class KeyboardSheetTest : public ListenedWindowTest {
 protected:
     void SetUp() override
     {
-        CalendarWindowTest::SetUp();
-        m_pRecorder = std::make_unique<AccessibilityRecorder>();
+        ListenedWindowTest::SetUp();
         Open();
-    }
-    void TearDown() override
-    {
-        CalendarWindowTest::TearDown();
-        m_pRecorder.reset();
     }
 
     static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -52,7 +46,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return pWidget->hasFocus(); }, 1000));
     }
 
-    std::unique_ptr<AccessibilityRecorder> m_pRecorder;
 };
 
 // The seven days off, then 六曜, 旧暦 and 二十四節気: Tab stops at every box; Down and

@@ -13,24 +13,9 @@ using namespace transfertest;
 
 namespace {
 
-class IcsCommandTest : public HiveTest {
+class IcsCommandTest : public CommandTest {
 protected:
-    std::string File(const char* name) const { return ConfigHome() + "/" + name; }
-
-    void SwitchToEmptyHive(const char* folder)
-    {
-        HiveClose();
-        const std::string home = ConfigHome() + "/" + folder;
-        std::filesystem::create_directories(home);
-        setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-        m_hive = home + "/Kivanta/registry.db";
-    }
-    std::string Hive() const { return m_hive.empty() ? HivePath() : m_hive; }
-
     LocalZone m_zone{"Asia/Tokyo"};
-
-private:
-    std::string m_hive;
 };
 
 // As Google Calendar exports a calendar (its header, VTIMEZONE, folded lines,

@@ -15,24 +15,7 @@ using namespace transfertest;
 
 namespace {
 
-class TransferTest : public HiveTest {
-protected:
-    std::string File(const char* name) const { return ConfigHome() + "/" + name; }
-
-    // Starts an empty hive in a folder of its own, as on another computer.
-    void SwitchToEmptyHive(const char* folder)
-    {
-        HiveClose();
-        const std::string home = ConfigHome() + "/" + folder;
-        std::filesystem::create_directories(home);
-        setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-        m_otherHive = home + "/Kivanta/registry.db";
-    }
-    const std::string& OtherHive() const { return m_otherHive; }
-
-private:
-    std::string m_otherHive;
-};
+using TransferTest = CommandTest;
 
 void SetRaw(HKEY key, const char* name, DWORD type, const std::string& data)
 {

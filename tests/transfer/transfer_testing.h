@@ -5,14 +5,41 @@
 #include "tests/hive/hive_helpers.h"
 #include "tests/support/testenv.h"
 
+#include "platform/core/hive.h"
 #include "transfer/cmdline.h"
 #include "transfer/textcodec.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace transfertest {
+
+// A hive test that runs the command line on files in its own folder, and may move
+// on to an empty hive of a second folder, as on another computer.
+class CommandTest : public HiveTest {
+protected:
+    std::string File(const char* name) const { return ConfigHome() + "/" + name; }
+
+    // Starts an empty hive in the folder named, below the test's own.
+    void SwitchToEmptyHive(const char* folder)
+    {
+        HiveClose();
+        const std::string home = ConfigHome() + "/" + folder;
+        std::filesystem::create_directories(home);
+        setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        m_otherHive = home + "/Kivanta/registry.db";
+    }
+    // The hive SwitchToEmptyHive started (empty before it).
+    const std::string& OtherHive() const { return m_otherHive; }
+    // The hive in use: the other one once started, else the test's own.
+    std::string Hive() const { return m_otherHive.empty() ? HivePath() : m_otherHive; }
+
+private:
+    std::string m_otherHive;
+};
 
 // text (UTF-8, lines ended by \n) as the registry editor of Version 5.00 writes a
 // file: byte-order mark, UTF-16LE, CRLF.

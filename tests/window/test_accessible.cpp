@@ -4,7 +4,7 @@
 // keyboard.
 #include "tests/window/window_testing.h"
 
-#include "tests/support/accessibility_testing.h"
+#include "tests/window/listened_window_testing.h"
 
 #include "calendar/koyomi.h"
 #include "memo/memodlg.h"
@@ -30,21 +30,8 @@ QString Name(QAccessibleInterface* pInterface)
     return pInterface ? pInterface->text(QAccessible::Name) : QStringLiteral("<none>");
 }
 
-class CalendarAccessibleTest : public CalendarWindowTest {
+class CalendarAccessibleTest : public ListenedWindowTest {
 protected:
-    void SetUp() override
-    {
-        CalendarWindowTest::SetUp();
-        // As an assistive technology would: the bridge listens, the events are ours.
-        m_pRecorder = std::make_unique<AccessibilityRecorder>();
-    }
-
-    void TearDown() override
-    {
-        CalendarWindowTest::TearDown();
-        m_pRecorder.reset();
-    }
-
     CCalendarWnd* OpenActive()
     {
         CCalendarWnd* pWnd = Open();
@@ -91,7 +78,6 @@ protected:
         return {m_pWnd->m_month.GetShown().wYear, m_pWnd->m_month.GetShown().wMonth, m_pWnd->GetCursorDay()};
     }
 
-    std::unique_ptr<AccessibilityRecorder> m_pRecorder;
 };
 
 TEST_F(CalendarAccessibleTest, WindowIsAFrameWithTheHeadingTheTableAndNamedControls)
