@@ -178,7 +178,9 @@ LONG CCalendarSettings::Save()
     WriteDword(key, "Koyomi", m_dwKoyomi);
     WriteDword(key, "JapaneseEra", m_dwJapaneseEra);
 
-    NoteSaveResult(transaction.Commit());
+    // A write that failed leaves the transaction to be rolled back whole.
+    if (g_lSaveError == ERROR_SUCCESS)
+        NoteSaveResult(transaction.Commit());
     return g_lSaveError;
 }
 

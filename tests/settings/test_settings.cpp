@@ -3,6 +3,7 @@
 #include "tests/support/testenv.h"
 
 #include "calendar/calendarsettings.h"
+#include "platform/core/hive.h"
 #include "platform/core/registry.h"
 
 #include <cstring>
@@ -143,6 +144,26 @@ TEST_F(SettingsTest, SaveWritesEveryValueEvenWhenUnchanged)
                              "PointSize", "BackColor", "HolidayColor", "TodayColor", "OrdinaryColor"})
         EXPECT_NE(Stored(name).first, REG_NONE) << name;
     EXPECT_EQ(Stored("TypeFace").second, Sz(""));  // an empty string keeps its terminating zero
+}
+
+// A save whose one write fails (here the disk is full for a long face name) stores
+// nothing, the values written before it included, and says why; both saves alike.
+TEST_F(SettingsTest, ASaveThatFailsHalfwayStoresNothing)
+{
+    for (const bool bChanges : {false, true}) {
+        SCOPED_TRACE(bChanges ? "SaveChanges" : "Save");
+        App() = CCalendarSettings{};
+        ASSERT_EQ(App().Save(), ERROR_SUCCESS);
+        const CCalendarSettings base = App();
+        ASSERT_TRUE(HiveCapSizeForTesting());
+        App().m_nLanguage = 1;                                   // written before the face
+        App().m_strTypeFace = CString(std::string(512 * 1024, 'F').c_str());
+        const LONG rc = bChanges ? App().SaveChanges(base) : App().Save();
+        EXPECT_NE(rc, ERROR_SUCCESS);
+        HiveClose();
+        EXPECT_EQ(Stored("Language").second, Dword(0));
+        EXPECT_EQ(Stored("TypeFace").second, Sz(""));
+    }
 }
 
 TEST_F(SettingsTest, OddStoredValuesAreUsedAsTheyStand)
