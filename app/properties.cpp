@@ -8,6 +8,23 @@
 #include "res/resource.h"
 #include "window/calendarwnd.h"
 
+namespace {
+
+// The window as the settings in force have it. ReloadHolidays re-bases the shown
+// year on the weekly days off and the rule set, and the month model recomputes the
+// year for a new rule set.
+void ShowSettingsInForce(CCalendarWnd* pWnd)
+{
+    pWnd->ReloadHolidays();
+    pWnd->LayoutWindow(0);
+    pWnd->LayoutTopRow(0);
+    pWnd->UpdateTitle();
+    pWnd->RestartMemoTimer();
+    pWnd->Invalidate(TRUE);
+}
+
+}  // namespace
+
 void CCalendarApp::OnProperties()
 {
     // The sheet starts from what is stored: once it can be read again, and read
@@ -99,14 +116,7 @@ void CCalendarApp::ApplySettings(CCalendarSheet& sheet)
         TakeStoredSettings(FALSE);
     if (!pWnd)
         return;
-    // ReloadHolidays re-bases the shown year on the weekly days off and the rule
-    // set, and the month model recomputes the year for a new rule set.
-    pWnd->ReloadHolidays();
-    pWnd->LayoutWindow(0);
-    pWnd->LayoutTopRow(0);
-    pWnd->UpdateTitle();
-    pWnd->RestartMemoTimer();
-    pWnd->Invalidate(TRUE);
+    ShowSettingsInForce(pWnd);
 }
 
 BOOL CCalendarApp::TakeStoredSettings(BOOL bShow)
@@ -137,14 +147,8 @@ BOOL CCalendarApp::TakeStoredSettings(BOOL bShow)
             pWnd->GetPointSize(m_strPointSize);
         }
     }
-    if (bShow) {
-        pWnd->ReloadHolidays();
-        pWnd->LayoutWindow(0);
-        pWnd->LayoutTopRow(0);
-        pWnd->UpdateTitle();
-        pWnd->RestartMemoTimer();
-        pWnd->Invalidate(TRUE);
-    }
+    if (bShow)
+        ShowSettingsInForce(pWnd);
     return TRUE;
 }
 

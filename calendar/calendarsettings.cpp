@@ -144,45 +144,6 @@ LONG CCalendarSettings::Load()
     return lError;
 }
 
-LONG CCalendarSettings::Save()
-{
-    // All of them or none: a save that fails halfway leaves the stored settings
-    // as they were.
-    CHiveTransaction transaction;
-    g_lSaveError = transaction.Status();
-    CRegKeyHandle key;
-    if (g_lSaveError == ERROR_SUCCESS)
-        g_lSaveError = RegCreateKeyExA(HKEY_CURRENT_USER, KIVANTA_CONFIG_KEY, 0, const_cast<LPSTR>(KIVANTA_KEY_CLASS),
-                                       REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-    if (g_lSaveError != ERROR_SUCCESS) {
-        BuildRegularHoliday();
-        return g_lSaveError;
-    }
-
-    WriteDword(key, "Language", static_cast<DWORD>(m_nLanguage));
-    WriteDword(key, "DispToday", static_cast<DWORD>(m_nDispToday));
-    WriteDword(key, "MemoTime", static_cast<DWORD>(m_nMemoTime));
-    WriteDword(key, "Today'sFace", static_cast<DWORD>(m_nTodaysFace));
-
-    BuildRegularHoliday();
-    WriteDword(key, "RegularHoliday", m_dwRegularHoliday);
-
-    WriteString(key, "TypeFace", m_strTypeFace);
-    WriteString(key, "PointSize", m_strPointSize);
-
-    WriteDword(key, "BackColor", m_crBackColor);
-    WriteDword(key, "HolidayColor", m_crHolidayColor);
-    WriteDword(key, "OrdinaryColor", m_crOrdinaryColor);
-    WriteDword(key, "TodayColor", m_crTodayColor);
-    WriteDword(key, "HolidayRules", m_nHolidayRules != 0 ? 1 : 0);
-    WriteDword(key, "Koyomi", m_dwKoyomi);
-    WriteDword(key, "JapaneseEra", m_dwJapaneseEra);
-
-    // A write that failed leaves the transaction to be rolled back whole.
-    if (g_lSaveError == ERROR_SUCCESS)
-        NoteSaveResult(transaction.Commit());
-    return g_lSaveError;
-}
 
 namespace {
 
@@ -204,42 +165,50 @@ bool CCalendarSettings::SameStoredSettings(const CCalendarSettings& o) const
            m_dwJapaneseEra == o.m_dwJapaneseEra;
 }
 
+LONG CCalendarSettings::Save()
+{
+    return Write(nullptr);
+}
+
 LONG CCalendarSettings::SaveChanges(const CCalendarSettings& base)
 {
+    return Write(&base);
+}
+
+LONG CCalendarSettings::Write(const CCalendarSettings* pBase)
+{
     BuildRegularHoliday();
-    const struct {
-        const char* name;
-        bool changed;
-        DWORD value;
-    } dwords[] = {
-        {"Language", m_nLanguage != base.m_nLanguage, static_cast<DWORD>(m_nLanguage)},
-        {"DispToday", m_nDispToday != base.m_nDispToday, static_cast<DWORD>(m_nDispToday)},
-        {"MemoTime", m_nMemoTime != base.m_nMemoTime, static_cast<DWORD>(m_nMemoTime)},
-        {"Today'sFace", m_nTodaysFace != base.m_nTodaysFace, static_cast<DWORD>(m_nTodaysFace)},
-        {"RegularHoliday", !SameDaysOff(*this, base), m_dwRegularHoliday},
-        {"BackColor", m_crBackColor != base.m_crBackColor, m_crBackColor},
-        {"HolidayColor", m_crHolidayColor != base.m_crHolidayColor, m_crHolidayColor},
-        {"OrdinaryColor", m_crOrdinaryColor != base.m_crOrdinaryColor, m_crOrdinaryColor},
-        {"TodayColor", m_crTodayColor != base.m_crTodayColor, m_crTodayColor},
-        {"HolidayRules", (m_nHolidayRules != 0) != (base.m_nHolidayRules != 0), m_nHolidayRules != 0 ? 1u : 0u},
-        {"Koyomi", m_dwKoyomi != base.m_dwKoyomi, m_dwKoyomi},
-        {"JapaneseEra", m_dwJapaneseEra != base.m_dwJapaneseEra, m_dwJapaneseEra},
-    };
-    // The face and the size make one font: either changed, both are stored.
+    // Every setting, or with a base only those that differ from it; the face and the
+    // size make one font: either changed, both are stored.
+    const bool all = pBase == nullptr;
+    const CCalendarSettings& base = all ? *this : *pBase;
     const bool font = m_strTypeFace.str() != base.m_strTypeFace.str() || m_strPointSize.str() != base.m_strPointSize.str();
     const struct {
         const char* name;
         bool changed;
-        const CString& value;
-    } strings[] = {
-        {"TypeFace", font, m_strTypeFace},
-        {"PointSize", font, m_strPointSize},
+        DWORD value;
+        const CString* pText;  // a string setting, or null for a DWORD
+    } values[] = {
+        {"Language", m_nLanguage != base.m_nLanguage, static_cast<DWORD>(m_nLanguage), nullptr},
+        {"DispToday", m_nDispToday != base.m_nDispToday, static_cast<DWORD>(m_nDispToday), nullptr},
+        {"MemoTime", m_nMemoTime != base.m_nMemoTime, static_cast<DWORD>(m_nMemoTime), nullptr},
+        {"Today'sFace", m_nTodaysFace != base.m_nTodaysFace, static_cast<DWORD>(m_nTodaysFace), nullptr},
+        {"RegularHoliday", !SameDaysOff(*this, base), m_dwRegularHoliday, nullptr},
+        {"TypeFace", font, 0, &m_strTypeFace},
+        {"PointSize", font, 0, &m_strPointSize},
+        {"BackColor", m_crBackColor != base.m_crBackColor, m_crBackColor, nullptr},
+        {"HolidayColor", m_crHolidayColor != base.m_crHolidayColor, m_crHolidayColor, nullptr},
+        {"OrdinaryColor", m_crOrdinaryColor != base.m_crOrdinaryColor, m_crOrdinaryColor, nullptr},
+        {"TodayColor", m_crTodayColor != base.m_crTodayColor, m_crTodayColor, nullptr},
+        {"HolidayRules", (m_nHolidayRules != 0) != (base.m_nHolidayRules != 0), m_nHolidayRules != 0 ? 1u : 0u,
+         nullptr},
+        {"Koyomi", m_dwKoyomi != base.m_dwKoyomi, m_dwKoyomi, nullptr},
+        {"JapaneseEra", m_dwJapaneseEra != base.m_dwJapaneseEra, m_dwJapaneseEra, nullptr},
     };
-    const bool any = std::any_of(std::begin(dwords), std::end(dwords), [](const auto& d) { return d.changed; }) ||
-                     std::any_of(std::begin(strings), std::end(strings), [](const auto& t) { return t.changed; });
-    if (!any)
+    if (!all && std::none_of(std::begin(values), std::end(values), [](const auto& v) { return v.changed; }))
         return ERROR_SUCCESS;
-    // The changes together or none of them.
+    // All of them or none: a save that fails halfway leaves the stored settings as
+    // they were.
     CHiveTransaction transaction;
     g_lSaveError = transaction.Status();
     CRegKeyHandle key;
@@ -248,13 +217,13 @@ LONG CCalendarSettings::SaveChanges(const CCalendarSettings& base)
                                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr);
     if (g_lSaveError != ERROR_SUCCESS)
         return g_lSaveError;
-    for (const auto& d : dwords) {
-        if (d.changed)
-            WriteDword(key, d.name, d.value);
-    }
-    for (const auto& t : strings) {
-        if (t.changed)
-            WriteString(key, t.name, t.value);
+    for (const auto& v : values) {
+        if (!all && !v.changed)
+            continue;
+        if (v.pText)
+            WriteString(key, v.name, *v.pText);
+        else
+            WriteDword(key, v.name, v.value);
     }
     // A write that failed leaves the transaction to be rolled back whole.
     if (g_lSaveError == ERROR_SUCCESS)

@@ -59,4 +59,8 @@ struct CCalendarSettings {
     int m_nHolidayRules = 1;              // "HolidayRules": 1 the law of each year, 0 the built-in table
     DWORD m_dwKoyomi = 0;                 // "Koyomi": almanac notes shown, bits 1 六曜, 2 旧暦, 4 二十四節気
     DWORD m_dwJapaneseEra = 0;            // "JapaneseEra": not 0 gives years by era (和暦) in the Japanese interface
+
+private:
+    // Save (pBase null: every setting) and SaveChanges (those that differ from *pBase).
+    LONG Write(const CCalendarSettings* pBase);
 };
