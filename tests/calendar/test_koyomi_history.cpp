@@ -43,8 +43,12 @@ std::string DateText(long nDays)
 // 25 January 1868 and 9 February 1872; the leap months 嘉永5年閏2月, 安政元年閏7月,
 // 安政4年閏5月, 万延元年閏3月, 文久2年閏8月, 慶応元年閏5月, 明治元年閏4月, 明治3年閏10月;
 // the days of the era proclamations) and against the events dated in both calendars
-// below, each of which fixes the first day of its month. A reader with one of the
-// books at hand can compare them row by row.
+// below, each of which fixes the first day of its month. Two rows are checked
+// against printed calendars: 1870's months (小大大小大小大小大小小大小, 閏10月) as the
+// 『明治三庚午暦』 of the National Diet Library gives them, and the months from
+// 1851-12-23 to 1852-04-19 (12月, 1月, 2月, 閏2月, 3月) as 暦Wiki's page
+// 「置閏法と定気法」 dates them under the Tenpō rule. A reader with one of the books at
+// hand can compare the other rows.
 struct HistoricalYear {
     int nYear;  // the Gregorian year of 1月1日: 1851 is 嘉永4年, 1872 明治5年
     int nNewYearMonth, nNewYearDay;
