@@ -134,9 +134,8 @@ void BM_StartUpToFirstPaint(benchmark::State& state)
 BENCHMARK(BM_StartUpToFirstPaint)->Unit(benchmark::kMicrosecond);
 
 // A connection to the session bus, made and closed: what the first question of
-// Qt's accessibility support costs when the bus is not yet connected, and what the
-// thread started beside the start-up (platform/ui/buswarmup) takes off the main
-// thread. Needs a session bus (dbus-run-session).
+// Qt's accessibility support costs on the main thread when the bus is not yet
+// connected. Needs a session bus (dbus-run-session).
 void BM_SessionBusConnect(benchmark::State& state)
 {
     int nRound = 0;

@@ -1,6 +1,5 @@
 #include "platform/ui/msgloop.h"
 
-#include "platform/ui/buswarmup.h"
 #include "platform/ui/clockwatch.h"
 #include "platform/ui/display.h"
 #include "platform/ui/font.h"
@@ -212,7 +211,6 @@ int AfxWinMain(int argc, char** argv)
     std::optional<CDisplayStartGuard> displayGuard(std::in_place);
     QApplication app(argc, argv);
     displayGuard.reset();
-    CSessionBusWarmUp sessionBusWarmUp;  // ready before a control first asks Qt
     fontconfigWarmUp.Join();
     app.setQuitOnLastWindowClosed(false);
     AfxInstallFontSubstitutions();
