@@ -173,10 +173,15 @@ bool WritesJapanese(const QString& family)
 // "monospace") in Japanese text, by the names the font database lists them under.
 // Any Japanese font stands in for the gothics the program names, should none of
 // them be installed (VL Gothic alone, Droid Sans Fallback, a Noto CJK of another
-// name).
-QStringList FontconfigJapaneseFamilies(const char* pszGeneric)
+// name). Each comes with whether fontconfig calls it fixed-pitch.
+struct JapaneseFamily {
+    QString family;
+    bool bDeclaredFixed;
+};
+
+std::vector<JapaneseFamily> FontconfigJapaneseFamilies(const char* pszGeneric)
 {
-    QStringList families;
+    std::vector<JapaneseFamily> families;
     const QByteArray query = QByteArray(pszGeneric) + ":lang=ja";
     FcPattern* pPattern = FcNameParse(reinterpret_cast<const FcChar8*>(query.constData()));
     if (!pPattern)
@@ -193,8 +198,15 @@ QStringList FontconfigJapaneseFamilies(const char* pszGeneric)
                 FcPatternGetString(pFonts->fonts[i], FC_FAMILY, 0, &pName) != FcResultMatch)
                 continue;
             const QString family = AfxInstalledFamilyName(QString::fromUtf8(reinterpret_cast<const char*>(pName)));
-            if (!family.isEmpty() && !families.contains(family))
-                families << family;
+            if (family.isEmpty() ||
+                std::any_of(families.begin(), families.end(), [&](const auto& known) { return known.family == family; }))
+                continue;
+            // fontconfig reads the spacing off the glyphs' advances when it scans the
+            // file: one width (mono, charcell), or half and full (dual).
+            int nSpacing = FC_PROPORTIONAL;
+            const bool bDeclaredFixed =
+                FcPatternGetInteger(pFonts->fonts[i], FC_SPACING, 0, &nSpacing) == FcResultMatch && nSpacing >= FC_DUAL;
+            families.push_back({family, bDeclaredFixed});
         }
         FcFontSetDestroy(pFonts);
     }
@@ -203,9 +215,8 @@ QStringList FontconfigJapaneseFamilies(const char* pszGeneric)
 }
 
 // Whether a family's own advances are those of a fixed-pitch font ('i' as wide as
-// 'W'): fontconfig's spacing property leaves out some (VL Gothic), and calls the
-// dual-width IPAGothic neither.
-bool IsFixedPitchFamily(const QString& family)
+// 'W'), measured: fontconfig's spacing property leaves out some (VL Gothic).
+bool MeasuresFixedPitch(const QString& family)
 {
     QFont font(family);
     font.setPixelSize(12);
@@ -213,12 +224,19 @@ bool IsFixedPitchFamily(const QString& family)
     return metrics.horizontalAdvance(QLatin1Char('i')) == metrics.horizontalAdvance(QLatin1Char('W'));
 }
 
-// The Japanese families in fontconfig's order, those of the wanted pitch first.
+// The Japanese families in fontconfig's order, those of the wanted pitch first. A
+// family fontconfig calls fixed-pitch (the dual-width IPAGothic among them) is
+// taken at its word, so that a font the window does not use is not loaded just to
+// measure it; the others are measured.
 QStringList JapaneseFamiliesOfPitch(bool bFixed)
 {
-    QStringList families = FontconfigJapaneseFamilies(bFixed ? "monospace" : "sans-serif");
-    std::stable_partition(families.begin(), families.end(),
-                          [bFixed](const QString& family) { return IsFixedPitchFamily(family) == bFixed; });
+    std::vector<JapaneseFamily> found = FontconfigJapaneseFamilies(bFixed ? "monospace" : "sans-serif");
+    std::stable_partition(found.begin(), found.end(), [bFixed](const JapaneseFamily& entry) {
+        return (entry.bDeclaredFixed || MeasuresFixedPitch(entry.family)) == bFixed;
+    });
+    QStringList families;
+    for (const JapaneseFamily& entry : found)
+        families << entry.family;
     return families;
 }
 
