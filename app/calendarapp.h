@@ -16,6 +16,11 @@ public:
     CCalendarApp() = default;
     ~CCalendarApp() override = default;
 
+    // Learns the system, opens the hive and reads the settings from it; what the
+    // window is built from, and nothing the display is needed for.
+    void PrepareInstance() override;
+    // Prepares the instance unless PrepareInstance() has just done so, then shows
+    // the main window and tells what the hive's opening found.
     BOOL InitInstance() override;
     // Commands of the application: the About box and the properties sheet.
     BOOL OnCmdMsg(UINT nID, int nCode) override;
@@ -71,6 +76,12 @@ public:
     int& m_nHolidayRules = m_settings.m_nHolidayRules;
     DWORD& m_dwKoyomi = m_settings.m_dwKoyomi;
     DWORD& m_dwJapaneseEra = m_settings.m_dwJapaneseEra;
+
+private:
+    // What PrepareInstance() left for InitInstance: whether it ran since the last
+    // InitInstance, and HiveOpenAtStart's answer.
+    bool m_bPrepared = false;
+    LONG m_lUnreadAtStart = 0;
 };
 
 // The application object, as its own type.

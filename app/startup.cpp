@@ -32,7 +32,7 @@ void TellKeptFiles(const std::vector<std::string>& files, UINT nFormat)
 
 }  // namespace
 
-BOOL CCalendarApp::InitInstance()
+void CCalendarApp::PrepareInstance()
 {
     OSVERSIONINFOA version;
     version.dwOSVersionInfoSize = sizeof(version);
@@ -40,8 +40,17 @@ BOOL CCalendarApp::InitInstance()
 
     // A hive that cannot be read now leaves the defaults, and holds every write
     // until what it stores has been read and shown.
-    const LONG lUnread = HiveOpenAtStart();
+    m_lUnreadAtStart = HiveOpenAtStart();
     LoadSettings();
+    m_bPrepared = true;
+}
+
+BOOL CCalendarApp::InitInstance()
+{
+    if (!m_bPrepared)
+        PrepareInstance();
+    m_bPrepared = false;
+    const LONG lUnread = m_lUnreadAtStart;
 
     auto* pWnd = new CCalendarWnd;
     if (!pWnd->GetSafeHwnd()) {

@@ -15,6 +15,11 @@ public:
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
 
+    // What the start reads before it shows anything and that needs no display (the
+    // hive and the settings): AfxWinMain runs it beside the rest of the start, on a
+    // thread of its own when there is a processor for it, and it has ended before
+    // InitInstance is called. It may not touch a window, a font or a message box.
+    virtual void PrepareInstance() {}
     // Starts the program; FALSE ends it without entering the message loop.
     virtual BOOL InitInstance() = 0;
     // The application's command table, offered the commands its main window did not

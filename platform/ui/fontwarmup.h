@@ -8,15 +8,13 @@
 // there; the program's code stays on the one user-interface thread.
 #pragma once
 
-#include <pthread.h>
+#include "platform/ui/besidethread.h"
 
 class CFontconfigWarmUp {
 public:
     // Starts the thread; when no thread can be had, fontconfig simply starts on
     // its first use as it otherwise would.
     CFontconfigWarmUp();
-    // Joins the thread if Join() was not called.
-    ~CFontconfigWarmUp();
     CFontconfigWarmUp(const CFontconfigWarmUp&) = delete;
     CFontconfigWarmUp& operator=(const CFontconfigWarmUp&) = delete;
 
@@ -25,6 +23,5 @@ public:
     void Join();
 
 private:
-    pthread_t m_thread{};
-    bool m_bRunning = false;
+    CBesideThread m_thread;
 };

@@ -1,5 +1,6 @@
 #include "platform/ui/msgloop.h"
 
+#include "platform/ui/besidethread.h"
 #include "platform/ui/clockwatch.h"
 #include "platform/ui/display.h"
 #include "platform/ui/font.h"
@@ -211,6 +212,10 @@ int AfxWinMain(int argc, char** argv)
     std::optional<CDisplayStartGuard> displayGuard(std::in_place);
     QApplication app(argc, argv);
     displayGuard.reset();
+    // Not before: the display's start may change the environment (Qt takes the
+    // desktop's start-up id out of it), which the hive's path is read from.
+    CWinApp* pApp = AfxGetApp();
+    CBesideThread preparation([pApp] { if (pApp) pApp->PrepareInstance(); }, CBesideThread::Alone::RunAtJoin);
     fontconfigWarmUp.Join();
     app.setQuitOnLastWindowClosed(false);
     AfxInstallFontSubstitutions();
@@ -226,7 +231,7 @@ int AfxWinMain(int argc, char** argv)
             manager.cancel();
     });
 
-    CWinApp* pApp = AfxGetApp();
+    preparation.Join();
     if (!pApp || !pApp->InitInstance() || !pApp->m_pMainWnd || g_bSignalled) {
         HiveClose();
         return 0;

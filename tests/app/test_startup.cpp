@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -162,6 +163,35 @@ TEST_F(StartupTest, AHiveThatCannotBeReadAtStartIsNeverOverwrittenByTheDefaults)
     std::string face;
     EXPECT_EQ(hivetest::GetString(key, "TypeFace", &face), ERROR_SUCCESS);
     EXPECT_EQ(face, "IPAGothic");
+}
+
+// The start reads the hive on a thread beside the display's start: what it read
+// and what it could not read reach the window and the user as when it is read
+// in InitInstance itself.
+TEST_F(StartupTest, AHivePreparedOnAnotherThreadIsShownAndToldAsOne)
+{
+    StoreDword("DispToday", 1);
+    StoreDword("Language", 1);
+    SetClock(1996, 5, 3);
+    HiveClose();
+    std::thread([] { theApp.PrepareInstance(); }).join();
+    ASSERT_TRUE(theApp.InitInstance());
+    CString caption;
+    theApp.m_pMainWnd->GetWindowText(caption);
+    EXPECT_STREQ(caption, "Fri, May 03 96");
+    theApp.m_pMainWnd->DestroyWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    HiveClose();
+    hivetest::ExclusiveHolder holder(HivePath());
+    ASSERT_TRUE(holder.Held());
+    Boxes boxes;
+    std::thread([] { theApp.PrepareInstance(); }).join();
+    ASSERT_TRUE(theApp.InitInstance());
+    ASSERT_EQ(boxes.texts.size(), 1u) << "the read error found on the thread is told once, after the window";
+    EXPECT_NE(boxes.texts[0].find("今は読み込めません"), std::string::npos) << boxes.texts[0];
+    EXPECT_EQ(theApp.SaveSettings(), ERROR_NOT_READY) << "writes are held as after a read in InitInstance";
+    holder.Release();
 }
 
 TEST_F(StartupTest, ADamagedHiveSetAsideIsToldWithTheNameItIsKeptUnder)
