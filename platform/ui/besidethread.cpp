@@ -3,22 +3,26 @@
 #include <sched.h>
 #include <utility>
 
-CBesideThread::CBesideThread(std::function<void()> work, Alone alone)
+CBesideThread::CBesideThread(std::function<void()> work, Alone alone) : m_work(std::move(work))
 {
-    if (alone == Alone::RunAtJoin)
-        m_work = work;
+    m_bRunning = Start();
+    if (!m_bRunning && alone == Alone::Skip)
+        m_work = nullptr;
+}
+
+bool CBesideThread::Start()
+{
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0 || CPU_COUNT(&allowed) < 2)
-        return;
+        return false;
     const int nCurrent = sched_getcpu();
     if (nCurrent >= 0 && nCurrent < CPU_SETSIZE)
         CPU_CLR(nCurrent, &allowed);
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0)
-        return;
+        return false;
     pthread_attr_setaffinity_np(&attr, sizeof(allowed), &allowed);
-    m_work = std::move(work);
     const auto run = [](void* pArg) -> void* {
         auto* pThis = static_cast<CBesideThread*>(pArg);
         try {
@@ -28,11 +32,9 @@ CBesideThread::CBesideThread(std::function<void()> work, Alone alone)
         }
         return nullptr;
     };
-    if (pthread_create(&m_thread, &attr, run, this) == 0)
-        m_bRunning = true;
-    else if (alone == Alone::Skip)
-        m_work = nullptr;
+    const bool bStarted = pthread_create(&m_thread, &attr, run, this) == 0;
     pthread_attr_destroy(&attr);
+    return bStarted;
 }
 
 CBesideThread::~CBesideThread()

@@ -37,6 +37,9 @@ public:
     bool IsBeside() const { return m_bRunning; }
 
 private:
+    // Starts the thread on the processors but this one; false when it cannot.
+    bool Start();
+
     std::function<void()> m_work;
     std::exception_ptr m_error;
     pthread_t m_thread{};

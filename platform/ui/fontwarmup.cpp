@@ -2,7 +2,6 @@
 
 #include <fontconfig/fontconfig.h>
 
-
 namespace {
 
 void WarmUpFontconfig()
