@@ -11,28 +11,16 @@
 set -euo pipefail
 reference="${1:-build/perf/qt_min}"
 program="${2:-build/kivanta}"
-for tool in Xvfb xdotool dbus-daemon; do
-  command -v "$tool" >/dev/null || { echo "startup_memory.sh: $tool is not installed" >&2; exit 1; }
-done
 for file in "$reference" "$program"; do
   [ -x "$file" ] || { echo "startup_memory.sh: $file is not a program" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
-xvfb= bus=
-cleanup() {
-  [ -n "$bus" ] && kill "$bus" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "startup_memory.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+# The desktop tests' own set-up: the scratch folder, the processes started, Xvfb.
+. "$(dirname "$0")/../tests/e2e/desktop_common.sh"
+require_tools Xvfb xdotool dbus-daemon
+start_xvfb 1280x800
 { read -r DBUS_SESSION_BUS_ADDRESS; read -r bus; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+pids+=("$bus")
 export DBUS_SESSION_BUS_ADDRESS
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
 unset XDG_CONFIG_HOME QT_QPA_PLATFORM
