@@ -284,6 +284,11 @@ QFont InJapaneseFace(QFont font)
 
 }  // namespace
 
+const QStringList& AfxJapaneseFamilies(bool bFixedPitch)
+{
+    return bFixedPitch ? JapaneseMonospaceFamilies() : JapaneseSansFamilies();
+}
+
 // ---------------------------------------------------------------------------
 // CFont
 

@@ -234,6 +234,12 @@ std::vector<AfxFontFamilyEntry> AfxInstalledFontFamilies();
 // Compared without regard to case.
 QString AfxInstalledFamilyName(const QString& face);
 
+// The installed families that write Japanese, in fontconfig's order of preference
+// for a monospace (bFixedPitch) or a sans-serif face, those of that pitch first; a
+// family is fixed-pitch when 'i' is as wide as 'W'. Any of them stands in for the
+// classic gothics when none of the named ones is installed. Looked up once a run.
+const QStringList& AfxJapaneseFamilies(bool bFixedPitch);
+
 // Says once on standard error, when no installed font writes Japanese (fontconfig
 // knows none for ":lang=ja"), that Japanese text shows as empty boxes and which
 // package to install. TRUE, saying nothing, when a Japanese font is installed.

@@ -72,6 +72,32 @@ TEST(GdiFont, TemplateFacesAreDrawnInTheInstalledGothics)
     }
 }
 
+// Each list of Japanese families puts those of its pitch first, as their own
+// advances give it; fontconfig's word for a fixed-pitch face spares loading it.
+TEST(GdiFont, JapaneseFamiliesComeWithThoseOfTheAskedPitchFirst)
+{
+    const auto measuresFixed = [](const QString& family) {
+        QFont font(family);
+        font.setPixelSize(12);
+        const QFontMetrics metrics(font);
+        return metrics.horizontalAdvance(QLatin1Char('i')) == metrics.horizontalAdvance(QLatin1Char('W'));
+    };
+    const QString gothic = AfxInstalledFamilyName(QStringLiteral("IPAGothic"));
+    const QString pgothic = AfxInstalledFamilyName(QStringLiteral("IPAPGothic"));
+    for (const bool bFixed : {true, false}) {
+        SCOPED_TRACE(bFixed ? "monospace" : "sans-serif");
+        const QStringList families = AfxJapaneseFamilies(bFixed);
+        ASSERT_TRUE(families.contains(gothic) && families.contains(pgothic)) << families.join(", ").toStdString();
+        EXPECT_EQ(families.first(), bFixed ? gothic : pgothic);
+        bool bOtherPitch = false;
+        for (const QString& family : families) {
+            const bool bOfPitch = measuresFixed(family) == bFixed;
+            EXPECT_FALSE(bOfPitch && bOtherPitch) << family.toStdString() << " comes after a family of the other pitch";
+            bOtherPitch = bOtherPitch || !bOfPitch;
+        }
+    }
+}
+
 // A font names its family once per language, and the font list gives only the
 // current locale's name: a face stored under one locale is found under any other,
 // by each of its names, and a template's face draws the same family in every one.
