@@ -1,5 +1,6 @@
 // The .ics import: events of other calendar programs as dated and yearly memos.
 #include "transfer/icsimport.h"
+#include "calendar/civildate.h"
 
 #include "memo/memostore.h"
 #include "memo/schedulestore.h"
@@ -57,7 +58,7 @@ OwnKind ClassifyUid(const std::string& uid, int* pnDate)
     if (digits.size() != 4 && digits.size() != 8)
         return OwnKind::None;
     const int n = std::stoi(digits);
-    if (digits.size() == 4 && n / 100 >= 1 && n / 100 <= 12 && n % 100 >= 1 && n % 100 <= 31) {
+    if (digits.size() == 4 && n / 100 >= 1 && n / 100 <= 12 && n % 100 >= 1 && n % 100 <= LongestMonth(n / 100)) {
         *pnDate = n;
         return OwnKind::Yearly;
     }

@@ -99,6 +99,9 @@ TEST_F(IcsImportTest, EventsBecomeTheMemosOfTheirLocalDays)
          Event("memo-0704@kivanta", "DTSTART;VALUE=DATE:20260704\nRRULE:FREQ=YEARLY\nSUMMARY:" + std::string(70, 'x') +
                                         "\n"),
          {}, {{704, std::string(70, 'x')}}},
+        {"an own yearly UID of a day no month has is an event like any other",
+         Event("memo-0230@kivanta", "DTSTART;VALUE=DATE:20260302\nRRULE:FREQ=YEARLY\nSUMMARY:春\n"), {},
+         {{302, "春"}}},
         {"memo-YYYYMMDD@kivanta is a dated memo",
          Event("memo-20261111@kivanta", "DTSTART;VALUE=DATE:20261111\nSUMMARY:ポッキー\n"), {{20261111, "ポッキー"}}, {}},
         {"a memo's exact text comes back with its CR LF",
