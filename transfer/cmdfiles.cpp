@@ -1,11 +1,8 @@
 #include "transfer/cmdfiles.h"
 
-#include "transfer/cmdline.h"
-
 #include <QFile>
 #include <QSaveFile>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,60 +69,6 @@ std::string WriteTarget(std::string path)
 }
 
 constexpr const char* kHiveSuffixes[] = {"", "-wal", "-shm"};
-
-// The executable's own name, as /proc/PID/exe names it.
-std::string ExecutableOf(const std::string& pid)
-{
-    char exe[PATH_MAX];
-    const std::string link = "/proc/" + pid + "/exe";
-    const ssize_t n = readlink(link.c_str(), exe, sizeof exe - 1);
-    if (n <= 0)
-        return {};
-    std::string path(exe, static_cast<std::size_t>(n));
-    // A program replaced while it runs (an upgrade) is named "... (deleted)".
-    constexpr std::string_view kDeleted = " (deleted)";
-    if (path.size() > kDeleted.size() && path.ends_with(kDeleted))
-        path.resize(path.size() - kDeleted.size());
-    return NameOf(path);
-}
-
-// True when process pid runs the program's window, not its command line: its
-// first argument is no command (IsKivantaCommandLine).
-bool RunsTheWindow(const std::string& pid)
-{
-    QFile file(QString::fromStdString("/proc/" + pid + "/cmdline"));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    std::vector<std::string> args;
-    for (const QByteArray& arg : bytes.split('\0'))
-        args.emplace_back(arg.constData(), static_cast<std::size_t>(arg.size()));
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    return !IsKivantaCommandLine(static_cast<int>(argv.size()), argv.data());
-}
-
-// True when process pid has one of the files open.
-bool HasOpen(const std::string& pid, const std::vector<FileId>& files)
-{
-    const std::string folder = "/proc/" + pid + "/fd";
-    DIR* fds = opendir(folder.c_str());
-    if (!fds)
-        return false;
-    bool found = false;
-    while (const dirent* entry = readdir(fds)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        const std::optional<FileId> id = IdOf(folder + "/" + entry->d_name);
-        for (const FileId& file : files)
-            found = found || (id && *id == file);
-        if (found)
-            break;
-    }
-    closedir(fds);
-    return found;
-}
 
 } // namespace
 
@@ -217,34 +160,4 @@ bool WriteWholeFile(const std::string& path, const std::string& data, const std:
         return false;
     }
     return true;
-}
-
-bool IsWindowOnHiveRunning(const std::string& hivePath)
-{
-    std::vector<FileId> files;
-    for (const char* suffix : kHiveSuffixes) {
-        if (const std::optional<FileId> id = IdOf(hivePath + suffix))
-            files.push_back(*id);
-    }
-    const std::string self = ExecutableOf("self");
-    if (files.empty() || self.empty())
-        return false;
-    DIR* proc = opendir("/proc");
-    if (!proc)
-        return false;
-    const std::string me = std::to_string(getpid());
-    bool found = false;
-    while (const dirent* entry = readdir(proc)) {
-        const std::string pid = entry->d_name;
-        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos || pid == me)
-            continue;
-        // The program by its name (an installed copy and a build alike), showing its
-        // window, with this hive open.
-        if (ExecutableOf(pid) == self && RunsTheWindow(pid) && HasOpen(pid, files)) {
-            found = true;
-            break;
-        }
-    }
-    closedir(proc);
-    return found;
 }

@@ -33,7 +33,3 @@ bool WriteWholeFile(const std::string& path, const std::string& data, const std:
 // or a file of one of those names to be made in the hive's folder.
 bool IsHiveFile(const std::string& path, const std::string& hivePath);
 
-// True when another process of this user runs the program's window with the hive
-// file at hivePath open (another window of the program, on another hive, does not
-// count).
-bool IsWindowOnHiveRunning(const std::string& hivePath);

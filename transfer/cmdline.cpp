@@ -8,6 +8,7 @@
 #include "platform/core/hive.h"
 #include "platform/core/hiverepair.h"
 #include "platform/core/registry.h"
+#include "platform/core/windowslot.h"
 #include "transfer/cmdfiles.h"
 #include "transfer/hivebranch.h"
 #include "transfer/icsexport.h"
@@ -148,7 +149,7 @@ int Import(const std::string& path, std::ostream& out, std::ostream& err)
     if (result.nValuesDeleted || result.nKeysDeleted)
         out << "; removed " << Count(result.nValuesDeleted, "value") << " and " << Count(result.nKeysDeleted, "key");
     out << ".\n";
-    if (IsWindowOnHiveRunning(HiveDefaultPath()))
+    if (IsHiveWindowRunning())
         out << "Kivanta is running on this hive: its window shows the change when the month is shown again.\n";
     return 0;
 }
@@ -270,7 +271,7 @@ int ImportIcs(const std::string& path, std::pair<int, int> years, std::ostream& 
         return 1;
     }
     out << IcsImportSummary(import) << "\n";
-    if (IsWindowOnHiveRunning(HiveDefaultPath()) && (!import.dated.empty() || !import.yearly.empty()))
+    if (IsHiveWindowRunning() && (!import.dated.empty() || !import.yearly.empty()))
         out << "Kivanta is running on this hive: its window shows the change when the month is shown again.\n";
     return 0;
 }

@@ -72,3 +72,20 @@ void CHiveWindowSlot::Release()
         close(m_fd);
     m_fd = -1;
 }
+
+bool IsHiveWindowRunning()
+{
+    const std::string hive = HiveDefaultPath();
+    const int fd = open((hive.substr(0, hive.rfind('/')) + "/running.lock").c_str(),
+                        O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = kMaxSlots;
+    const bool bHeld = fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    close(fd);
+    return bHeld;
+}

@@ -26,3 +26,8 @@ public:
 private:
     int m_fd = -1;
 };
+
+// Whether a window holds a slot on the hive the environment names now: another
+// process, or another window of this one. Makes nothing; false when there is no
+// lock file to ask.
+bool IsHiveWindowRunning();

@@ -6,6 +6,7 @@
 #include "app/calendarapp.h"
 #include "platform/core/hive.h"
 #include "platform/core/registry.h"
+#include "platform/core/windowslot.h"
 #include "res/resource.h"
 #include "transfer/cmdfiles.h"
 
@@ -157,6 +158,32 @@ TEST_F(CommandFilesTest, AUserWhoCannotReadTheHiveIsToldSo)
         EXPECT_NE(report.find(Text(IDS_HIVE_READ_DENIED)), std::string::npos) << report;
         EXPECT_EQ(report.find(Text(IDS_HIVE_DENIED)), std::string::npos) << "said it cannot write: " << report;
     }
+}
+
+// The import names a window running on its hive, and no window of another hive.
+TEST_F(CommandFilesTest, AnImportNamesAWindowOnItsHiveAlone)
+{
+    const std::string said = "Kivanta is running on this hive";
+    WriteBytes(File("memo.reg"),
+               "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Kivanta\\Memo\\1996\\1]\r\n\"2\"=\"imported\"\r\n");
+    CommandRun run = RunCommand({"--import", File("memo.reg")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find(said), std::string::npos) << run.out;
+
+    CHiveWindowSlot window;
+    window.Take();
+    run = RunCommand({"--import", File("memo.reg")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(said), std::string::npos) << run.out;
+
+    HiveClose();
+    const std::string other = ConfigHome() + "/other";
+    ASSERT_EQ(setenv("XDG_CONFIG_HOME", other.c_str(), 1), 0);
+    run = RunCommand({"--import", File("memo.reg")});
+    setenv("XDG_CONFIG_HOME", ConfigHome().c_str(), 1);
+    HiveClose();
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find(said), std::string::npos) << "a window of another hive: " << run.out;
 }
 
 TEST_F(CommandFilesTest, AnImportCountsTheBytesThatArrive)
