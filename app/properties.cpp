@@ -105,7 +105,9 @@ void CCalendarApp::ApplySettings(CCalendarSheet& sheet)
     // open. RegularHoliday is rebuilt here, before the holiday marks are
     // recomputed.
     const LONG lSaveError = chosen.SaveChanges(sheet.m_settingsBase);
-    sheet.m_settingsBase = chosen;
+    // A change that could not be stored stays a change: the next Apply or OK stores it.
+    if (lSaveError == ERROR_SUCCESS)
+        sheet.m_settingsBase = chosen;
     // The settings are in force for this run whether or not they could be stored;
     // once stored, what the hive holds now (another copy's changes with them) is
     // what this window shows.

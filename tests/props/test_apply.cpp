@@ -4,6 +4,10 @@
 #include "tests/props/props_testing.h"
 
 #include "calendar/holidaykey.h"
+#include "platform/core/hive.h"
+#include "platform/ui/msgbox.h"
+
+#include <string>
 
 namespace {
 
@@ -113,6 +117,36 @@ TEST_F(ApplySettingsTest, EmptiedFontFieldsStoreTheFallbackFont)
     EXPECT_EQ(App().m_strPointSize, strSize);
     EXPECT_EQ(StoredString("TypeFace"), strFace.str());
     EXPECT_EQ(StoredString("PointSize"), strSize.str());
+}
+
+// A change that could not be stored stays a change of the sheet: the next Apply or
+// OK stores it, and the window does not fall back to what was stored before.
+TEST_F(ApplySettingsTest, AChangeThatCouldNotBeStoredIsStoredByTheNextApply)
+{
+    ASSERT_EQ(App().m_nLanguage, 0);
+    ASSERT_EQ(App().SaveSettings(), ERROR_SUCCESS);
+    CCalendarSheet sheet(IDS_PROPERTIES_CAPTION);
+    Fill(sheet);
+    sheet.m_pageGeneral.m_nLanguage = 1;
+    std::vector<std::string> boxes;
+    AfxSetMessageBoxHookForTesting([&](LPCSTR text, LPCSTR, UINT) {
+        boxes.emplace_back(text);
+        return IDOK;
+    });
+    HiveClose();
+    HiveSetReadOnlyForTesting(true);
+    App().ApplySettings(sheet);
+    HiveSetReadOnlyForTesting(false);
+    HiveClose();
+    EXPECT_EQ(boxes.size(), 1u) << "the failed store is told";
+    EXPECT_EQ(App().m_nLanguage, 1) << "in force for this run all the same";
+    EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "Language"), std::optional<DWORD>(0));
+
+    App().ApplySettings(sheet);
+    AfxSetMessageBoxHookForTesting({});
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(StoredDword(KIVANTA_CONFIG_KEY, "Language"), std::optional<DWORD>(1));
+    EXPECT_EQ(App().m_nLanguage, 1);
 }
 
 TEST_F(ApplySettingsTest, ColoursAloneKeepTheWindowSize)
