@@ -131,8 +131,11 @@ int ShowBox(const QString& text, const QString& caption, UINT nType, QWidget* pO
     if (box.icon() == QMessageBox::Warning) {
         const QPixmap doubled =
             DoubledIcon(box, box.style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, &box));
-        if (!doubled.isNull())
-            box.setIconPixmap(doubled);
+        // On the box's icon label: setIconPixmap would leave a box that says it has
+        // no icon instead of a warning.
+        auto* pIcon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+        if (!doubled.isNull() && pIcon)
+            pIcon->setPixmap(doubled);
     }
     const bool bRetry = (nType & MB_TYPEMASK) == MB_RETRYCANCEL;
     if (bRetry) {

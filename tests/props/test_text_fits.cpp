@@ -242,6 +242,9 @@ TEST_F(TextFitsTest, MessageBoxesBreakOnlyBetweenPhrases)
             auto* pIcon = pWindow->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
             ASSERT_NE(pIcon, nullptr);
             EXPECT_EQ(pIcon->pixmap().width(), -AfxInterfaceLogFont().lfHeight >= 24 ? 64 : 32);
+            auto* pBox = qobject_cast<QMessageBox*>(pWindow);
+            ASSERT_NE(pBox, nullptr);
+            EXPECT_EQ(pBox->icon(), QMessageBox::Warning) << "a warning still, its icon enlarged or not";
         });
     }
 }
