@@ -20,13 +20,6 @@ constexpr const char* DAY_PICTURE_JAPANESE = "yyyy'年'M'月'd'日' dddd";
 constexpr const char* DAY_PICTURE_ENGLISH = "dddd',' MMMM d',' yyyy";
 constexpr const char* WEEKDAY_PICTURE = "dddd";
 
-CString LoadText(UINT nID)
-{
-    CString str;
-    str.LoadString(nID);
-    return str;
-}
-
 bool IsJapanese()
 {
     return GetCalendarApp()->m_nLanguage == LANGUAGE_JAPANESE;
@@ -89,14 +82,14 @@ CString BuildDayName(CCalendarWnd& wnd, WORD nDay)
         append(strHoliday);
     } else if (bNamed) {
         CString strWorking;
-        strWorking.Format(LoadText(bJapanese ? IDS_HOLIDAY_AS_WORKING_DAY : IDS_HOLIDAY_AS_WORKING_DAY_ENGLISH),
+        strWorking.Format(LoadLanguageString(IDS_HOLIDAY_AS_WORKING_DAY, IDS_HOLIDAY_AS_WORKING_DAY_ENGLISH),
                           static_cast<const char*>(strHoliday));
         append(strWorking);
     } else if (month.IsHoliday(nDay)) {
-        append(LoadText(bJapanese ? IDS_ACCESS_DAY_OFF : IDS_ACCESS_DAY_OFF_ENGLISH));
+        append(LoadLanguageString(IDS_ACCESS_DAY_OFF, IDS_ACCESS_DAY_OFF_ENGLISH));
     }
     if (month.IsToday(nDay))
-        append(LoadText(bJapanese ? IDS_ACCESS_TODAY : IDS_ACCESS_TODAY_ENGLISH));
+        append(LoadLanguageString(IDS_ACCESS_TODAY, IDS_ACCESS_TODAY_ENGLISH));
     // Both memos, as the pop-up shows them: the dated one first.
     CString strDated;
     if ((wnd.m_dwScheduleMap & (1u << (nDay - 1))) && wnd.ReadDatedMemo(strDated, nDay))

@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <new>
 
 namespace {
@@ -38,12 +37,6 @@ LONG ReadPositionValue(HKEY hKey, const char* pszName)
 void WritePositionValue(HKEY hKey, const char* pszName, LONG nValue)
 {
     RegWriteDword(hKey, pszName, static_cast<DWORD>(nValue));
-}
-
-LONG ClampedLong(long long value)
-{
-    return static_cast<LONG>(
-        std::clamp<long long>(value, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
 }
 
 BOOL OpenPositionKey(CRegKeyHandle& key)
@@ -270,12 +263,12 @@ void CCalendarWnd::LoadPosition(RECT* prc, SIZE sizeWindow)
     const POINT ptPlace = AfxPlaceOnMonitors(POINT{r.left, r.top}, sizeWindow);
     const long long nCascade = 16LL * m_windowSlot.Take();
     const POINT pt = nCascade == 0 ? ptPlace
-                                   : AfxPlaceOnMonitors(POINT{ClampedLong(ptPlace.x + nCascade),
-                                                           ClampedLong(ptPlace.y + nCascade)},
-                                                     sizeWindow);
+                                   : AfxPlaceOnMonitors(POINT{AfxClampedLong(ptPlace.x + nCascade),
+                                                              AfxClampedLong(ptPlace.y + nCascade)},
+                                                        sizeWindow);
     // The stored rectangle moves with its corner, keeping its size; in 64 bits, as
     // a stored corner may lie at the very end of the coordinates.
-    const auto shifted = [](LONG value, long long delta) { return ClampedLong(value + delta); };
+    const auto shifted = [](LONG value, long long delta) { return AfxClampedLong(value + delta); };
     const long long dx = static_cast<long long>(pt.x) - r.left;
     const long long dy = static_cast<long long>(pt.y) - r.top;
     *prc = RECT{pt.x, pt.y, shifted(r.right, dx), shifted(r.bottom, dy)};

@@ -352,11 +352,7 @@ BOOL AfxCreateTemplateFont(CFont& font, const DialogTemplate& t)
     lf.lfHeight = -std::max(1, MulDiv(-lfInterface.lfHeight, nPointSize, AFX_CLASSIC_TEMPLATE_POINTS));
     lf.lfCharSet = DEFAULT_CHARSET;
     const std::string face = t.pszFaceName ? std::string(t.pszFaceName) : std::string(lfInterface.lfFaceName);
-    // Cut at a character boundary, as CreatePointFont cuts a face name.
-    std::size_t n = std::min<std::size_t>(face.size(), LF_FACESIZE - 1);
-    while (n > 0 && n < face.size() && (static_cast<unsigned char>(face[n]) & 0xC0) == 0x80)
-        --n;
-    face.copy(lf.lfFaceName, n);
+    AfxCopyFaceName(lf.lfFaceName, face.data(), face.size());
     return font.CreateFontIndirect(&lf);
 }
 

@@ -25,18 +25,6 @@ std::unique_ptr<QFont> g_pDesktopFontOverride;
 constexpr const char* TEMPLATE_FACE_GOTHIC = "ＭＳ ゴシック";
 constexpr const char* TEMPLATE_FACE_PGOTHIC = "ＭＳ Ｐゴシック";
 
-// Copies a UTF-8 face name into lfFaceName, cut at a character boundary so that the
-// field holds whole characters and its terminating zero.
-template <size_t N>
-void CopyFaceName(char (&dest)[N], const char* psz, size_t nLength)
-{
-    size_t n = std::min<size_t>(nLength, N - 1);
-    while (n > 0 && n < nLength && (static_cast<unsigned char>(psz[n]) & 0xC0) == 0x80)
-        --n;
-    std::memset(dest, 0, sizeof(dest));
-    std::memcpy(dest, psz, n);
-}
-
 QColor ToQColor(COLORREF cr)
 {
     return QColor(GetRValue(cr), GetGValue(cr), GetBValue(cr));
@@ -153,7 +141,7 @@ LOGFONT LogFontOf(const QFont& font)
     lf.lfStrikeOut = font.strikeOut() ? 1 : 0;
     lf.lfCharSet = DEFAULT_CHARSET;
     const QByteArray face = QFontInfo(font).family().toUtf8();
-    CopyFaceName(lf.lfFaceName, face.constData(), static_cast<size_t>(face.size()));
+    AfxCopyFaceName(lf.lfFaceName, face.constData(), static_cast<size_t>(face.size()));
     return lf;
 }
 
@@ -308,7 +296,7 @@ BOOL CFont::CreatePointFont(int nPointSize, LPCSTR lpszFaceName, CDC* pDC)
     LOGFONT lf;
     lf.lfHeight = -static_cast<LONG>(nPixels);
     lf.lfCharSet = DEFAULT_CHARSET;
-    CopyFaceName(lf.lfFaceName, lpszFaceName, std::strlen(lpszFaceName));
+    AfxCopyFaceName(lf.lfFaceName, lpszFaceName, std::strlen(lpszFaceName));
     if (lf.lfFaceName[0] == '\0' || !IsInstalledFace(FaceNameOf(lf)))
         return FALSE;
     return CreateFontIndirect(&lf);
@@ -319,7 +307,7 @@ BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont)
     if (m_hObject || !lpLogFont || lpLogFont->lfHeight >= 0)
         return FALSE;
     m_logFont = *lpLogFont;
-    CopyFaceName(m_logFont.lfFaceName, lpLogFont->lfFaceName, strnlen(lpLogFont->lfFaceName, LF_FACESIZE));
+    AfxCopyFaceName(m_logFont.lfFaceName, lpLogFont->lfFaceName, strnlen(lpLogFont->lfFaceName, LF_FACESIZE));
     m_font = QFontOf(m_logFont);
     m_hObject = this;
     return TRUE;
@@ -383,7 +371,7 @@ template <size_t N>
 void CopyUtf8(char (&dest)[N], const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
-    CopyFaceName(dest, bytes.constData(), static_cast<size_t>(bytes.size()));
+    AfxCopyFaceName(dest, bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 bool IsRegularStyle(const QString& qtName, const QString& style)

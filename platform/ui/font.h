@@ -15,6 +15,9 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 constexpr int LF_FACESIZE = 32;
@@ -76,6 +79,19 @@ struct LOGFONT {
     char lfFaceName[LF_FACESIZE] = {};
 };
 using LOGFONTA = LOGFONT;
+
+// Copies a UTF-8 text of nLength bytes into a fixed field (a face name), cut at a
+// character boundary so that the field holds whole characters and its terminating
+// zero.
+template <size_t N>
+void AfxCopyFaceName(char (&dest)[N], const char* psz, size_t nLength)
+{
+    size_t n = std::min<size_t>(nLength, N - 1);
+    while (n > 0 && n < nLength && (static_cast<unsigned char>(psz[n]) & 0xC0) == 0x80)
+        --n;
+    std::memset(dest, 0, sizeof(dest));
+    std::memcpy(dest, psz, n);
+}
 static_assert(sizeof(LOGFONT) == 60, "callers pass sizeof(LOGFONT) as the classic 60");
 
 // What the window manager's fonts and sizes are; callers set cbSize to its size,

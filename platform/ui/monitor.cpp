@@ -120,13 +120,13 @@ BOOL GetMonitorInfoA(HMONITOR hMonitor, MONITORINFO* lpmi)
     return TRUE;
 }
 
-namespace {
-
-LONG ClampedLong(long long value)
+LONG AfxClampedLong(long long value)
 {
     return static_cast<LONG>(
         std::clamp<long long>(value, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
 }
+
+namespace {
 
 // The start of an extent of nSize on [nLow, nHigh) nearest to nStart: flush with the
 // high edge past it, with the low edge before it (or when it does not fit at all).
@@ -143,11 +143,11 @@ POINT AfxPlaceOnMonitors(POINT ptStored, SIZE sizeWindow)
     long long y = ptStored.y;
     const long long cx = std::max<LONG>(sizeWindow.cx, 1);
     const long long cy = std::max<LONG>(sizeWindow.cy, 1);
-    const auto centre = [&] { return POINT{ClampedLong(x + cx / 2), ClampedLong(y + cy / 2)}; };
+    const auto centre = [&] { return POINT{AfxClampedLong(x + cx / 2), AfxClampedLong(y + cy / 2)}; };
     HMONITOR hMonitor = MonitorFromPoint(centre(), MONITOR_DEFAULTTONULL);
     MONITORINFO mi;
     if (!hMonitor) {
-        const RECT rectWindow{ClampedLong(x), ClampedLong(y), ClampedLong(x + cx), ClampedLong(y + cy)};
+        const RECT rectWindow{AfxClampedLong(x), AfxClampedLong(y), AfxClampedLong(x + cx), AfxClampedLong(y + cy)};
         hMonitor = MonitorFromRect(&rectWindow, MONITOR_DEFAULTTONEAREST);
         if (!GetMonitorInfoA(hMonitor, &mi))
             return POINT{0, 0};
@@ -159,9 +159,9 @@ POINT AfxPlaceOnMonitors(POINT ptStored, SIZE sizeWindow)
     } else if (!GetMonitorInfoA(hMonitor, &mi)) {
         return POINT{0, 0};
     }
-    if (!MonitorFromPoint(POINT{centre().x, ClampedLong(y)}, MONITOR_DEFAULTTONULL))
+    if (!MonitorFromPoint(POINT{centre().x, AfxClampedLong(y)}, MONITOR_DEFAULTTONULL))
         y = mi.rcMonitor.top;
-    return POINT{ClampedLong(x), ClampedLong(y)};
+    return POINT{AfxClampedLong(x), AfxClampedLong(y)};
 }
 
 POINT AfxPlacePopupOnMonitor(POINT ptAnchor, SIZE sizePopup, int nTopOfReference, POINT ptPointer)
@@ -174,8 +174,8 @@ POINT AfxPlacePopupOnMonitor(POINT ptAnchor, SIZE sizePopup, int nTopOfReference
     long long y = ptAnchor.y;
     if (y + cy > mi.rcMonitor.bottom)
         y = static_cast<long long>(nTopOfReference) - cy;
-    return POINT{ClampedLong(KeptInside(ptAnchor.x, cx, mi.rcMonitor.left, mi.rcMonitor.right)),
-                 ClampedLong(KeptInside(y, cy, mi.rcMonitor.top, mi.rcMonitor.bottom))};
+    return POINT{AfxClampedLong(KeptInside(ptAnchor.x, cx, mi.rcMonitor.left, mi.rcMonitor.right)),
+                 AfxClampedLong(KeptInside(y, cy, mi.rcMonitor.top, mi.rcMonitor.bottom))};
 }
 
 int AfxMonitorCount()

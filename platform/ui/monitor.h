@@ -41,6 +41,9 @@ BOOL GetMonitorInfoA(HMONITOR hMonitor, MONITORINFO* lpmi);
 // overflow.
 POINT AfxPlaceOnMonitors(POINT ptStored, SIZE sizeWindow);
 
+// A coordinate worked out in 64 bits, brought back into a LONG's range.
+LONG AfxClampedLong(long long value);
+
 // Where a pop-up of sizePopup, wanted with its top-left corner at ptAnchor just
 // below a reference rectangle whose top is nTopOfReference, lies wholly on the
 // monitor that holds ptPointer (the nearest when none does): moved left where it
