@@ -5,6 +5,12 @@
 #include "platform/core/clock.h"
 #include "platform/core/datefmt.h"
 
+bool IsCalendarDate(int nYear, int nMonth, int nDay)
+{
+    return nYear >= MIN_YEAR && nYear <= MAX_YEAR && nMonth >= 1 && nMonth <= 12 && nDay >= 1 &&
+           nDay <= DaysInMonth(nYear, nMonth);
+}
+
 void CCalendarMonth::Initialize()
 {
     GetLocalTime(&m_stToday);

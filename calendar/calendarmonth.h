@@ -12,6 +12,10 @@
 constexpr LONG MIN_YEAR = 1851;
 constexpr LONG MAX_YEAR = 2150;
 
+// True for a day of the years the calendar shows (MIN_YEAR to MAX_YEAR): a month 1
+// to 12 and a day that month of that year has.
+bool IsCalendarDate(int nYear, int nMonth, int nDay);
+
 // The weekday pattern in which only Sunday is chosen.
 constexpr DWORD SUNDAY_PATTERN = 0x10204081;
 

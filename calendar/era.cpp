@@ -41,17 +41,11 @@ int CountedYear(int nYear, int nMonth, const KoyomiDay& lunar)
     return lunar.nMonth >= 11 && nMonth <= 2 ? nYear - 1 : nYear;
 }
 
-bool IsShownDate(int nYear, int nMonth, int nDay)
-{
-    return nYear >= MIN_YEAR && nYear <= MAX_YEAR && nMonth >= 1 && nMonth <= 12 && nDay >= 1 &&
-           nDay <= DaysInMonth(nYear, nMonth);
-}
-
 // The era of a shown date and the year it counts the day in, with the day's lunar
 // date before 1873.
 BOOL Lookup(int nYear, int nMonth, int nDay, EraYear& era, KoyomiDay& lunar)
 {
-    if (!IsShownDate(nYear, nMonth, nDay))
+    if (!IsCalendarDate(nYear, nMonth, nDay))
         return FALSE;
     if (nYear < GREGORIAN_FROM && !GetKoyomiDay(nYear, nMonth, nDay, lunar))
         return FALSE;

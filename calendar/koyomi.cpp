@@ -188,7 +188,7 @@ bool IsShownMonth(int nYear, int nMonth)
 
 BOOL GetKoyomiDay(int nYear, int nMonth, int nDay, KoyomiDay& day)
 {
-    if (!IsShownMonth(nYear, nMonth) || nDay < 1 || nDay > DaysInMonth(nYear, nMonth))
+    if (!IsCalendarDate(nYear, nMonth, nDay))
         return FALSE;
     FillDay(CLunarYears(nYear), nYear, nMonth, nDay, day);
     return TRUE;

@@ -18,12 +18,6 @@ CString ScheduleMonthKey(int nYear, int nMonth)
     return strKey;
 }
 
-bool IsScheduleDate(int nYear, int nMonth, int nDay)
-{
-    return nYear >= MIN_YEAR && nYear <= MAX_YEAR && nMonth >= 1 && nMonth <= 12 && nDay >= 1 &&
-           nDay <= DaysInMonth(nYear, nMonth);
-}
-
 DWORD ReadScheduleMap(int nYear, int nMonth)
 {
     CRegKeyHandle key;
@@ -47,7 +41,7 @@ BOOL CDayMemoEdit::Begin(int nYear, int nMonth, UINT nDay, CString& strYearly, C
 {
     m_lError = ERROR_SUCCESS;
     const int nDate = static_cast<int>(nDay & 0xFFFF);
-    if (!IsScheduleDate(nYear, nMonth, nDate))
+    if (!IsCalendarDate(nYear, nMonth, nDate))
         return FALSE;
     CString strYearlyRead;
     CString strDatedRead;

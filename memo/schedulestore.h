@@ -11,10 +11,6 @@
 // Software\Kivanta\Schedule\2026\12.
 CString ScheduleMonthKey(int nYear, int nMonth);
 
-// True for a date the dated memos can have: a year the calendar shows
-// (MIN_YEAR to MAX_YEAR) and a day that month of that year has.
-bool IsScheduleDate(int nYear, int nMonth, int nDay);
-
 // The "MapOfMemo" of a month's dated memos; 0 when the key or the map cannot be read.
 DWORD ReadScheduleMap(int nYear, int nMonth);
 
@@ -27,7 +23,7 @@ MemoReadResult ReadScheduleText(int nYear, int nMonth, UINT nDay, CString& strTe
 // transaction, so that a failure stores neither.
 class CDayMemoEdit {
 public:
-    // FALSE when either memo cannot be edited: the date is not one IsScheduleDate
+    // FALSE when either memo cannot be edited: the date is not one IsCalendarDate
     // takes, a month key cannot be created or opened, or a stored memo cannot be
     // read. GetError() then tells the registry's reason (ERROR_SUCCESS for a date
     // out of range).

@@ -288,7 +288,7 @@ CIcsDatedMemoRead ReadIcsDatedMemos(int nFirst, int nLast)
             const std::string prefix = std::to_string(year) + "/" + std::to_string(month) + "/";
             read.lError = ReadMonthTexts(ScheduleMonthKey(year, month), prefix, read.notText,
                                          [&](int day, const std::string& text) {
-                                             if (!IsScheduleDate(year, month, day))
+                                             if (!IsCalendarDate(year, month, day))
                                                  read.skipped.push_back(prefix + std::to_string(day));
                                              else
                                                  read.memos.push_back({year, month, day, text});

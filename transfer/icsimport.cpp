@@ -1,7 +1,8 @@
 // The .ics import: events of other calendar programs as dated and yearly memos.
 #include "transfer/icsimport.h"
-#include "calendar/civildate.h"
 
+#include "calendar/calendarmonth.h"
+#include "calendar/civildate.h"
 #include "memo/memostore.h"
 #include "memo/schedulestore.h"
 #include "platform/core/hive.h"
@@ -62,7 +63,7 @@ OwnKind ClassifyUid(const std::string& uid, int* pnDate)
         *pnDate = n;
         return OwnKind::Yearly;
     }
-    if (digits.size() == 8 && IsScheduleDate(n / 10000, n / 100 % 100, n % 100)) {
+    if (digits.size() == 8 && IsCalendarDate(n / 10000, n / 100 % 100, n % 100)) {
         *pnDate = n;
         return OwnKind::Dated;
     }
@@ -287,7 +288,7 @@ bool CImporter::Event(icalcomponent* pEvent)
     CIcsOccurrence occurrence;
     const bool bPlaced = IcsOccurrenceOf(start, nLength, &occurrence);
     if (!bRecurring) {
-        if (!bPlaced || !IsScheduleDate(occurrence.start.nYear, occurrence.start.nMonth, occurrence.start.nDay)) {
+        if (!bPlaced || !IsCalendarDate(occurrence.start.nYear, occurrence.start.nMonth, occurrence.start.nDay)) {
             ++m_result.nOutside;
             return true;
         }
@@ -328,7 +329,7 @@ bool CImporter::Recurring(icalcomponent* pEvent, icaltimetype start, long long n
         CIcsOccurrence occurrence;
         if (!IcsOccurrenceOf(t, nLength, &occurrence) || occurrence.start.nYear < m_nFirstYear ||
             occurrence.start.nYear > m_nLastYear ||
-            !IsScheduleDate(occurrence.start.nYear, occurrence.start.nMonth, occurrence.start.nDay))
+            !IsCalendarDate(occurrence.start.nYear, occurrence.start.nMonth, occurrence.start.nDay))
             continue;
         m_dated[DateNumber(occurrence.start)].push_back(PartOf(summary, occurrence));
         bWritten = true;

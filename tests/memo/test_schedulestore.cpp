@@ -3,6 +3,7 @@
 #include "tests/hive/hive_helpers.h"
 #include "tests/support/testenv.h"
 
+#include "calendar/calendarmonth.h"
 #include "memo/schedulestore.h"
 #include "platform/core/hive.h"
 
@@ -55,7 +56,7 @@ TEST_F(ScheduleStoreTest, DatesTheDatedMemosCanHave)
         {2026, 0, 1, false},  {2026, 13, 1, false}, {2026, 1, 0, false},  {1900, 2, 29, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(IsScheduleDate(c.y, c.m, c.d), c.ok) << c.y << "/" << c.m << "/" << c.d;
+        EXPECT_EQ(IsCalendarDate(c.y, c.m, c.d), c.ok) << c.y << "/" << c.m << "/" << c.d;
     EXPECT_EQ(ScheduleMonthKey(2026, 12).str(), "Software\\Kivanta\\Schedule\\2026\\12");
     EXPECT_EQ(ScheduleMonthKey(1851, 1).str(), "Software\\Kivanta\\Schedule\\1851\\1");
 }
