@@ -102,14 +102,16 @@ HiveLogState CheckHiveLog(const std::string& path)
         s1 = f1;
         s2 = f2;
     }
-    // A frame of this log's own salts after the first that fails was written
-    // after it, and is dropped with it.
+    // A commit frame of this log's own salts after the first that fails ended a
+    // transaction written after it, which is dropped with it. Frames of no commit
+    // there belong to a transaction that never ended: nothing stored is lost.
     for (std::uint64_t later = replayed + 1; later < frames; ++later) {
         const off_t at = static_cast<off_t>(kHeaderBytes + later * frame.size());
-        unsigned char salts[8];
-        if (pread(file.Fd(), salts, sizeof salts, at + 8) != static_cast<ssize_t>(sizeof salts))
+        unsigned char head[16];
+        if (pread(file.Fd(), head, sizeof head, at) != static_cast<ssize_t>(sizeof head))
             return HiveLogState::FramesLost;
-        if (BigEndian(salts) == BigEndian(header + 16) && BigEndian(salts + 4) == BigEndian(header + 20))
+        if (BigEndian(head + 4) != 0 && BigEndian(head + 8) == BigEndian(header + 16) &&
+            BigEndian(head + 12) == BigEndian(header + 20))
             return HiveLogState::FramesLost;
     }
     return HiveLogState::Sound;

@@ -54,6 +54,15 @@ std::string Flipped(std::string bytes, std::size_t at)
     return bytes;
 }
 
+// The frame at offset at made one of a transaction still open: its commit field,
+// the database's size after a commit, is zero.
+std::string NoCommit(std::string bytes, std::size_t at)
+{
+    for (std::size_t i = 4; i < 8; ++i)
+        bytes[at + i] = 0;
+    return bytes;
+}
+
 } // namespace
 
 TEST_F(HiveLogTest, AFrameThatFailsBeforeTheEndLosesWhatFollows)
@@ -74,6 +83,8 @@ TEST_F(HiveLogTest, AFrameThatFailsBeforeTheEndLosesWhatFollows)
         {"a bit of frame 1's page number", Flipped(log, 32 + 3), HiveLogState::FramesLost},
         {"a bit of frame 2's salt", Flipped(log, 32 + frame + 9), HiveLogState::FramesLost},
         {"a bit of the last frame's page", Flipped(log, last + 24 + 7), HiveLogState::Sound},
+        {"after the frame that fails, only frames of no commit: nothing committed is lost",
+         NoCommit(Flipped(log, last - frame + 24 + 7), last), HiveLogState::Sound},
         {"the last frame cut short", log.substr(0, last + 100), HiveLogState::Sound},
         {"a bit of the header's magic", Flipped(log, 2), HiveLogState::NoLog},
         {"a bit of the header's salt", Flipped(log, 17), HiveLogState::NoLog},
