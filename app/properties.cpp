@@ -166,13 +166,8 @@ BOOL CCalendarApp::ShowStoredDataIfReadable()
         pWnd->SetCalendarFont(m_strTypeFace, m_strPointSize);
         pWnd->GetFaceName(m_strTypeFace);
         pWnd->GetPointSize(m_strPointSize);
-        pWnd->ReloadHolidays();
         pWnd->LoadMemoMap();
-        pWnd->LayoutWindow(0);
-        pWnd->LayoutTopRow(0);
-        pWnd->UpdateTitle();
-        pWnd->RestartMemoTimer();
-        pWnd->Invalidate(TRUE);
+        ShowSettingsInForce(pWnd);
     }
     CString strText;
     strText.LoadString(IDS_HIVE_READ_AGAIN);
