@@ -212,16 +212,29 @@ bool MeasuresFixedPitch(const QString& family)
     return metrics.horizontalAdvance(QLatin1Char('i')) == metrics.horizontalAdvance(QLatin1Char('W'));
 }
 
+// Whether the family is one of the named gothics of the given list.
+bool IsNamedIn(const FaceList& faces, const QString& family)
+{
+    return std::any_of(faces.begin(), faces.end(), [&family](const char* pszFace) {
+        return AfxInstalledFamilyName(QString::fromUtf8(pszFace)) == family;
+    });
+}
+
 // The Japanese families in fontconfig's order, those of the wanted pitch first. A
-// family fontconfig calls fixed-pitch (the dual-width IPAGothic among them) is
-// taken at its word, so that a font the window does not use is not loaded just to
+// family fontconfig calls fixed-pitch (the dual-width IPAGothic among them), and a
+// gothic the program names, is taken at its word, so that a font the window does
+// not use (a Noto CJK collection beside the IPA fonts) is not loaded just to
 // measure it; the others are measured.
 QStringList JapaneseFamiliesOfPitch(bool bFixed)
 {
     std::vector<JapaneseFamily> found = FontconfigJapaneseFamilies(bFixed ? "monospace" : "sans-serif");
-    std::stable_partition(found.begin(), found.end(), [bFixed](const JapaneseFamily& entry) {
-        return (entry.bDeclaredFixed || MeasuresFixedPitch(entry.family)) == bFixed;
-    });
+    const auto isFixed = [](const JapaneseFamily& entry) {
+        if (entry.bDeclaredFixed || IsNamedIn(s_gothics, entry.family))
+            return true;
+        return !IsNamedIn(s_pgothics, entry.family) && MeasuresFixedPitch(entry.family);
+    };
+    std::stable_partition(found.begin(), found.end(),
+                          [&](const JapaneseFamily& entry) { return isFixed(entry) == bFixed; });
     QStringList families;
     for (const JapaneseFamily& entry : found)
         families << entry.family;
