@@ -28,6 +28,14 @@ bool EqualNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
+// Whether a file without a byte order mark reads as UTF-8: well-formed UTF-8 with
+// at least one byte above ASCII. The reader decides so, and the writer keeps its
+// code page 932 files from being read that way.
+bool ReadsAsUnmarkedUtf8(std::string_view bytes)
+{
+    return IsUtf8(bytes) && std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
+}
+
 bool StartsNoCase(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
@@ -89,7 +97,7 @@ RawLines SplitLines(std::string_view bytes)
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         raw.bUtf8 = true;
         bytes.remove_prefix(3);
-    } else if (IsUtf8(bytes) && std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; })) {
+    } else if (ReadsAsUnmarkedUtf8(bytes)) {
         // Code page 932 text is almost never well-formed UTF-8 as well; an editor's
         // UTF-8 always is.
         raw.bUtf8 = true;
@@ -553,7 +561,7 @@ bool WriteRegFile(const std::vector<CRegFileKey>& keys, RegFileFormat format, st
     } else if (!Utf8ToCp932(text, out)) {
         strError = "the export holds text that code page 932 cannot hold";
         return false;
-    } else if (IsUtf8(out) && std::any_of(out.begin(), out.end(), [](char c) { return (c & 0x80) != 0; })) {
+    } else if (ReadsAsUnmarkedUtf8(out)) {
         // Code page 932 bytes that happen to be well-formed UTF-8 would be read
         // back as UTF-8: a comment of half-width katakana, which UTF-8 never is,
         // keeps the file what it is.
